@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tally {
+
+// The timer that starts check cycles.
+class CheckTimer {
+public:
+    virtual ~CheckTimer() = default;
+    virtual void stop() = 0;
+    virtual void start() = 0;
+};
+
+} // namespace tally

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tally {
+
+class Clock;
+
+// What the program did since it started, in memory only: oldest first, never
+// trimmed. Each line is "hh:mm:ss:> message." with the local time of day.
+class EventLog {
+public:
+    using LineAdded = std::function<void(const std::string& line)>;
+
+    explicit EventLog(const Clock& clock) : clock_(clock) {}
+
+    // Appends one line; the message is given without its final full stop.
+    void addToLog(std::string_view message);
+
+    const std::vector<std::string>& lines() const { return lines_; }
+
+    // Called after every new line, so a window showing the log can follow it.
+    void setLineAddedHandler(LineAdded handler) { lineAdded_ = std::move(handler); }
+
+private:
+    const Clock& clock_;
+    std::vector<std::string> lines_;
+    LineAdded lineAdded_;
+};
+
+} // namespace tally

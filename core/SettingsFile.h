@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/DeviceList.h"
+#include "core/Settings.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tally {
+
+class CheckTimer;
+class EventLog;
+class FileStore;
+class MessageBoxes;
+class ProgramExit;
+class SettingsReadListener;
+class SkinList;
+struct SettingKey;
+
+// What reading and writing the settings file reaches beyond the data itself.
+struct SettingsFileLinks {
+    FileStore& files;
+    MessageBoxes& messages;
+    CheckTimer& checkTimer;
+    ProgramExit& programExit;
+    SkinList& skins;
+    SettingsReadListener& readListener;
+    EventLog& log;
+};
+
+// "TallyLamp.ini" in the program folder: a version header, then "Key=value"
+// lines in a fixed order, CR LF line ends, the device list last. Reading
+// accepts LF line ends too and matches keys without regard to letter case.
+class SettingsFile {
+public:
+    static constexpr const char* kFileName = "TallyLamp.ini";
+    static constexpr const char* kBackupFileName = "TallyLamp.220";
+    static constexpr const char* kHeader = "[Tally Lamp 2.20]";
+    static constexpr std::string_view kAcceptedHeader = "[Tally Lamp 2.";
+    static constexpr const char* kVersionErrorText =
+        "Error in INI file!\r\nExpected version 2.00 or above.";
+    static constexpr const char* kCannotReadText =
+        "Can not find INI file!\r\nTo create a new INI file, you must first save your default "
+        "settings.";
+
+    enum class LoadResult {
+        Read,            // the whole file was applied
+        ReadWithWarning, // stopped early or could not be read; what was read is kept
+        VersionError,    // not a settings file of this version: the program has been ended
+    };
+
+    // programFolder ends with "/".
+    SettingsFile(std::string programFolder, Settings& settings, DeviceList& devices,
+                 SettingsFileLinks links);
+
+    // Reads the file into the settings, the device list and the skin
+    // selection. Options whose keys are absent keep their values.
+    LoadResult LoadINI();
+
+    // Writes the whole file from the current state. False when it could not
+    // be written; the previous file is then left as it was.
+    bool SaveSettings();
+
+    // Copies the file to "TallyLamp.220" unless that copy exists already.
+    bool MakeBackupCopy();
+
+    // The file's text as SaveSettings writes it.
+    std::string formatted() const;
+
+    std::string filePath() const { return programFolder_ + kFileName; }
+    std::string backupFilePath() const { return programFolder_ + kBackupFileName; }
+
+private:
+    enum class LineOutcome { Applied, StopReading };
+
+    LoadResult readLines(const std::vector<std::string>& lines);
+    LineOutcome applyLine(const std::string& line);
+    LineOutcome applyValue(const SettingKey& key, const std::string& value);
+    void finishReading();
+    void writeKey(const SettingKey& key, std::string& out) const;
+
+    std::string programFolder_;
+    Settings& settings_;
+    DeviceList& devices_;
+    SettingsFileLinks links_;
+};
+
+} // namespace tally

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints their figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel --target settings_file_bench
+build/bench/settings_file_bench

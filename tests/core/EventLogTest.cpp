@@ -1,0 +1,43 @@
+#include "core/EventLog.h"
+
+#include "fakes/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+namespace tally {
+namespace {
+
+TEST(EventLogTest, LinesCarryTheTimeOfDayAndAFullStop) {
+    test::FakeClock clock;
+    EventLog log(clock);
+    std::vector<std::string> seen;
+    log.setLineAddedHandler([&](const std::string& line) { seen.push_back(line); });
+
+    clock.setTime(14, 5, 32);
+    log.addToLog("SETTINGS: Saved");
+    clock.setTime(9, 0, 7);
+    log.addToLog("SETTINGS: Saved");
+    clock.setTime(23, 59, 59);
+    log.addToLog("DEVICE(S) OFF-LINE: MAILSRV, PRINTER.");
+
+    const std::vector<std::string> expected = {
+        "14:05:32:> SETTINGS: Saved.",
+        "09:00:07:> SETTINGS: Saved.",
+        "23:59:59:> DEVICE(S) OFF-LINE: MAILSRV, PRINTER..",
+    };
+    EXPECT_EQ(log.lines(), expected);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(EventLogTest, KeepsEveryLineInOrder) {
+    test::FakeClock clock;
+    EventLog log(clock);
+    for (int i = 0; i < 20000; ++i)
+        log.addToLog("LINE " + std::to_string(i));
+    ASSERT_EQ(log.lines().size(), 20000u);
+    EXPECT_EQ(log.lines().front(), "00:00:00:> LINE 0.");
+    EXPECT_EQ(log.lines().back(), "00:00:00:> LINE 19999.");
+}
+
+} // namespace
+} // namespace tally

@@ -1,0 +1,181 @@
+#include "platform/linux/LocalFileStore.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace tally {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = FileReadResult::Status;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+using Snapshot = std::map<std::string, std::string>;
+
+// Line endings, a NUL and high bytes: whatever a text-mode reader would alter.
+std::string awkwardBytes() {
+    return std::string("one\r\ntwo\r\n\0three\n\xff\xfe\x80", 19);
+}
+
+// Longer than one read chunk, with every byte value.
+std::string largeBytes() {
+    std::string bytes = awkwardBytes();
+    for (int i = 0; i < 200 * 1024; ++i)
+        bytes += static_cast<char>(i % 256);
+    return bytes;
+}
+
+// Each test works in its own fresh temporary folder.
+class LocalFileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tally-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string pathOf(const std::string& name) const { return (folder / name).string(); }
+
+    void writeBytes(const std::string& name, const std::string& bytes) const {
+        std::ofstream(pathOf(name), std::ios::binary) << bytes;
+    }
+
+    std::string readBytes(const std::string& name) const {
+        std::ifstream in(pathOf(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::string modeOf(const std::string& name) const {
+        struct stat status {};
+        ::stat(pathOf(name).c_str(), &status);
+        std::ostringstream text;
+        text << std::oct << (status.st_mode & 0777);
+        return text.str();
+    }
+
+    // Every entry below the folder with its content: shows that nothing was
+    // changed and no temporary file was left behind.
+    Snapshot snapshot() const {
+        Snapshot entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string name = fs::relative(entry.path(), folder).string();
+            entries[name] = entry.is_directory() ? "<folder>" : readBytes(name);
+        }
+        return entries;
+    }
+
+    fs::path folder;
+    LocalFileStore store;
+};
+
+TEST_F(LocalFileStoreTest, ReadsFilesBackByteExact) {
+    const std::string cases[] = {"", awkwardBytes(), largeBytes()};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        writeBytes("file.bin", bytes);
+        const FileReadResult result = store.readFile(pathOf("file.bin"));
+        EXPECT_EQ(result.status, Status::Ok);
+        EXPECT_TRUE(result.content == bytes);
+        EXPECT_THAT(result.errorText, IsEmpty());
+    }
+}
+
+TEST_F(LocalFileStoreTest, ReadReportsMissingFilesAndFolders) {
+    writeBytes("plain.txt", "plain");
+    fs::create_directory(folder / "sub");
+    const struct {
+        const char* name;
+        Status status;
+    } cases[] = {
+        {"absent.txt", Status::NotFound},
+        {"plain.txt/child", Status::NotFound},
+        {"sub", Status::OpenFailed},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const FileReadResult result = store.readFile(pathOf(testCase.name));
+        EXPECT_EQ(result.status, testCase.status);
+        EXPECT_THAT(result.content, IsEmpty());
+        EXPECT_THAT(result.errorText, Not(IsEmpty()));
+    }
+}
+
+TEST_F(LocalFileStoreTest, WriteCreatesFileWithUsualPermissions) {
+    const std::string bytes = largeBytes();
+    EXPECT_THAT(store.writeFileReplacing(pathOf("settings.ini"), bytes), IsEmpty());
+    EXPECT_TRUE(readBytes("settings.ini") == bytes);
+    EXPECT_EQ(modeOf("settings.ini"), "644");
+    EXPECT_EQ(snapshot().size(), 1u);
+}
+
+TEST_F(LocalFileStoreTest, WriteReplacesFileAndKeepsItsPermissions) {
+    writeBytes("settings.ini", "old and longer than the new content");
+    fs::permissions(folder / "settings.ini", fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_THAT(store.writeFileReplacing(pathOf("settings.ini"), "new"), IsEmpty());
+    EXPECT_EQ(readBytes("settings.ini"), "new");
+    EXPECT_EQ(modeOf("settings.ini"), "600");
+    EXPECT_EQ(snapshot().size(), 1u);
+}
+
+TEST_F(LocalFileStoreTest, FailedWriteLeavesFolderUntouched) {
+    writeBytes("plain.txt", "plain");
+    fs::create_directory(folder / "sub");
+    writeBytes("sub/inside.txt", "inside");
+    const Snapshot before = snapshot();
+
+    // The last one fails only at the rename, after the temporary file exists.
+    const char* const targets[] = {"missing/settings.ini", "plain.txt/settings.ini", "sub"};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        const std::string error = store.writeFileReplacing(pathOf(target), "new");
+        EXPECT_THAT(error, StartsWith(pathOf(target) + ": "));
+        EXPECT_GT(error.size(), pathOf(target).size() + 2);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(LocalFileStoreTest, CopyIsMadeOnceAndNeverOverwritten) {
+    const std::string original = largeBytes();
+    writeBytes("source.txt", original);
+    EXPECT_TRUE(store.copyFileIfAbsent(pathOf("source.txt"), pathOf("copy.txt")));
+    EXPECT_TRUE(readBytes("copy.txt") == original);
+
+    writeBytes("source.txt", "changed");
+    EXPECT_FALSE(store.copyFileIfAbsent(pathOf("source.txt"), pathOf("copy.txt")));
+    EXPECT_TRUE(readBytes("copy.txt") == original);
+}
+
+TEST_F(LocalFileStoreTest, FailedCopyCreatesNothing) {
+    writeBytes("source.txt", "source");
+    fs::create_directory(folder / "sub");
+    const Snapshot before = snapshot();
+
+    // A folder as source opens but fails on read, after the copy was created.
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"absent.txt", "copy.txt"},
+        {"sub", "copy.txt"},
+        {"source.txt", "missing/copy.txt"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.from);
+        EXPECT_FALSE(store.copyFileIfAbsent(pathOf(testCase.from), pathOf(testCase.to)));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+} // namespace
+} // namespace tally

@@ -12,7 +12,6 @@
 #include "platform/PlatformServices.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>

@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kSeparator = ",";
 constexpr std::array<char, 7> kWeekdayLetters = {'M', 'T', 'W', 'T', 'F', 'S', 'S'};
 
-const char* yesNo(bool value) { return value ? "Yes" : "No"; }
+const char* yesNo(bool value) {
+    return value ? "Yes" : "No";
+}
 
 // The number that follows prefix in value, read from at most width characters.
 std::optional<std::int64_t> thresholdAfter(const std::string& value, std::string_view prefix,
@@ -35,17 +37,21 @@ DeviceLine DeviceLine::encode(const std::string& name, const std::string& host, 
                               const std::string& spaceCheck, const std::string& path,
                               bool rebootable, const std::string& rebootTimes) {
     return DeviceLine(name + kSeparator + host + kSeparator + yesNo(alarmed) + kSeparator +
-                      spaceCheck + kSeparator + path + kSeparator + yesNo(rebootable) +
-                      kSeparator + rebootTimes);
+                      spaceCheck + kSeparator + path + kSeparator + yesNo(rebootable) + kSeparator +
+                      rebootTimes);
 }
 
 std::string DeviceLine::field(int k) const {
     return NatTextHandler::ExtractField(text_, k, kSeparator, true);
 }
 
-bool DeviceLine::isGap() const { return text_.rfind(" , , ", 0) == 0; }
+bool DeviceLine::isGap() const {
+    return text_.rfind(" , , ", 0) == 0;
+}
 
-bool DeviceLine::isCheckable() const { return host().size() > 2; }
+bool DeviceLine::isCheckable() const {
+    return host().size() > 2;
+}
 
 std::optional<int> DeviceLine::percentThreshold() const {
     const auto value = thresholdAfter(spaceCheck(), "%>", 5);

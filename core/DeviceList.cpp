@@ -4,7 +4,9 @@
 
 namespace tally {
 
-std::size_t DeviceList::monitoredCount() const { return std::min(entries_.size(), kCapacity); }
+std::size_t DeviceList::monitoredCount() const {
+    return std::min(entries_.size(), kCapacity);
+}
 
 std::string DeviceList::checkableIndexList() const {
     std::string list;

@@ -66,7 +66,9 @@ void appendLine(std::string& out, std::string_view name, std::string_view value)
     out.append(name).append("=").append(value).append(kLineEnd);
 }
 
-const char* flagText(bool value) { return value ? "1" : "0"; }
+const char* flagText(bool value) {
+    return value ? "1" : "0";
+}
 
 int writtenAudioMode(AudioAlert mode) {
     // With no choice in force the program is silent, which is mode 1.
@@ -127,7 +129,8 @@ SettingsFile::LineOutcome SettingsFile::applyLine(const std::string& line) {
     return applyValue(*key, line.substr(equals + 1));
 }
 
-SettingsFile::LineOutcome SettingsFile::applyValue(const SettingKey& key, const std::string& value) {
+SettingsFile::LineOutcome SettingsFile::applyValue(const SettingKey& key,
+                                                   const std::string& value) {
     switch (key.kind) {
     case SettingKind::Interval:
     case SettingKind::Threshold: {
@@ -164,8 +167,8 @@ SettingsFile::LineOutcome SettingsFile::applyValue(const SettingKey& key, const 
         break;
     case SettingKind::SmsConsecutive:
         // A count that does not read as a number keeps the current one.
-        if (const auto count = rangedInteger(value, Settings::kSmsConsecutiveMin,
-                                             Settings::kSmsConsecutiveMax))
+        if (const auto count =
+                rangedInteger(value, Settings::kSmsConsecutiveMin, Settings::kSmsConsecutiveMax))
             settings_.smsConsec = *count;
         break;
     case SettingKind::Skin:
@@ -228,7 +231,8 @@ void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
         break;
     case SettingKind::ReleaseNotify:
         appendLine(out, key.name,
-                   flagText(settings_.releaseNotify) + ("," + withoutLineBreaks(settings_.knownRelease)));
+                   flagText(settings_.releaseNotify) +
+                       ("," + withoutLineBreaks(settings_.knownRelease)));
         break;
     case SettingKind::Flag:
         appendLine(out, key.name, flagText(settings_.*key.flag));

@@ -5,7 +5,8 @@
 namespace tally {
 namespace {
 
-const DeviceLine kMailServer("MAILSRV,192.168.1.20,Yes,mb<500,\\\\MAILSRV\\data,Yes,03:30(M-W-F--)");
+const DeviceLine
+    kMailServer("MAILSRV,192.168.1.20,Yes,mb<500,\\\\MAILSRV\\data,Yes,03:30(M-W-F--)");
 
 TEST(DeviceLineTest, FieldsOfAFullLine) {
     EXPECT_EQ(kMailServer.name(), "MAILSRV");
@@ -54,11 +55,11 @@ TEST(DeviceLineTest, CheckableNeedsAHostOfThreeCharacters) {
 }
 
 TEST(DeviceLineTest, EncodeJoinsTheSevenFields) {
-    const DeviceLine line =
-        DeviceLine::encode("MAILSRV", "192.168.1.20", true, "mb<500", "\\\\MAILSRV\\data", true,
-                           "03:30(M-W-F--)");
+    const DeviceLine line = DeviceLine::encode("MAILSRV", "192.168.1.20", true, "mb<500",
+                                               "\\\\MAILSRV\\data", true, "03:30(M-W-F--)");
     EXPECT_EQ(line, kMailServer);
-    EXPECT_EQ(DeviceLine::encode("a", "b", false, "None", "", false, "").text(), "a,b,No,None,,No,");
+    EXPECT_EQ(DeviceLine::encode("a", "b", false, "None", "", false, "").text(),
+              "a,b,No,None,,No,");
 }
 
 struct ThresholdCase {

@@ -31,8 +31,8 @@ TEST_F(SettingsFileTest, MissingFileWarnsAndStillFinishesTheRead) {
 }
 
 TEST_F(SettingsFileTest, UnreadableFileWarnsLikeAMissingOne) {
-    h.files.readFailures[SettingsFileHarness::kIniPath] = {FileReadResult::Status::OpenFailed, {},
-                                                          "Permission denied"};
+    h.files.readFailures[SettingsFileHarness::kIniPath] = {
+        FileReadResult::Status::OpenFailed, {}, "Permission denied"};
     EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
     EXPECT_EQ(h.ui.calls.at(1), kWarning);
 }
@@ -91,9 +91,9 @@ struct RangeCase {
 
 TEST_F(SettingsFileTest, NumbersAreLimitedToTheirRanges) {
     const RangeCase cases[] = {
-        {"Interval=12", 12, 2},  {"INTERVAL=99", 55, 2},     {"interval=1", 3, 2},
-        {"Interval=-40", 3, 2},  {"Interval=+7", 7, 2},      {"Threshold=0", 6, 1},
-        {"threshold=9", 6, 6},   {"THRESHOLD=4", 6, 4},
+        {"Interval=12", 12, 2}, {"INTERVAL=99", 55, 2}, {"interval=1", 3, 2},
+        {"Interval=-40", 3, 2}, {"Interval=+7", 7, 2},  {"Threshold=0", 6, 1},
+        {"threshold=9", 6, 6},  {"THRESHOLD=4", 6, 4},
     };
     for (const auto& c : cases) {
         SettingsFileHarness fresh;
@@ -104,11 +104,12 @@ TEST_F(SettingsFileTest, NumbersAreLimitedToTheirRanges) {
 }
 
 TEST_F(SettingsFileTest, NonNumericIntervalOrThresholdStopsTheReading) {
-    for (const char* bad : {"Interval=fast", "Interval=", "Interval= 6", "Threshold=2.5",
-                            "Threshold=99999999999"}) {
+    for (const char* bad :
+         {"Interval=fast", "Interval=", "Interval= 6", "Threshold=2.5", "Threshold=99999999999"}) {
         SettingsFileHarness fresh;
-        const LoadResult result = fresh.load(kHeader + "Device=a,host-a,No,,,No,\r\nSMSFail=1\r\n" +
-                                             bad + "\r\nDevice=b,host-b,No,,,No,\r\nMsgLowDisk=1\r\n");
+        const LoadResult result =
+            fresh.load(kHeader + "Device=a,host-a,No,,,No,\r\nSMSFail=1\r\n" + bad +
+                       "\r\nDevice=b,host-b,No,,,No,\r\nMsgLowDisk=1\r\n");
         EXPECT_EQ(result, LoadResult::ReadWithWarning) << bad;
         EXPECT_EQ(fresh.devices.size(), 1u) << bad;
         EXPECT_TRUE(fresh.settings.smsFail) << bad;
@@ -123,7 +124,8 @@ TEST_F(SettingsFileTest, NonNumericIntervalOrThresholdStopsTheReading) {
 TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {
         FileReadResult::Status::ReadError,
-        kHeader + "Interval=9\r\nDevice=a,host-a,No,,,No,\r\nThreshold=3\r\nInterval=1", "I/O error"};
+        kHeader + "Interval=9\r\nDevice=a,host-a,No,,,No,\r\nThreshold=3\r\nInterval=1",
+        "I/O error"};
 
     EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
 
@@ -135,7 +137,7 @@ TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
 
 TEST_F(SettingsFileTest, ReadErrorInsideTheHeaderIsNotAVersionError) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {FileReadResult::Status::ReadError,
-                                                          "[Tally La", "I/O error"};
+                                                           "[Tally La", "I/O error"};
     EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
     EXPECT_EQ(h.ui.calls.at(1), kWarning);
 }
@@ -159,12 +161,9 @@ struct AudioCase {
 
 TEST_F(SettingsFileTest, EveryAudioLineReplacesTheChoice) {
     const AudioCase cases[] = {
-        {"AudAlert=3", AudioAlert::EveryMinute},
-        {"AudAlert=4\r\nAudAlert=2", AudioAlert::Once},
-        {"AudAlert=1", AudioAlert::NoAudio},
-        {"AudAlert=7", AudioAlert::None},
-        {"AudAlert=03", AudioAlert::None},
-        {"AudAlert=2\r\nAudAlert=", AudioAlert::None},
+        {"AudAlert=3", AudioAlert::EveryMinute}, {"AudAlert=4\r\nAudAlert=2", AudioAlert::Once},
+        {"AudAlert=1", AudioAlert::NoAudio},     {"AudAlert=7", AudioAlert::None},
+        {"AudAlert=03", AudioAlert::None},       {"AudAlert=2\r\nAudAlert=", AudioAlert::None},
     };
     for (const auto& c : cases) {
         SettingsFileHarness fresh;

@@ -20,41 +20,26 @@ TEST(SettingsRoundTripTest, HeaderOnlyFileIsWrittenBackAsTheFullDefaultFile) {
     ASSERT_EQ(h.load("[Tally Lamp 2.20]\r\n"), SettingsFile::LoadResult::Read);
     ASSERT_TRUE(h.file.SaveSettings());
 
-    EXPECT_EQ(h.writtenFile(), crlf({
-                                   "[Tally Lamp 2.20]",
-                                   "Interval=6",
-                                   "Threshold=2",
-                                   "ReleaseNotify=1,Tally Lamp v2.22",
-                                   "MsgDeviceFail=0",
-                                   "MsgDeviceFailTxt=Device failure: %devices%.",
-                                   "MsgLowDisk=0",
-                                   "MsgLowDiskTxt=Low Disk space: %devices%.",
-                                   "MsgDeviceOnline=0",
-                                   "MsgDeviceOnlineTxt=Device back on-line: %devices%.",
-                                   "RunDeviceFail=0",
-                                   "RunLowDisk=0",
-                                   "RunAfterReboot=0",
-                                   "RunFile=",
-                                   "RunFilePar=",
-                                   "AudAlert=1",
-                                   "AudFile=",
-                                   "AudLDFile=",
-                                   "PrintDeviceFail=0",
-                                   "PrintLowDisk=0",
-                                   "PrintAfterReboot=0",
-                                   "SMSLowDisk=0",
-                                   "SMSFail=0",
-                                   "SMSnum=",
-                                   "SMSuser=",
-                                   "SMSpassword=",
-                                   "SMSconsec=2",
-                                   "EMailFail=0",
-                                   "EMailLowDisk=0",
-                                   "EMailAfterReboot=0",
-                                   "EMailAddr=",
-                                   "SideLock=0",
-                                   "Orientation=0",
-                               }));
+    EXPECT_EQ(h.writtenFile(),
+              crlf({
+                  "[Tally Lamp 2.20]",  "Interval=6",
+                  "Threshold=2",        "ReleaseNotify=1,Tally Lamp v2.22",
+                  "MsgDeviceFail=0",    "MsgDeviceFailTxt=Device failure: %devices%.",
+                  "MsgLowDisk=0",       "MsgLowDiskTxt=Low Disk space: %devices%.",
+                  "MsgDeviceOnline=0",  "MsgDeviceOnlineTxt=Device back on-line: %devices%.",
+                  "RunDeviceFail=0",    "RunLowDisk=0",
+                  "RunAfterReboot=0",   "RunFile=",
+                  "RunFilePar=",        "AudAlert=1",
+                  "AudFile=",           "AudLDFile=",
+                  "PrintDeviceFail=0",  "PrintLowDisk=0",
+                  "PrintAfterReboot=0", "SMSLowDisk=0",
+                  "SMSFail=0",          "SMSnum=",
+                  "SMSuser=",           "SMSpassword=",
+                  "SMSconsec=2",        "EMailFail=0",
+                  "EMailLowDisk=0",     "EMailAfterReboot=0",
+                  "EMailAddr=",         "SideLock=0",
+                  "Orientation=0",
+              }));
 }
 
 // Every key away from its default, skins, and a full device list of gaps and
@@ -134,8 +119,8 @@ TEST(SettingsRoundTripTest, SavedStateReadsBackTheSame) {
     writer.settings.audAlert = AudioAlert::Constant;
     writer.settings.smsPassword = "pa55Word";
     writer.settings.knownRelease = "Tally Lamp v2.40, with commas, in it";
-    writer.devices.append(DeviceLine::encode("NAS", "nas.lan", true, "%>15", "/mnt/nas", true,
-                                             "01:05(-----SS)"));
+    writer.devices.append(
+        DeviceLine::encode("NAS", "nas.lan", true, "%>15", "/mnt/nas", true, "01:05(-----SS)"));
     writer.devices.append(DeviceLine::gap());
     writer.devices.append(DeviceLine::encode("printer", "10.1.1.9", false, "None", "", false, ""));
     ASSERT_TRUE(writer.file.SaveSettings());

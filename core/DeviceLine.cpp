@@ -2,9 +2,9 @@
 
 #include "support/IntegerText.h"
 #include "support/NatTextHandler.h"
+#include "support/TimeText.h"
 
 #include <array>
-#include <cstdio>
 
 namespace tally {
 
@@ -23,12 +23,6 @@ std::optional<std::int64_t> thresholdAfter(const std::string& value, std::string
     if (value.rfind(prefix, 0) != 0)
         return std::nullopt;
     return parseInteger(std::string_view(value).substr(prefix.size(), width));
-}
-
-std::string clockText(const LocalTime& now) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "%02d:%02d", now.hour, now.minute);
-    return text.data();
 }
 
 } // namespace
@@ -71,7 +65,8 @@ bool DeviceLine::rebootDue(const LocalTime& now) const {
     if (times.size() != kRebootTimesLength || now.isoWeekday < 1 || now.isoWeekday > 7)
         return false;
     const auto day = static_cast<std::size_t>(now.isoWeekday);
-    return times.compare(0, 5, clockText(now)) == 0 && times[5 + day] == kWeekdayLetters[day - 1];
+    return times.compare(0, 5, hourMinuteText(now)) == 0 &&
+           times[5 + day] == kWeekdayLetters[day - 1];
 }
 
 } // namespace tally

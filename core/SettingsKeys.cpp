@@ -1,6 +1,7 @@
 #include "core/SettingsKeys.h"
 
-#include <algorithm>
+#include "support/AsciiCase.h"
+
 #include <unordered_map>
 
 namespace tally {
@@ -13,14 +14,6 @@ SettingKey flagKey(std::string_view name, bool Settings::*member) {
 
 SettingKey textKey(std::string_view name, std::string Settings::*member) {
     return {name, SettingKind::Text, nullptr, member};
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return lower;
 }
 
 std::vector<SettingKey> makeKeys() {
@@ -74,10 +67,10 @@ const SettingKey* SettingsKeys::find(std::string_view name) {
     static const auto byLowerCaseName = [] {
         std::unordered_map<std::string, const SettingKey*> index;
         for (const SettingKey& key : inFileOrder())
-            index.emplace(lowerCase(key.name), &key);
+            index.emplace(asciiLower(key.name), &key);
         return index;
     }();
-    const auto found = byLowerCaseName.find(lowerCase(name));
+    const auto found = byLowerCaseName.find(asciiLower(name));
     return found == byLowerCaseName.end() ? nullptr : found->second;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "support/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
@@ -20,27 +21,6 @@ constexpr std::int64_t kScrambleOffset = 48;
 constexpr std::int64_t kHighestScrambled = 122;
 constexpr std::int64_t kLowestPlain = 48;
 constexpr std::int64_t kHighestPlain = 121;
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered)
-        c = asciiLower(c);
-    return lowered;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool occursAtIgnoringCase(std::string_view text, std::size_t position, std::string_view search) {
     return text.size() - position >= search.size() &&

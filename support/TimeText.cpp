@@ -1,0 +1,20 @@
+#include "support/TimeText.h"
+
+#include <array>
+#include <cstdio>
+
+namespace tally {
+
+std::string hourMinuteText(const LocalTime& time) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%02d:%02d", time.hour, time.minute);
+    return text.data();
+}
+
+std::string timeOfDayText(const LocalTime& time) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%02d:%02d:%02d", time.hour, time.minute, time.second);
+    return text.data();
+}
+
+} // namespace tally

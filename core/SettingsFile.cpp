@@ -55,11 +55,34 @@ void applyFlag(const std::string& value, bool& option) {
         option = false;
 }
 
-std::optional<int> rangedInteger(const std::string& value, int min, int max) {
+// A whole number limited to [min, max]; false when the value is not one.
+bool readRanged(const std::string& value, int min, int max, int& option) {
     const auto number = parseInteger32(value);
     if (!number)
-        return std::nullopt;
-    return std::clamp(*number, min, max);
+        return false;
+    option = std::clamp(*number, min, max);
+    return true;
+}
+
+void applyReleaseNotify(const std::string& value, Settings& settings) {
+    const std::size_t comma = value.find(',');
+    settings.releaseNotify = value.substr(0, comma) == "1";
+    // Without a release text the remembered one stays.
+    if (comma != std::string::npos)
+        settings.knownRelease = value.substr(comma + 1);
+}
+
+AudioAlert audioAlertFrom(const std::string& value) {
+    if (value.size() == 1 && value[0] >= '1' && value[0] <= '4')
+        return static_cast<AudioAlert>(value[0] - '0');
+    return AudioAlert::None;
+}
+
+void applyOrientation(const std::string& value, Orientation& orientation) {
+    if (value == "0")
+        orientation = Orientation::Vertical;
+    else if (value == "1")
+        orientation = Orientation::Horizontal;
 }
 
 void appendLine(std::string& out, std::string_view name, std::string_view value) {
@@ -87,28 +110,31 @@ SettingsFile::LoadResult SettingsFile::LoadINI() {
     links_.checkTimer.stop();
     devices_.clear();
 
-    const FileReadResult file = links_.files.readFile(filePath());
-    const bool complete = file.status == FileReadResult::Status::Ok;
-    const bool readBroke = file.status == FileReadResult::Status::ReadError;
-    LoadResult result = LoadResult::ReadWithWarning;
-    if (complete || readBroke) {
-        const std::vector<std::string> lines = splitLines(file.content, complete);
-        if (lines.empty() && readBroke) {
-            // Not even the header arrived: a read error, not a foreign file.
-        } else if (lines.empty() || lines.front().rfind(kAcceptedHeader, 0) != 0) {
-            links_.messages.error(kVersionErrorText);
-            links_.programExit.endProgram(0);
-            return LoadResult::VersionError;
-        } else {
-            result = readLines(lines);
-            if (readBroke)
-                result = LoadResult::ReadWithWarning;
-        }
+    const LoadResult result = readFile();
+    if (result == LoadResult::VersionError) {
+        links_.messages.error(kVersionErrorText);
+        links_.programExit.endProgram(0);
+        return result;
     }
     if (result == LoadResult::ReadWithWarning)
         links_.messages.warning(kCannotReadText);
     finishReading();
     return result;
+}
+
+SettingsFile::LoadResult SettingsFile::readFile() {
+    const FileReadResult file = links_.files.readFile(filePath());
+    const bool complete = file.status == FileReadResult::Status::Ok;
+    if (!complete && file.status != FileReadResult::Status::ReadError)
+        return LoadResult::ReadWithWarning;
+
+    const std::vector<std::string> lines = splitLines(file.content, complete);
+    if (lines.empty() && !complete)
+        return LoadResult::ReadWithWarning; // broke off before the header was whole
+    if (lines.empty() || !lines.front().starts_with(kAcceptedHeader))
+        return LoadResult::VersionError;
+    const LoadResult result = readLines(lines);
+    return complete ? result : LoadResult::ReadWithWarning;
 }
 
 SettingsFile::LoadResult SettingsFile::readLines(const std::vector<std::string>& lines) {
@@ -133,58 +159,47 @@ SettingsFile::LineOutcome SettingsFile::applyValue(const SettingKey& key,
                                                    const std::string& value) {
     switch (key.kind) {
     case SettingKind::Interval:
-    case SettingKind::Threshold: {
-        const bool isInterval = key.kind == SettingKind::Interval;
-        const auto number =
-            isInterval ? rangedInteger(value, Settings::kIntervalMin, Settings::kIntervalMax)
-                       : rangedInteger(value, Settings::kThresholdMin, Settings::kThresholdMax);
-        if (!number)
-            return LineOutcome::StopReading;
-        (isInterval ? settings_.interval : settings_.threshold) = *number;
+        return applyRanged(value, Settings::kIntervalMin, Settings::kIntervalMax,
+                           settings_.interval);
+    case SettingKind::Threshold:
+        return applyRanged(value, Settings::kThresholdMin, Settings::kThresholdMax,
+                           settings_.threshold);
+    case SettingKind::ReleaseNotify:
+        applyReleaseNotify(value, settings_);
         break;
-    }
-    case SettingKind::ReleaseNotify: {
-        const std::size_t comma = value.find(',');
-        settings_.releaseNotify = value.substr(0, comma) == "1";
-        if (comma != std::string::npos)
-            settings_.knownRelease = value.substr(comma + 1);
-        break;
-    }
     case SettingKind::Flag:
         applyFlag(value, settings_.*key.flag);
         break;
     case SettingKind::Text:
         settings_.*key.text = value;
         break;
-    case SettingKind::AudioAlert: {
-        const auto mode = parseInteger32(value);
-        const bool valid = value.size() == 1 && mode && *mode >= 1 && *mode <= 4;
-        settings_.audAlert = valid ? static_cast<AudioAlert>(*mode) : AudioAlert::None;
+    case SettingKind::AudioAlert:
+        settings_.audAlert = audioAlertFrom(value);
         break;
-    }
     case SettingKind::Password:
         settings_.smsPassword = NatTextHandler::Unscramble(value);
         break;
     case SettingKind::SmsConsecutive:
         // A count that does not read as a number keeps the current one.
-        if (const auto count =
-                rangedInteger(value, Settings::kSmsConsecutiveMin, Settings::kSmsConsecutiveMax))
-            settings_.smsConsec = *count;
+        readRanged(value, Settings::kSmsConsecutiveMin, Settings::kSmsConsecutiveMax,
+                   settings_.smsConsec);
         break;
     case SettingKind::Skin:
         links_.skins.selectByName(value);
         break;
     case SettingKind::Orientation:
-        if (value == "0")
-            settings_.orientation = Orientation::Vertical;
-        else if (value == "1")
-            settings_.orientation = Orientation::Horizontal;
+        applyOrientation(value, settings_.orientation);
         break;
     case SettingKind::Device:
         devices_.append(DeviceLine(value));
         break;
     }
     return LineOutcome::Applied;
+}
+
+SettingsFile::LineOutcome SettingsFile::applyRanged(const std::string& value, int min, int max,
+                                                    int& option) {
+    return readRanged(value, min, max, option) ? LineOutcome::Applied : LineOutcome::StopReading;
 }
 
 void SettingsFile::finishReading() {

@@ -74,9 +74,11 @@ public:
 private:
     enum class LineOutcome { Applied, StopReading };
 
+    LoadResult readFile();
     LoadResult readLines(const std::vector<std::string>& lines);
     LineOutcome applyLine(const std::string& line);
     LineOutcome applyValue(const SettingKey& key, const std::string& value);
+    static LineOutcome applyRanged(const std::string& value, int min, int max, int& option);
     void finishReading();
     void writeKey(const SettingKey& key, std::string& out) const;
 

@@ -3,14 +3,11 @@
 #include "core/SettingsFile.h"
 #include "fakes/FakeClock.h"
 #include "fakes/RecordingUi.h"
+#include "fakes/TemporaryFolder.h"
 #include "platform/linux/LocalFileStore.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <stdexcept>
 
 namespace tally {
 namespace {
@@ -19,27 +16,10 @@ namespace fs = std::filesystem;
 
 class SettingsFileOnDiskTest : public ::testing::Test {
 protected:
-    static fs::path makeFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tally-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        return pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     fs::path ini() const { return folder / SettingsFile::kFileName; }
-    fs::path backup() const { return folder / SettingsFile::kBackupFileName; }
 
-    static void write(const fs::path& path, const std::string& content) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    static std::string read(const fs::path& path) {
-        std::ostringstream content;
-        content << std::ifstream(path, std::ios::binary).rdbuf();
-        return content.str();
-    }
-
-    fs::path folder = makeFolder();
+    test::TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
     test::FakeClock clock;
     LocalFileStore files;
     test::RecordingUi ui;
@@ -50,14 +30,15 @@ protected:
 };
 
 TEST_F(SettingsFileOnDiskTest, LinuxEditedFileIsReadAndSavedWithCrLf) {
-    write(ini(), "[Tally Lamp 2.20]\nInterval=30\nDevice=router,192.0.2.1,Yes,None,,No,\n");
+    temporary.write(SettingsFile::kFileName,
+                    "[Tally Lamp 2.20]\nInterval=30\nDevice=router,192.0.2.1,Yes,None,,No,\n");
 
     ASSERT_EQ(file.LoadINI(), SettingsFile::LoadResult::Read);
     EXPECT_EQ(settings.interval, 30);
     ASSERT_EQ(devices.size(), 1u);
 
     ASSERT_TRUE(file.SaveSettings());
-    const std::string saved = read(ini());
+    const std::string saved = temporary.read(SettingsFile::kFileName);
     EXPECT_NE(saved.find("\r\nInterval=30\r\n"), std::string::npos);
     EXPECT_TRUE(saved.ends_with("\r\nDevice=router,192.0.2.1,Yes,None,,No,\r\n"));
     EXPECT_EQ(saved, file.formatted());
@@ -67,7 +48,8 @@ TEST_F(SettingsFileOnDiskTest, MissingFileThenFirstSaveCreatesIt) {
     EXPECT_EQ(file.LoadINI(), SettingsFile::LoadResult::ReadWithWarning);
     EXPECT_FALSE(fs::exists(ini()));
     ASSERT_TRUE(file.SaveSettings());
-    EXPECT_TRUE(read(ini()).starts_with("[Tally Lamp 2.20]\r\nInterval=6\r\n"));
+    EXPECT_TRUE(
+        temporary.read(SettingsFile::kFileName).starts_with("[Tally Lamp 2.20]\r\nInterval=6\r\n"));
 }
 
 TEST_F(SettingsFileOnDiskTest, FolderInPlaceOfTheFileWarnsAndCannotBeSavedOver) {
@@ -79,11 +61,11 @@ TEST_F(SettingsFileOnDiskTest, FolderInPlaceOfTheFileWarnsAndCannotBeSavedOver) 
 }
 
 TEST_F(SettingsFileOnDiskTest, ExitBackupIsMadeOnceAcrossRuns) {
-    write(ini(), "[Tally Lamp 2.20]\r\nInterval=7\r\n");
+    temporary.write(SettingsFile::kFileName, "[Tally Lamp 2.20]\r\nInterval=7\r\n");
     EXPECT_TRUE(file.MakeBackupCopy());
-    write(ini(), "[Tally Lamp 2.20]\r\nInterval=8\r\n");
+    temporary.write(SettingsFile::kFileName, "[Tally Lamp 2.20]\r\nInterval=8\r\n");
     EXPECT_FALSE(file.MakeBackupCopy());
-    EXPECT_EQ(read(backup()), "[Tally Lamp 2.20]\r\nInterval=7\r\n");
+    EXPECT_EQ(temporary.read(SettingsFile::kBackupFileName), "[Tally Lamp 2.20]\r\nInterval=7\r\n");
 }
 
 } // namespace

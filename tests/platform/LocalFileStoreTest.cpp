@@ -1,5 +1,7 @@
 #include "platform/linux/LocalFileStore.h"
 
+#include "fakes/TemporaryFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,23 +39,11 @@ std::string largeBytes() {
 // Each test works in its own fresh temporary folder.
 class LocalFileStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tally-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string pathOf(const std::string& name) const { return (folder / name).string(); }
-
+    std::string pathOf(const std::string& name) const { return temporary.pathOf(name); }
     void writeBytes(const std::string& name, const std::string& bytes) const {
-        std::ofstream(pathOf(name), std::ios::binary) << bytes;
+        temporary.write(name, bytes);
     }
-
-    std::string readBytes(const std::string& name) const {
-        std::ifstream in(pathOf(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string readBytes(const std::string& name) const { return temporary.read(name); }
 
     std::string modeOf(const std::string& name) const {
         struct stat status {};
@@ -74,7 +64,8 @@ protected:
         return entries;
     }
 
-    fs::path folder;
+    test::TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
     LocalFileStore store;
 };
 

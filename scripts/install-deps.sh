@@ -11,6 +11,15 @@ packages=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    qt6-base-dev
+    qt6-multimedia-dev
+    libzip-dev
+    zip
+    poppler-utils
+    xvfb
+    xauth
+    iproute2
+    openssh-client
 )
 
 missing=()

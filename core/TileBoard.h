@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/TileState.h"
+
+#include <string>
+
+namespace tally {
+
+// The toolbar as the monitor and the alert pass see it: one tile per device
+// list entry (by index), and the highlighter that frames the batch being
+// checked. A cycle is in progress exactly while the highlighter is shown.
+class TileBoard {
+public:
+    virtual ~TileBoard() = default;
+    virtual void setTileState(int device, TileState state) = 0;
+    virtual TileState tileState(int device) const = 0;
+    // Tip data: name, host, total bytes and free bytes joined by ",".
+    virtual void setTipData(int device, const std::string& tipData) = 0;
+    virtual std::string tipData(int device) const = 0;
+    // Frames the tiles from firstDevice to lastDevice (list indexes).
+    virtual void showHighlighter(int firstDevice, int lastDevice) = 0;
+    virtual void bringHighlighterToFront() = 0;
+    virtual void hideHighlighter() = 0;
+    virtual bool isChecking() const = 0;
+};
+
+} // namespace tally

@@ -34,6 +34,7 @@ public:
     bool confirm(const std::string&) override { return true; }
     void stop() override {}
     void start() override {}
+    void setIntervalMs(int) override {}
     void endProgram(int) override { throw std::runtime_error("version error"); }
     void selectByName(const std::string& name) override { selected_ = name; }
     std::vector<std::string> selectedNames() const override { return {selected_}; }

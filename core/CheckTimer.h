@@ -8,6 +8,8 @@ public:
     virtual ~CheckTimer() = default;
     virtual void stop() = 0;
     virtual void start() = 0;
+    // Takes effect from the next start.
+    virtual void setIntervalMs(int milliseconds) = 0;
 };
 
 } // namespace tally

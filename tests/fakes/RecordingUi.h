@@ -35,6 +35,9 @@ public:
 
     void stop() override { calls.push_back("timer stop"); }
     void start() override { calls.push_back("timer start"); }
+    void setIntervalMs(int milliseconds) override {
+        calls.push_back("timer interval " + std::to_string(milliseconds));
+    }
 
     void endProgram(int exitCode) override { calls.push_back("exit " + std::to_string(exitCode)); }
 

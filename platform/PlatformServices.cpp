@@ -2,6 +2,8 @@
 
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/QtReportPrinter.h"
+#include "platform/linux/ShellProgramStarter.h"
 #include "platform/linux/SystemClock.h"
 
 namespace tally {
@@ -11,6 +13,8 @@ PlatformServices makePlatformServices() {
     services.clock = std::make_unique<SystemClock>();
     services.environment = std::make_unique<ProcessEnvironment>();
     services.files = std::make_unique<LocalFileStore>();
+    services.programs = std::make_unique<ShellProgramStarter>();
+    services.reportPrinter = std::make_unique<QtReportPrinter>();
     return services;
 }
 

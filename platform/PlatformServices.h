@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
+#include "platform/ProgramStarter.h"
+#include "platform/ReportPrinter.h"
 
 #include <memory>
 
@@ -14,6 +16,8 @@ struct PlatformServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Environment> environment;
     std::unique_ptr<FileStore> files;
+    std::unique_ptr<ProgramStarter> programs;
+    std::unique_ptr<ReportPrinter> reportPrinter;
 };
 
 PlatformServices makePlatformServices();

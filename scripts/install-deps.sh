@@ -20,6 +20,7 @@ packages=(
     xauth
     iproute2
     openssh-client
+    openssh-server
 )
 
 missing=()

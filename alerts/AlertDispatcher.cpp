@@ -1,0 +1,199 @@
+#include "alerts/AlertDispatcher.h"
+
+#include "alerts/NameList.h"
+#include "alerts/StatusNotifier.h"
+#include "alerts/StatusPrinter.h"
+#include "core/AlertState.h"
+#include "core/CheckTimer.h"
+#include "core/EventLog.h"
+#include "core/MessageBoxes.h"
+#include "core/Settings.h"
+#include "core/TileBoard.h"
+#include "platform/ProgramStarter.h"
+#include "platform/SoundPlayer.h"
+#include "reboot/RebootSchedule.h"
+#include "support/NatTextHandler.h"
+
+namespace tally {
+
+void AlertDispatcher::checkscomplete() {
+    if (state_.cycleHandled)
+        return;
+    state_.cycleHandled = true;
+    handling_ = true;
+
+    links_.tiles.hideHighlighter();
+    links_.checkTimer.stop();
+
+    if (!suspended_ && !links_.reboots.isQuietPeriodRunning()) {
+        const CycleChanges changes = compareWithBefore();
+        logChanges(changes);
+        countStreak();
+        if (changes.failedChanged && state_.failedNow.empty() &&
+            settings_.audAlert != AudioAlert::NoAudio)
+            links_.sound.stop();
+        if (state_.failStreak == settings_.threshold) {
+            state_.failStreak = 0;
+            fire(changes);
+        } else {
+            showOtherCycleMessage(changes);
+        }
+        links_.reboots.runRebootSchedule();
+    }
+    remember();
+}
+
+const std::string& AlertDispatcher::failedListForReports() const {
+    return handling_ ? state_.failedNow : lastCompletedFailed_;
+}
+
+std::string AlertDispatcher::deviceText(const std::string& text, const std::string& devices) {
+    const std::string before = NatTextHandler::ExtractField(text, 0, kPlaceholder, true);
+    const std::string after = NatTextHandler::ExtractField(text, 1, kPlaceholder, true);
+    if (before == after)
+        return text;
+    return before + devices + after;
+}
+
+AlertDispatcher::CycleChanges AlertDispatcher::compareWithBefore() const {
+    CycleChanges changes;
+    changes.failedChanged = state_.failedNow != state_.failedBefore;
+    changes.lowDiskChanged = state_.lowDiskNow != state_.lowDiskBefore;
+    if (changes.failedChanged) {
+        changes.newlyFailed = NameList::entriesNotIn(state_.failedNow, state_.failedBefore);
+        changes.backOnline = NameList::entriesNotIn(state_.failedBefore, state_.failedNow);
+    }
+    return changes;
+}
+
+void AlertDispatcher::logChanges(const CycleChanges& changes) {
+    if (!changes.backOnline.empty())
+        links_.log.addToLog("DEVICE(S) BACK ON-LINE: " + changes.backOnline);
+    if (!changes.newlyFailed.empty())
+        links_.log.addToLog("DEVICE(S) OFF-LINE: " + changes.newlyFailed);
+    if (changes.lowDiskChanged && !state_.lowDiskNow.empty())
+        links_.log.addToLog("LOW DISK: " + state_.lowDiskNow);
+}
+
+void AlertDispatcher::countStreak() {
+    if (state_.failedNow.empty())
+        state_.failStreak = 0;
+    else
+        ++state_.failStreak;
+    if (state_.failStreak > settings_.threshold)
+        state_.failStreak = settings_.threshold;
+}
+
+void AlertDispatcher::fire(const CycleChanges& changes) {
+    playAudio(changes);
+    printReports(changes);
+    runFile(changes);
+    sendNotifications(changes);
+    showFiringMessage(changes);
+}
+
+void AlertDispatcher::playAudio(const CycleChanges& changes) {
+    const bool failing = !state_.failedNow.empty();
+    const bool lowDisk = !state_.lowDiskNow.empty();
+    const AudioAlert mode = settings_.audAlert;
+    if (!lowDisk && mode == AudioAlert::Constant)
+        links_.sound.stop();
+    switch (mode) {
+    case AudioAlert::Once:
+        if (changes.failedChanged && failing)
+            links_.sound.playOnce(settings_.audFile);
+        else if (lowDisk)
+            links_.sound.playOnce(settings_.audLDFile);
+        break;
+    case AudioAlert::EveryMinute:
+        if (failing)
+            links_.sound.playOnce(settings_.audFile);
+        else if (lowDisk)
+            links_.sound.playOnce(settings_.audLDFile);
+        break;
+    case AudioAlert::Constant:
+        if (changes.failedChanged && failing)
+            links_.sound.playLooped(settings_.audFile);
+        else if (lowDisk)
+            links_.sound.playLooped(settings_.audLDFile);
+        break;
+    case AudioAlert::None:
+    case AudioAlert::NoAudio:
+        break;
+    }
+}
+
+void AlertDispatcher::printReports(const CycleChanges& changes) {
+    if (!changes.newlyFailed.empty() && settings_.printDeviceFail)
+        links_.printer.PrintStatus1Click();
+    if (!state_.lowDiskNow.empty() && changes.lowDiskChanged && settings_.printLowDisk)
+        links_.printer.PrintStatus1Click();
+}
+
+void AlertDispatcher::runFile(const CycleChanges& changes) {
+    if (!changes.newlyFailed.empty() && settings_.runDeviceFail)
+        links_.programs.startDetached(runCommandLine());
+    // Also when the low-disk list has just become empty.
+    if (changes.lowDiskChanged && settings_.runLowDisk)
+        links_.programs.startDetached(runCommandLine());
+}
+
+void AlertDispatcher::sendNotifications(const CycleChanges& changes) {
+    const bool newLowDisk = changes.lowDiskChanged && !state_.lowDiskNow.empty();
+    if ((settings_.smsLowDisk && newLowDisk) || (settings_.smsFail && !state_.failedNow.empty()))
+        links_.notifier.SMStatus();
+    if ((settings_.emailLowDisk && newLowDisk) ||
+        (settings_.emailFail && !changes.newlyFailed.empty()))
+        links_.notifier.EMailStatus();
+}
+
+void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {
+    std::string failure;
+    std::string lowDisk;
+    std::string online;
+    if (!changes.newlyFailed.empty() && settings_.msgDeviceFail)
+        failure = deviceText(settings_.msgDeviceFailTxt, changes.newlyFailed);
+    if (changes.lowDiskChanged && !state_.lowDiskNow.empty() && settings_.msgLowDisk)
+        lowDisk = deviceText(settings_.msgLowDiskTxt, state_.lowDiskNow);
+    if (!changes.backOnline.empty() && settings_.msgDeviceFail)
+        online = deviceText(settings_.msgDeviceOnlineTxt, changes.backOnline);
+
+    if (!lowDisk.empty() && failure.empty() && online.empty()) {
+        links_.boxes.information(lowDisk);
+        return;
+    }
+    std::string text = failure;
+    if (!lowDisk.empty())
+        text = text.empty() ? lowDisk : text + kTextSeparator + lowDisk;
+    // A recovery alone shows nothing in a firing cycle.
+    if (!text.empty() && !online.empty())
+        text += kTextSeparator + online;
+    if (!text.empty())
+        links_.boxes.warning(text);
+}
+
+void AlertDispatcher::showOtherCycleMessage(const CycleChanges& changes) {
+    std::string message;
+    if (changes.lowDiskChanged && !state_.lowDiskNow.empty() && settings_.msgDeviceOnline)
+        message = deviceText(settings_.msgLowDiskTxt, state_.lowDiskNow);
+    if (!changes.backOnline.empty() && settings_.msgDeviceOnline)
+        message = deviceText(settings_.msgDeviceOnlineTxt, changes.backOnline);
+    if (!message.empty())
+        links_.boxes.information(message);
+}
+
+void AlertDispatcher::remember() {
+    if (state_.failStreak == 0)
+        state_.failedBefore = state_.failedNow;
+    state_.lowDiskBefore = state_.lowDiskNow;
+    lastCompletedFailed_ = state_.failedNow;
+    state_.failedNow.clear();
+    handling_ = false;
+    links_.checkTimer.start();
+}
+
+std::string AlertDispatcher::runCommandLine() const {
+    return settings_.runFile + " " + settings_.runFilePar;
+}
+
+} // namespace tally

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+
+namespace tally {
+
+class CheckTimer;
+class EventLog;
+class MessageBoxes;
+class ProgramStarter;
+class RebootSchedule;
+class SoundPlayer;
+class StatusNotifier;
+class StatusPrinter;
+class TileBoard;
+struct AlertState;
+struct Settings;
+
+// What a finished check cycle means to the user: compares the cycle's failed
+// and low-disk lists with the remembered ones, logs the changes, counts the
+// failure streak against the threshold and raises the enabled alerts, then
+// runs the reboot schedule and remembers the lists.
+class AlertDispatcher {
+public:
+    // Line feed, carriage return, twice: between joined message-box texts.
+    static constexpr const char* kTextSeparator = "\n\r\n\r";
+    static constexpr const char* kPlaceholder = "%devices%";
+
+    struct Links {
+        TileBoard& tiles;
+        CheckTimer& checkTimer;
+        EventLog& log;
+        SoundPlayer& sound;
+        ProgramStarter& programs;
+        StatusPrinter& printer;
+        StatusNotifier& notifier;
+        MessageBoxes& boxes;
+        RebootSchedule& reboots;
+    };
+
+    AlertDispatcher(AlertState& state, const Settings& settings, Links links)
+        : state_(state), settings_(settings), links_(links) {}
+
+    // Called when the last result of a cycle has arrived; runs once per cycle.
+    void checkscomplete();
+
+    // The "Suspend Alarms" switch of the menu.
+    void setAlarmsSuspended(bool suspended) { suspended_ = suspended; }
+    bool alarmsSuspended() const { return suspended_; }
+
+    // The failed list a status report should show: the cycle being handled
+    // while the alert pass runs, otherwise the last completed cycle's (the
+    // live list is emptied at the end of each pass).
+    const std::string& failedListForReports() const;
+
+    // Fills the first "%devices%" of text with devices and drops anything
+    // after a second one; a text without it, or with nothing around it, is
+    // returned unchanged.
+    static std::string deviceText(const std::string& text, const std::string& devices);
+
+private:
+    struct CycleChanges {
+        std::string newlyFailed;
+        std::string backOnline;
+        bool failedChanged = false;
+        bool lowDiskChanged = false;
+    };
+
+    CycleChanges compareWithBefore() const;
+    void logChanges(const CycleChanges& changes);
+    void countStreak();
+    void fire(const CycleChanges& changes);
+    void playAudio(const CycleChanges& changes);
+    void printReports(const CycleChanges& changes);
+    void runFile(const CycleChanges& changes);
+    void sendNotifications(const CycleChanges& changes);
+    void showFiringMessage(const CycleChanges& changes);
+    void showOtherCycleMessage(const CycleChanges& changes);
+    void remember();
+    std::string runCommandLine() const;
+
+    AlertState& state_;
+    const Settings& settings_;
+    Links links_;
+    bool suspended_ = false;
+    bool handling_ = false;
+    std::string lastCompletedFailed_;
+};
+
+} // namespace tally

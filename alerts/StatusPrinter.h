@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tally {
+
+// Prints the one-page device status report (menu, alert pass, after a reboot).
+class StatusPrinter {
+public:
+    virtual ~StatusPrinter() = default;
+    virtual void PrintStatus1Click() = 0;
+};
+
+} // namespace tally

@@ -1,0 +1,144 @@
+#include "alerts/StatusReport.h"
+
+#include "alerts/NameList.h"
+#include "core/AlertState.h"
+#include "core/DeviceList.h"
+#include "core/EventLog.h"
+#include "core/TileBoard.h"
+#include "platform/ReportPrinter.h"
+#include "support/NatTextHandler.h"
+#include "support/TimeText.h"
+
+#include <array>
+#include <cstdio>
+
+namespace tally {
+
+namespace {
+
+const PageFont kFooterFont{};
+const PageFont kHeadingFont{"Arial", 8, true};
+const PageFont kRowFont{"Arial", 8, false};
+
+constexpr int kLeft = 100;
+constexpr int kNameX = 200;
+constexpr int kHostX = 700;
+constexpr int kDiskX = 1200;
+constexpr int kPingX = 1700;
+constexpr int kMarkX = 150;
+constexpr int kRightTextInset = 420;
+constexpr int kColumnHeadY = 480;
+constexpr int kFirstRowY = 580;
+constexpr int kRowHeight = 70;
+
+std::string diskStatus(const std::string& name, const std::string& freeBytes,
+                       const std::string& lowDiskList) {
+    if (NameList::contains(lowDiskList, name))
+        return "Disk Low";
+    // No measurement leaves "0" in the tip data (or nothing, before the first).
+    return freeBytes.empty() || freeBytes == "0" ? "Unknown" : "OK";
+}
+
+} // namespace
+
+void StatusReport::PrintStatus1Click() {
+    links_.log.addToLog("PRINTING: Device Status");
+    if (links_.waitWhileChecking)
+        links_.waitWhileChecking();
+
+    const std::string failed = links_.failedList ? links_.failedList() : links_.state.failedNow;
+    const std::vector<Row> reportRows =
+        rows(links_.devices, links_.tiles, links_.state.lowDiskNow, failed);
+    const std::string stamp = timeStamp(links_.clock.localNow());
+    const std::string site = siteName_;
+    const ReportPrinter::Outcome outcome = links_.printer.print(
+        kJobTitle,
+        [&](int width, int height) { return layout(reportRows, stamp, site, width, height); },
+        outputFolder_ + kPdfFileName);
+
+    switch (outcome.destination) {
+    case ReportPrinter::Destination::Printer:
+        break;
+    case ReportPrinter::Destination::PdfFile:
+        links_.log.addToLog("PRINTING: No printer, saved as " + outcome.where);
+        break;
+    case ReportPrinter::Destination::NotPrinted:
+        links_.log.addToLog("PRINTING: Failed, " + outcome.where);
+        break;
+    }
+    if (links_.processEvents)
+        links_.processEvents();
+}
+
+std::vector<StatusReport::Row> StatusReport::rows(const DeviceList& devices, const TileBoard& tiles,
+                                                  const std::string& lowDiskList,
+                                                  const std::string& failedList) {
+    std::vector<Row> result;
+    const std::size_t count = devices.monitoredCount();
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DeviceLine& device = devices.at(i);
+        Row row;
+        row.name = device.name();
+        row.host = device.host();
+        row.gap = row.name == " ";
+        if (!row.gap) {
+            const std::string freeBytes =
+                NatTextHandler::ExtractField(tiles.tipData(static_cast<int>(i)), 3, ",", true);
+            row.disk = diskStatus(row.name, freeBytes, lowDiskList);
+            row.ping = NameList::contains(failedList, row.name) ? "Failed" : "OK";
+        }
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+std::string StatusReport::timeStamp(const LocalTime& now) {
+    std::array<char, 16> date{};
+    std::snprintf(date.data(), date.size(), "%04d-%02d-%02d", now.year, now.month, now.day);
+    return "     " + timeOfDayText(now) + " (" + date.data() + ")";
+}
+
+PrintedPage StatusReport::layout(const std::vector<Row>& rows, const std::string& timeStamp,
+                                 const std::string& siteName, int width, int height) {
+    PrintedPage page;
+    auto rule = [&](int y) { page.lines.push_back({kLeft, y, width, y}); };
+    auto text = [&](int x, int y, const std::string& value, const PageFont& font) {
+        page.texts.push_back({x, y, value, font});
+    };
+
+    text(width - kRightTextInset, height - 178, siteName, kFooterFont);
+    rule(height - 181);
+    rule(height - 185);
+
+    rule(181);
+    rule(185);
+    text(120, 201, kHeading, kHeadingFont);
+    text(width - kRightTextInset, 201, timeStamp, kHeadingFont);
+    rule(256);
+    rule(260);
+
+    text(kNameX, kColumnHeadY, "DEVICE", kHeadingFont);
+    text(kHostX, kColumnHeadY, "IP ADDRESS", kHeadingFont);
+    text(kDiskX, kColumnHeadY, "DISK STATUS", kHeadingFont);
+    text(kPingX, kColumnHeadY, "PING STATUS", kHeadingFont);
+
+    // Row i stays at its place whatever comes before it: a gap is an empty row.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const int y = kFirstRowY + kRowHeight * static_cast<int>(i);
+        text(kNameX, y, row.name, kRowFont);
+        text(kHostX, y, row.host, kRowFont);
+        if (row.gap)
+            continue;
+        text(kDiskX, y, row.disk, kRowFont);
+        if (row.disk == "Disk Low")
+            text(kMarkX, y - 3, kMark, kRowFont);
+        text(kPingX, y, row.ping, kRowFont);
+        if (row.ping == "Failed")
+            text(kMarkX, y - 3, kMark, kRowFont);
+    }
+    return page;
+}
+
+} // namespace tally

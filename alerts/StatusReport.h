@@ -1,0 +1,76 @@
+#pragma once
+
+#include "alerts/StatusPrinter.h"
+#include "platform/Clock.h"
+#include "platform/PrintedPage.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tally {
+
+class DeviceList;
+class EventLog;
+class ReportPrinter;
+class TileBoard;
+struct AlertState;
+
+// The one-page device status report: every device with its address, disk
+// status and ping status, laid out in device pixels of a page of about 600
+// dots per inch, landscape.
+class StatusReport : public StatusPrinter {
+public:
+    static constexpr const char* kJobTitle = "Device Status Report";
+    static constexpr const char* kHeading = "TallyLamp v2.11 - Device Status Report";
+    static constexpr const char* kDefaultSiteName = "www.tallylamp.example";
+    static constexpr const char* kPdfFileName = "Device Status Report.pdf";
+    static constexpr const char* kMark = "\xBB"; // "»" in Latin-1
+
+    struct Row {
+        std::string name;
+        std::string host;
+        std::string disk; // "Disk Low", "OK" or "Unknown"
+        std::string ping; // "Failed" or "OK"
+        bool gap = false; // a spacer: name and host only, an empty row
+
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    struct Links {
+        const DeviceList& devices;
+        const TileBoard& tiles; // tip data: name, host, total and free bytes
+        const AlertState& state;
+        // The failed list to show (see AlertDispatcher::failedListForReports).
+        std::function<std::string()> failedList;
+        const Clock& clock;
+        EventLog& log;
+        ReportPrinter& printer;
+        std::function<void()> waitWhileChecking;
+        std::function<void()> processEvents;
+    };
+
+    explicit StatusReport(Links links) : links_(std::move(links)) {}
+
+    // Folder (ending with "/") of the settings file: the PDF goes there when
+    // no printer is installed.
+    void setOutputFolder(std::string folder) { outputFolder_ = std::move(folder); }
+    void setSiteName(std::string name) { siteName_ = std::move(name); }
+
+    void PrintStatus1Click() override;
+
+    // One row per device-list entry that has a tile, gaps included.
+    static std::vector<Row> rows(const DeviceList& devices, const TileBoard& tiles,
+                                 const std::string& lowDiskList, const std::string& failedList);
+    // Five spaces, "hh:mm:ss", " (", "yyyy-mm-dd", ")".
+    static std::string timeStamp(const LocalTime& now);
+    static PrintedPage layout(const std::vector<Row>& rows, const std::string& timeStamp,
+                              const std::string& siteName, int width, int height);
+
+private:
+    Links links_;
+    std::string outputFolder_;
+    std::string siteName_ = kDefaultSiteName;
+};
+
+} // namespace tally

@@ -1,0 +1,90 @@
+#include "platform/linux/QtReportPrinter.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace tally {
+
+namespace {
+
+QString fromLatin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString fromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+// "name.pdf", or "name 2.pdf", "name 3.pdf", ... when that is taken, so an
+// earlier report is never overwritten.
+std::string unusedPath(const std::string& wanted) {
+    const std::filesystem::path path(wanted);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return wanted;
+    const std::filesystem::path stem = path.parent_path() / path.stem();
+    for (int number = 2;; ++number) {
+        std::filesystem::path candidate = stem;
+        candidate += " " + std::to_string(number) + path.extension().string();
+        if (!std::filesystem::exists(candidate, error))
+            return candidate.string();
+    }
+}
+
+QFont fontFor(const PageFont& font, const QFont& defaultFont) {
+    if (font.family.empty())
+        return defaultFont;
+    return QFont(fromLatin1(font.family), font.pointSize, font.bold ? QFont::Bold : QFont::Normal);
+}
+
+void drawPage(QPainter& painter, QPrinter& printer, const PrintedPage& page) {
+    const QFont defaultFont = painter.font();
+    for (const PageLine& line : page.lines)
+        painter.drawLine(line.x1, line.y1, line.x2, line.y2);
+    for (const PageText& text : page.texts) {
+        const QFont font = fontFor(text.font, defaultFont);
+        painter.setFont(font);
+        // The page gives the top of the text cell; Qt draws on the baseline.
+        const int ascent = QFontMetrics(font, &printer).ascent();
+        painter.drawText(text.x, text.y + ascent, fromLatin1(text.text));
+    }
+}
+
+} // namespace
+
+ReportPrinter::Outcome QtReportPrinter::print(const std::string& jobTitle, const Layout& layout,
+                                              const std::string& pdfPath) {
+    const QPrinterInfo installed = QPrinterInfo::defaultPrinter();
+    const bool onPrinter = target_ == Target::DefaultPrinter && !installed.isNull();
+
+    QPrinter printer(QPrinter::ScreenResolution);
+    Outcome outcome;
+    if (onPrinter) {
+        printer.setPrinterName(installed.printerName());
+        outcome = {Destination::Printer, installed.printerName().toStdString()};
+    } else {
+        const std::string path = unusedPath(pdfPath);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fromPath(path));
+        outcome = {Destination::PdfFile, path};
+    }
+    printer.setResolution(kResolutionDpi);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(fromLatin1(jobTitle));
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return {Destination::NotPrinted, "the print job could not be started"};
+    drawPage(painter, printer, layout(printer.width(), printer.height()));
+    if (!painter.end())
+        return {Destination::NotPrinted, "the print job could not be finished"};
+    return outcome;
+}
+
+} // namespace tally

@@ -1,0 +1,303 @@
+#include "alerts/AlertDispatcher.h"
+
+#include "fakes/AlertBench.h"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tally {
+namespace {
+
+using test::AlertBench;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Actions = std::vector<std::string>;
+
+const std::string kSeparator = "\n\r\n\r";
+
+struct Cycle {
+    std::string failed;
+    std::string lowDisk;
+    Actions actions;
+    bool suspended = false;
+};
+
+struct Timeline {
+    std::string name;
+    std::function<void(Settings&)> configure;
+    std::vector<Cycle> cycles;
+};
+
+void failureAlertsOn(Settings& s) {
+    s.msgDeviceFail = true;
+    s.msgDeviceOnline = true;
+    s.printDeviceFail = true;
+    s.runDeviceFail = true;
+    s.runFile = "/usr/local/bin/page";
+    s.runFilePar = "ops";
+    s.smsFail = true;
+    s.emailFail = true;
+    s.audFile = "fail.wav";
+    s.audLDFile = "disk.wav";
+}
+
+void lowDiskAlertsOn(Settings& s) {
+    s.msgLowDisk = true;
+    s.printLowDisk = true;
+    s.runLowDisk = true;
+    s.runFile = "notify";
+    s.runFilePar = "disk";
+    s.smsLowDisk = true;
+    s.emailLowDisk = true;
+    s.audFile = "fail.wav";
+    s.audLDFile = "disk.wav";
+}
+
+const std::vector<Timeline> kTimelines = {
+    {"FiveCycleOutageThresholdTwo",
+     [](Settings& s) {
+         failureAlertsOn(s);
+         s.audAlert = AudioAlert::EveryMinute;
+     },
+     {
+         {"A", "", {"log DEVICE(S) OFF-LINE: A."}},
+         {"A",
+          "",
+          {"log DEVICE(S) OFF-LINE: A.", "play once fail.wav", "print",
+           "run /usr/local/bin/page ops", "sms", "email", "warning: Device failure: A."}},
+         {"A", "", {}},
+         {"A", "", {"play once fail.wav", "sms"}},
+         {"",
+          "",
+          {"log DEVICE(S) BACK ON-LINE: A.", "stop sound", "info: Device back on-line: A."}},
+     }},
+    {"ShortOutageBelowThresholdRaisesNoAlertAndNoRecoveryLine",
+     [](Settings& s) {
+         failureAlertsOn(s);
+         s.threshold = 3;
+     },
+     {
+         {"A", "", {"log DEVICE(S) OFF-LINE: A."}},
+         {"A", "", {"log DEVICE(S) OFF-LINE: A."}},
+         {"", "", {}},
+     }},
+    {"ThresholdOneFiresEveryFailingCycle",
+     [](Settings& s) {
+         failureAlertsOn(s);
+         s.threshold = 1;
+         s.smsFail = false;
+     },
+     {
+         {"A",
+          "",
+          {"log DEVICE(S) OFF-LINE: A.", "print", "run /usr/local/bin/page ops", "email",
+           "warning: Device failure: A."}},
+         {"A", "", {}},
+         {"A, B",
+          "",
+          {"log DEVICE(S) OFF-LINE: B.", "print", "run /usr/local/bin/page ops", "email",
+           "warning: Device failure: B."}},
+     }},
+    {"TwoDevicesFailingInOneCycle",
+     [](Settings& s) {
+         s.threshold = 1;
+         s.msgDeviceFail = true;
+     },
+     {
+         {"Router, Printer",
+          "",
+          {"log DEVICE(S) OFF-LINE: Router, Printer.",
+           "warning: Device failure: Router, Printer."}},
+     }},
+    {"RecoveryWhileAnotherStaysDown",
+     [](Settings& s) {
+         s.threshold = 1;
+         s.msgDeviceFail = true;
+     },
+     {
+         {"A, B", "", {"log DEVICE(S) OFF-LINE: A, B.", "warning: Device failure: A, B."}},
+         // B alone is built but a firing cycle shows nothing for it.
+         {"B", "", {"log DEVICE(S) BACK ON-LINE: A."}},
+         {"B, C", "", {"log DEVICE(S) OFF-LINE: C.", "warning: Device failure: C."}},
+         {"C", "", {"log DEVICE(S) BACK ON-LINE: B."}},
+         {"D",
+          "",
+          {"log DEVICE(S) BACK ON-LINE: C.", "log DEVICE(S) OFF-LINE: D.",
+           "warning: Device failure: D." + kSeparator + "Device back on-line: C."}},
+     }},
+    {"MessageTextWithoutOrOnlyThePlaceholder",
+     [](Settings& s) {
+         s.threshold = 1;
+         s.msgDeviceFail = true;
+         s.msgDeviceFailTxt = "Call the help desk";
+         s.msgDeviceOnline = true;
+         s.msgDeviceOnlineTxt = "%devices%";
+     },
+     {
+         {"A", "", {"log DEVICE(S) OFF-LINE: A.", "warning: Call the help desk"}},
+         {"", "", {"log DEVICE(S) BACK ON-LINE: A.", "info: %devices%"}},
+     }},
+    {"LowDiskAlertsFireWithAFailureAndTheListGoingEmptyRunsTheFileOnly",
+     [](Settings& s) {
+         lowDiskAlertsOn(s);
+         s.threshold = 1;
+         s.audAlert = AudioAlert::Once;
+     },
+     {
+         {"A",
+          "Mail",
+          {"log DEVICE(S) OFF-LINE: A.", "log LOW DISK: Mail.", "play once fail.wav", "print",
+           "run notify disk", "sms", "email", "info: Low Disk space: Mail."}},
+         {"A", "", {"run notify disk"}},
+         {"A",
+          "Web",
+          {"log LOW DISK: Web.", "play once disk.wav", "print", "run notify disk", "sms", "email",
+           "info: Low Disk space: Web."}},
+     }},
+    {"FailureAndLowDiskJoinInOneWarning",
+     [](Settings& s) {
+         failureAlertsOn(s);
+         lowDiskAlertsOn(s);
+         s.threshold = 1;
+         s.audAlert = AudioAlert::Once;
+     },
+     {
+         // The low-disk SMS and e-mail take the place of the failure ones.
+         {"A",
+          "Mail",
+          {"log DEVICE(S) OFF-LINE: A.", "log LOW DISK: Mail.", "play once fail.wav", "print",
+           "print", "run notify disk", "run notify disk", "sms", "email",
+           "warning: Device failure: A." + kSeparator + "Low Disk space: Mail."}},
+     }},
+    {"LowDiskOutsideAFiringCycleUsesTheOnLineSwitch",
+     [](Settings& s) {
+         lowDiskAlertsOn(s);
+         s.msgLowDisk = false;
+         s.msgDeviceOnline = true;
+     },
+     {
+         {"", "Mail", {"log LOW DISK: Mail.", "info: Low Disk space: Mail."}},
+         {"", "Mail", {}},
+         {"B",
+          "Mail, Web",
+          {"log DEVICE(S) OFF-LINE: B.", "log LOW DISK: Mail, Web.",
+           "info: Low Disk space: Mail, Web."}},
+         {"B", "Mail, Web", {"log DEVICE(S) OFF-LINE: B."}},
+         // The recovery text replaces the low-disk text.
+         {"",
+          "Mail",
+          {"log DEVICE(S) BACK ON-LINE: B.", "log LOW DISK: Mail.",
+           "info: Device back on-line: B."}},
+     }},
+    {"ConstantAudioStartsAndStops",
+     [](Settings& s) {
+         s.audAlert = AudioAlert::Constant;
+         s.audFile = "siren.wav";
+     },
+     {
+         {"A", "", {"log DEVICE(S) OFF-LINE: A."}},
+         {"A", "", {"log DEVICE(S) OFF-LINE: A.", "stop sound", "loop siren.wav"}},
+         {"A", "", {}},
+         {"A", "", {"stop sound"}},
+         {"", "", {"log DEVICE(S) BACK ON-LINE: A.", "stop sound"}},
+     }},
+    {"SuspendDuringAnOutageNeverReportsItAsNew",
+     [](Settings& s) {
+         failureAlertsOn(s);
+         s.audAlert = AudioAlert::EveryMinute;
+     },
+     {
+         {"A", "", {}, true},
+         {"A", "", {}, true},
+         {"A", "", {}},
+         {"A", "", {"play once fail.wav", "sms"}},
+     }},
+};
+
+class AlertTimelineTest : public testing::TestWithParam<Timeline> {};
+
+TEST_P(AlertTimelineTest, EachCycleEmitsItsActionsInOrder) {
+    AlertBench bench;
+    GetParam().configure(bench.settings);
+    int number = 1;
+    for (const Cycle& cycle : GetParam().cycles) {
+        SCOPED_TRACE("cycle " + std::to_string(number++));
+        bench.dispatcher.setAlarmsSuspended(cycle.suspended);
+        EXPECT_EQ(bench.endCycle(cycle.failed, cycle.lowDisk), cycle.actions);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timelines, AlertTimelineTest, testing::ValuesIn(kTimelines),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(AlertDispatcherTest, RunsOncePerCycleBetweenHidingTheHighlighterAndRestartingTheTimer) {
+    AlertBench bench;
+    bench.settings.threshold = 1;
+    bench.settings.msgDeviceFail = true;
+    bench.state.failedNow = "A";
+    bench.dispatcher.checkscomplete();
+    EXPECT_THAT(bench.recorder.calls,
+                ElementsAre("hide highlighter", "timer stop", "log DEVICE(S) OFF-LINE: A.",
+                            "warning: Device failure: A.", "timer start"));
+    EXPECT_EQ(bench.state.failedBefore, "A");
+    EXPECT_THAT(bench.state.failedNow, IsEmpty());
+
+    bench.recorder.calls.clear();
+    bench.state.failedNow = "B"; // a second call within the same cycle
+    bench.dispatcher.checkscomplete();
+    EXPECT_THAT(bench.recorder.calls, IsEmpty());
+}
+
+TEST(AlertDispatcherTest, QuietPeriodSilencesAlertsAndScheduleButListsAreRemembered) {
+    AlertBench bench;
+    bench.settings.threshold = 1;
+    bench.settings.msgDeviceFail = true;
+    bench.devices.append(DeviceLine("Mail,mail,Yes,,,Yes,03:30(MTWTFSS)"));
+    bench.clock.setTime(3, 30, 10, 1);
+    bench.reboots.restartQuietPeriod();
+
+    EXPECT_THAT(bench.endCycle("Mail", "Mail"), IsEmpty());
+    EXPECT_EQ(bench.state.failedBefore, "Mail");
+    EXPECT_EQ(bench.state.lowDiskBefore, "Mail");
+
+    bench.recorder.quietTimer.active = false; // the period has run out
+    EXPECT_THAT(bench.endCycle("Mail", "Mail"),
+                ElementsAre("run '/opt/tally/remote-restart' -r -f -m '\\\\Mail' -c 'TallyLamp "
+                            "Restart Requested.'",
+                            "log SCHEDULED REBOOT: Mail.", "events", "quiet stop",
+                            "quiet start 290000"));
+}
+
+TEST(AlertDispatcherTest, ReportsShowTheLastCompletedCycleBetweenCycles) {
+    AlertBench bench;
+    bench.settings.threshold = 2;
+    EXPECT_EQ(bench.dispatcher.failedListForReports(), "");
+    bench.endCycle("A, B", "");
+    EXPECT_EQ(bench.state.failedNow, "");
+    EXPECT_EQ(bench.dispatcher.failedListForReports(), "A, B");
+    bench.endCycle("", "");
+    EXPECT_EQ(bench.dispatcher.failedListForReports(), "");
+}
+
+struct DeviceTextCase {
+    std::string text;
+    std::string expected;
+};
+
+TEST(AlertDispatcherTest, DeviceTextFillsOnlyTheFirstPlaceholder) {
+    const std::vector<DeviceTextCase> cases = {
+        {"Device failure: %devices%.", "Device failure: Router, Printer."},
+        {"No placeholder", "No placeholder"},
+        {"%devices%", "%devices%"},
+        {"%devices% down", "Router, Printer down"},
+        {"Down: %devices%, again %devices% and more", "Down: Router, Printer, again "},
+        {"x%devices%x", "x%devices%x"}, // same text either side: left as it is
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AlertDispatcher::deviceText(c.text, "Router, Printer"), c.expected) << c.text;
+}
+
+} // namespace
+} // namespace tally

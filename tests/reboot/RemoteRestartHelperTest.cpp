@@ -1,9 +1,15 @@
+#include "fakes/AlertBench.h"
 #include "fakes/TemporaryFolder.h"
+#include "platform/linux/ShellProgramStarter.h"
 #include "support/ShellQuote.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -178,6 +184,169 @@ TEST(RemoteRestartHelperTest, PassesBatchModeTimeOutAndQuotedCommentToSsh) {
         EXPECT_EQ(run.status, c.expectedStatus);
         EXPECT_EQ(run.output, c.expectedOutput);
     }
+}
+
+// A throwaway SSH server on 127.0.0.1 that lets root in with a throwaway key,
+// and the client configuration that reaches it as "testhost".
+class LocalSshServer {
+public:
+    static constexpr const char* kServer = "/usr/sbin/sshd";
+
+    // Empty when the server runs; otherwise why it cannot.
+    std::string start() {
+        if (::geteuid() != 0)
+            return "needs root to run an SSH server that logs in as root";
+        if (!std::filesystem::exists(kServer))
+            return "no SSH server installed (openssh-server)";
+        for (const char* key : {"host_key", "client_key"}) {
+            const std::string keygen =
+                "ssh-keygen -q -t ed25519 -N '' -f " + shellQuote(folder_.pathOf(key));
+            if (std::system(keygen.c_str()) != 0)
+                return "ssh-keygen failed";
+        }
+        folder_.write("authorized_keys", folder_.read("client_key.pub"));
+        const int port = freePort();
+        folder_.write("sshd_config", "Port " + std::to_string(port) +
+                                         "\nListenAddress 127.0.0.1\nHostKey " +
+                                         folder_.pathOf("host_key") + "\nAuthorizedKeysFile " +
+                                         folder_.pathOf("authorized_keys") +
+                                         "\nStrictModes no\nPasswordAuthentication no\n"
+                                         "KbdInteractiveAuthentication no\nUsePAM no\n"
+                                         "PidFile none\nPermitRootLogin prohibit-password\n");
+        folder_.write("ssh_config", "Host testhost\n  HostName 127.0.0.1\n  Port " +
+                                        std::to_string(port) + "\n  User root\n  IdentityFile " +
+                                        folder_.pathOf("client_key") +
+                                        "\n  IdentitiesOnly yes\n  UserKnownHostsFile /dev/null\n"
+                                        "  StrictHostKeyChecking no\n  LogLevel ERROR\n");
+        std::filesystem::create_directories("/run/sshd"); // the server's own empty folder
+
+        std::string program = kServer;
+        std::string foreground = "-D";
+        std::string logToStderr = "-e";
+        std::string configOption = "-f";
+        std::string config = folder_.pathOf("sshd_config");
+        char* arguments[] = {program.data(),      foreground.data(), logToStderr.data(),
+                             configOption.data(), config.data(),     nullptr};
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                           folder_.pathOf("sshd.log").c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int spawned =
+            ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid_ = 0;
+            return "cannot start the SSH server";
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (accepts(port))
+                return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "the SSH server did not come up: " + folder_.read("sshd.log");
+    }
+
+    ~LocalSshServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    const test::TemporaryFolder& folder() const { return folder_; }
+    std::string clientConfig() const { return folder_.pathOf("ssh_config"); }
+
+private:
+    static int freePort() {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(probe);
+        return ntohs(address.sin_port);
+    }
+
+    static bool accepts(int port) {
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool connected =
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(client);
+        return connected;
+    }
+
+    test::TemporaryFolder folder_;
+    pid_t pid_ = 0;
+};
+
+TEST(RemoteRestartHelperTest, RestartsThroughARealSshServer) {
+    LocalSshServer server;
+    if (const std::string why = server.start(); !why.empty())
+        GTEST_SKIP() << why;
+    // The far side's restart command only writes down what it was given.
+    writeExecutable(server.folder(), "record",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > " +
+                        shellQuote(server.folder().pathOf("recorded")) + "\n");
+    const std::string config = "TALLY_RESTART_SSH_CONFIG=" + server.clientConfig();
+
+    const HelperRun accepted =
+        runHelper({"-r", "-f", "-m", "\\\\testhost", "-c", "TallyLamp Restart Requested."},
+                  {config, "TALLY_RESTART_COMMAND=" + server.folder().pathOf("record")});
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_EQ(accepted.output, "");
+    EXPECT_EQ(server.folder().read("recorded"), "TallyLamp Restart Requested.\n");
+
+    const HelperRun refused =
+        runHelper({"-r", "-f", "-m", "\\\\testhost", "-c", "x"},
+                  {config, "TALLY_RESTART_COMMAND=echo not allowed >&2; false"});
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_EQ(refused.output,
+              "remote-restart: \\\\testhost refused the restart (exit status 1): not allowed\n");
+}
+
+TEST(RemoteRestartHelperTest, ScheduledRebootReachesTheDeviceThroughTheDetachedHelper) {
+    LocalSshServer server;
+    if (const std::string why = server.start(); !why.empty())
+        GTEST_SKIP() << why;
+    writeExecutable(server.folder(), "record",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > " +
+                        shellQuote(server.folder().pathOf("recorded.tmp")) + "\nmv " +
+                        shellQuote(server.folder().pathOf("recorded.tmp")) + " " +
+                        shellQuote(server.folder().pathOf("recorded")) + "\n");
+    ::setenv("TALLY_RESTART_SSH_CONFIG", server.clientConfig().c_str(), 1);
+    ::setenv("TALLY_RESTART_COMMAND", server.folder().pathOf("record").c_str(), 1);
+
+    test::AlertBench bench;
+    ShellProgramStarter starter;
+    RebootSchedule schedule{{bench.devices,
+                             bench.settings,
+                             bench.clock,
+                             starter,
+                             bench.log,
+                             bench.recorder.quietTimer,
+                             bench.recorder.printer,
+                             bench.recorder.notifier,
+                             {}}};
+    schedule.setProgramFolder(std::filesystem::path(TALLY_TEST_HELPER).parent_path().string() +
+                              "/");
+    bench.devices.append(DeviceLine("testhost,127.0.0.1,Yes,,,Yes,03:30(MTWTFSS)"));
+    bench.clock.setTime(3, 30, 0, 1);
+    schedule.runRebootSchedule();
+
+    const std::filesystem::path recorded = server.folder().pathOf("recorded");
+    for (int attempt = 0; attempt < 200 && !std::filesystem::exists(recorded); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::unsetenv("TALLY_RESTART_SSH_CONFIG");
+    ::unsetenv("TALLY_RESTART_COMMAND");
+    EXPECT_EQ(server.folder().read("recorded"), "TallyLamp Restart Requested.\n");
+    EXPECT_TRUE(schedule.isQuietPeriodRunning());
 }
 
 } // namespace

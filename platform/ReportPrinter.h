@@ -9,7 +9,8 @@ namespace tally {
 
 // Prints one landscape page on the default printer. The page is laid out once
 // the printable size is known (width, height in device pixels). With no
-// printer installed the page is written as a PDF file instead.
+// printer installed the page is written as a PDF file instead. A text that
+// would run past the right edge is moved left to end at it.
 class ReportPrinter {
 public:
     enum class Destination { Printer, PdfFile, NotPrinted };

@@ -1,5 +1,6 @@
 #include "platform/linux/QtReportPrinter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -50,9 +51,15 @@ void drawPage(QPainter& painter, QPrinter& printer, const PrintedPage& page) {
     for (const PageText& text : page.texts) {
         const QFont font = fontFor(text.font, defaultFont);
         painter.setFont(font);
+        const QString value = fromLatin1(text.text);
+        const QFontMetrics metrics(font, &printer);
+        // A text placed too near the right edge (the time stamp and the
+        // footer at 600 dpi) is moved left so it ends at the edge instead of
+        // being cut off.
+        const int x =
+            std::max(0, std::min(text.x, printer.width() - metrics.horizontalAdvance(value)));
         // The page gives the top of the text cell; Qt draws on the baseline.
-        const int ascent = QFontMetrics(font, &printer).ascent();
-        painter.drawText(text.x, text.y + ascent, fromLatin1(text.text));
+        painter.drawText(x, text.y + metrics.ascent(), value);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/QtHttpClient.h"
+#include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/SystemClock.h"
 
 namespace tally {
@@ -11,6 +14,9 @@ PlatformServices makePlatformServices() {
     services.clock = std::make_unique<SystemClock>();
     services.environment = std::make_unique<ProcessEnvironment>();
     services.files = std::make_unique<LocalFileStore>();
+    services.http = std::make_unique<QtHttpClient>();
+    services.processes = std::make_unique<ShellProcessRunner>();
+    services.browser = std::make_unique<DesktopBrowserOpener>();
     return services;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/BrowserOpener.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
+#include "platform/HttpClient.h"
+#include "platform/ProcessRunner.h"
 
 #include <memory>
 
@@ -14,6 +17,9 @@ struct PlatformServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Environment> environment;
     std::unique_ptr<FileStore> files;
+    std::unique_ptr<HttpClient> http; // needs the Qt event loop
+    std::unique_ptr<ProcessRunner> processes;
+    std::unique_ptr<BrowserOpener> browser;
 };
 
 PlatformServices makePlatformServices();

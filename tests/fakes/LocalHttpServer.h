@@ -26,6 +26,24 @@ public:
         std::string body;
         std::string location; // sent as Location: for a redirect
         bool silent = false;
+
+        static Answer page(int status, std::string body) {
+            Answer answer;
+            answer.status = status;
+            answer.body = std::move(body);
+            return answer;
+        }
+        static Answer redirect(std::string location) {
+            Answer answer;
+            answer.status = 302;
+            answer.location = std::move(location);
+            return answer;
+        }
+        static Answer silence() {
+            Answer answer;
+            answer.silent = true;
+            return answer;
+        }
     };
     using Handler = std::function<Answer(const std::string& target)>;
 

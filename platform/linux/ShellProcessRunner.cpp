@@ -9,7 +9,7 @@ namespace {
 constexpr int kStartWaitMs = 10'000;
 constexpr int kKillWaitMs = 2'000;
 
-class ShellProcess : public RunningProcess {
+class ShellProcess final : public RunningProcess {
 public:
     ShellProcess() {
         process_.setStandardInputFile(QProcess::nullDevice());

@@ -1,9 +1,12 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QtReportPrinter.h"
 #include "platform/linux/ShellProgramStarter.h"
+#include "platform/linux/QtHttpClient.h"
+#include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/SystemClock.h"
 
 namespace tally {
@@ -15,6 +18,9 @@ PlatformServices makePlatformServices() {
     services.files = std::make_unique<LocalFileStore>();
     services.programs = std::make_unique<ShellProgramStarter>();
     services.reportPrinter = std::make_unique<QtReportPrinter>();
+    services.http = std::make_unique<QtHttpClient>();
+    services.processes = std::make_unique<ShellProcessRunner>();
+    services.browser = std::make_unique<DesktopBrowserOpener>();
     return services;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/BrowserOpener.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ReportPrinter.h"
+#include "platform/HttpClient.h"
+#include "platform/ProcessRunner.h"
 
 #include <memory>
 
@@ -18,6 +21,9 @@ struct PlatformServices {
     std::unique_ptr<FileStore> files;
     std::unique_ptr<ProgramStarter> programs;
     std::unique_ptr<ReportPrinter> reportPrinter;
+    std::unique_ptr<HttpClient> http; // needs the Qt event loop
+    std::unique_ptr<ProcessRunner> processes;
+    std::unique_ptr<BrowserOpener> browser;
 };
 
 PlatformServices makePlatformServices();

@@ -1,0 +1,40 @@
+#include "alerts/GatewayNotifier.h"
+
+#include "alerts/NotificationSender.h"
+#include "core/Settings.h"
+
+namespace tally {
+
+void GatewayNotifier::EMailStatus() {
+    const std::string body =
+        GatewayRequests::statusEMailBody(sources_.devices, sources_.alerts, sources_.lastFreeSpace);
+    window_.sendGatewayRequest(
+        GatewayRequests::email(gatewayUrl_, sources_.settings.emailAddr, body));
+}
+
+void GatewayNotifier::SMStatus() {
+    const std::string text = GatewayRequests::statusSmsText(sources_.devices, sources_.alerts);
+    if (smsRepeat_.shouldSend(text, sources_.settings.smsConsec))
+        sendSmsToEachNumber(sources_.settings, text);
+}
+
+void GatewayNotifier::sendTestEMail(const Settings& fields) {
+    window_.sendGatewayRequest(
+        GatewayRequests::email(gatewayUrl_, fields.emailAddr, GatewayRequests::kTestMessage));
+}
+
+void GatewayNotifier::sendTestSMS(const Settings& fields) {
+    sendSmsToEachNumber(fields, GatewayRequests::kTestMessage);
+}
+
+void GatewayNotifier::sendSmsToEachNumber(const Settings& fields, const std::string& text) {
+    // Copied first: the settings may change while the window events run.
+    const std::string user = fields.smsUser;
+    const std::string password = fields.smsPassword;
+    for (const std::string& number : GatewayRequests::smsNumbers(fields.smsNum)) {
+        window_.sendGatewayRequest(GatewayRequests::sms(gatewayUrl_, user, password, number, text));
+        window_.waitUntilNotificationHidden();
+    }
+}
+
+} // namespace tally

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "alerts/GatewayRequests.h"
+#include "alerts/SmsRepeatRule.h"
+#include "alerts/StatusNotifier.h"
+
+#include <string>
+
+namespace tally {
+
+class DeviceList;
+class NotificationSender;
+struct AlertState;
+struct Settings;
+
+// The status e-mail and SMS through the vendor's gateway, and the settings
+// dialog's two test messages. Reads the settings, devices and alert lists in
+// force at each call.
+class GatewayNotifier : public StatusNotifier {
+public:
+    struct Sources {
+        const Settings& settings;
+        const DeviceList& devices;
+        const AlertState& alerts;
+        GatewayRequests::LastFreeSpace lastFreeSpace;
+    };
+
+    GatewayNotifier(Sources sources, NotificationSender& window, std::string gatewayUrl)
+        : sources_(std::move(sources)), window_(window), gatewayUrl_(std::move(gatewayUrl)) {}
+
+    void EMailStatus() override;
+    void SMStatus() override;
+
+    // The "Test" buttons, with the dialog's fields as they stand: one e-mail
+    // request without waiting; one SMS request per number, one after the other.
+    void sendTestEMail(const Settings& fields);
+    void sendTestSMS(const Settings& fields);
+
+    const SmsRepeatRule& smsRepeat() const { return smsRepeat_; }
+
+private:
+    void sendSmsToEachNumber(const Settings& fields, const std::string& text);
+
+    Sources sources_;
+    NotificationSender& window_;
+    std::string gatewayUrl_;
+    SmsRepeatRule smsRepeat_;
+};
+
+} // namespace tally

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tally {
+
+class DeviceList;
+struct AlertState;
+
+// The gateway's request addresses and the texts they carry. Each request is
+// the gateway address, "?", a two-digit code, "," and the fields, inserted as
+// they are (the SMS text carries its line breaks already as "%0A").
+class GatewayRequests {
+public:
+    static constexpr const char* kTestMessage = "Tally Lamp Test Message";
+
+    // The last measured free space of the device at an index ("0": none yet).
+    using LastFreeSpace = std::function<std::string(std::size_t index)>;
+
+    // 10: "10," + addresses + "|" + body.
+    static std::string email(const std::string& gatewayUrl, const std::string& addresses,
+                             const std::string& body);
+    // 11: "11," + user + "," + password + "," + number + "," + text.
+    static std::string sms(const std::string& gatewayUrl, const std::string& user,
+                           const std::string& password, const std::string& number,
+                           const std::string& text);
+    // 42: "42," + product code.
+    static std::string releaseQuery(const std::string& gatewayUrl, const std::string& productCode);
+
+    // Per device "name|host|disk|ping|", per gap "||||".
+    static std::string statusEMailBody(const DeviceList& devices, const AlertState& alerts,
+                                       const LastFreeSpace& lastFreeSpace);
+    // Per device "name (Disk Low)%0A" and/or "name (Failed)%0A"; gaps skipped.
+    static std::string statusSmsText(const DeviceList& devices, const AlertState& alerts);
+
+    // The ";"-separated entries of the number field; an empty field or a
+    // trailing ";" gives an empty number.
+    static std::vector<std::string> smsNumbers(const std::string& numberField);
+
+    // A name is in a name list when it occurs anywhere in the list's text.
+    static bool occursIn(const std::string& name, const std::string& nameList);
+};
+
+} // namespace tally

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace tally {
+
+// HTTP GET through Qt Network: redirects followed (never from https to
+// http), no proxy, a time-out over the whole request. Needs a running Qt
+// event loop on the calling thread; the network manager is made on first use.
+class QtHttpClient : public HttpClient {
+public:
+    QtHttpClient();
+    ~QtHttpClient() override;
+    QtHttpClient(const QtHttpClient&) = delete;
+    QtHttpClient& operator=(const QtHttpClient&) = delete;
+
+    std::unique_ptr<HttpRequest> get(const std::string& url, Progress progress,
+                                     Finished finished) override;
+    void setTimeoutMs(int milliseconds) override;
+    int timeoutMs() const override { return timeoutMs_; }
+
+private:
+    QNetworkAccessManager& manager();
+
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    int timeoutMs_ = kDefaultTimeoutMs;
+};
+
+} // namespace tally

@@ -1,0 +1,73 @@
+#include "platform/linux/ShellProcessRunner.h"
+
+#include <QProcess>
+
+namespace tally {
+
+namespace {
+
+constexpr int kStartWaitMs = 10'000;
+constexpr int kKillWaitMs = 2'000;
+
+class ShellProcess final : public RunningProcess {
+public:
+    ShellProcess() {
+        process_.setStandardInputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+    }
+    ~ShellProcess() override {
+        if (process_.state() != QProcess::NotRunning)
+            kill();
+    }
+    ShellProcess(const ShellProcess&) = delete;
+    ShellProcess& operator=(const ShellProcess&) = delete;
+
+    bool start(const std::string& shell, const std::string& commandLine) {
+        process_.start(QString::fromLocal8Bit(shell),
+                       {QStringLiteral("-c"), QString::fromLatin1(commandLine)});
+        return process_.waitForStarted(kStartWaitMs);
+    }
+
+    bool waitForEnd(int milliseconds) override {
+        collect();
+        if (process_.state() == QProcess::NotRunning)
+            return true;
+        process_.waitForFinished(milliseconds);
+        collect();
+        return process_.state() == QProcess::NotRunning;
+    }
+
+    void kill() override {
+        process_.kill();
+        process_.waitForFinished(kKillWaitMs);
+        collect();
+    }
+
+    std::optional<std::string> takeOutput() override {
+        collect();
+        if (process_.error() == QProcess::ReadError)
+            return std::nullopt;
+        return std::move(output_);
+    }
+
+private:
+    // Drains the pipe as we go, so a chatty command never blocks on it.
+    void collect() {
+        const QByteArray bytes = process_.readAllStandardOutput();
+        output_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+
+    QProcess process_;
+    std::string output_;
+};
+
+} // namespace
+
+std::unique_ptr<RunningProcess> ShellProcessRunner::start(const std::string& commandLine) {
+    auto process = std::make_unique<ShellProcess>();
+    if (!process->start(shell_, commandLine))
+        return nullptr;
+    return process;
+}
+
+} // namespace tally

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ProcessRunner.h"
+
+#include <string>
+
+namespace tally {
+
+// Runs command lines with "<shell> -c"; standard output is read through a
+// pipe, standard error and input go to the null device.
+class ShellProcessRunner : public ProcessRunner {
+public:
+    explicit ShellProcessRunner(std::string shell = "/bin/sh") : shell_(std::move(shell)) {}
+
+    std::unique_ptr<RunningProcess> start(const std::string& commandLine) override;
+
+private:
+    std::string shell_;
+};
+
+} // namespace tally

@@ -1,0 +1,51 @@
+#include "support/ReleaseCheck.h"
+
+#include "core/MessageBoxes.h"
+#include "core/ProgramExit.h"
+#include "core/Settings.h"
+#include "platform/BrowserOpener.h"
+#include "support/NatTextHandler.h"
+#include "support/ReleaseWindow.h"
+#include "support/WebPageFetcher.h"
+
+namespace tally {
+
+void ReleaseCheck::check() {
+    if (checked_)
+        return;
+    checked_ = true;
+    if (!settings_.releaseNotify)
+        return;
+
+    const std::string answer = links_.fetch(addresses_.queryUrl);
+    if (answer == WebPageFetcher::kFailedText || answer.empty())
+        return;
+    if (answer != settings_.knownRelease)
+        links_.window.showRelease(announcement(answer, addresses_.downloadPageUrl));
+    settings_.knownRelease = answer;
+}
+
+void ReleaseCheck::acknowledge() {
+    links_.window.hideRelease();
+    links_.saveSettings();
+}
+
+void ReleaseCheck::goToDownloadPage() {
+    if (!links_.browser.openUrl(addresses_.downloadPageUrl) &&
+        !(links_.versionHistoryOpen && links_.versionHistoryOpen())) {
+        std::string text = kNoBrowserText;
+        NatTextHandler::AddLineBreaks(2, text);
+        text += "Please visit " + addresses_.siteName + " from your default web browser.";
+        links_.messages.warning(text);
+    }
+    links_.programExit.endProgram(0);
+}
+
+std::string ReleaseCheck::announcement(const std::string& release,
+                                       const std::string& downloadPageUrl) {
+    std::string text = release + kReleasedText;
+    NatTextHandler::AddLineBreaks(2, text);
+    return text + downloadPageUrl;
+}
+
+} // namespace tally

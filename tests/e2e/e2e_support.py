@@ -1,0 +1,139 @@
+"""Real surroundings for the end-to-end test: a gateway on loopback, a silent
+host in a network namespace, a small file system that is low on space, an X
+display, and the program itself started in a folder of its own."""
+
+import http.server
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+
+class GatewayServer:
+    """An HTTP server on 127.0.0.1 that records each request line and answers
+    with the body it is told to give (or not at all when it is 'down')."""
+
+    def __init__(self):
+        self.requests = []
+        self.answer = "Success\n"
+        self.down = False
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                owner.requests.append(self.path)
+                if owner.down:
+                    self.close_connection = True
+                    self.send_response(503)
+                    self.end_headers()
+                    return
+                body = owner.answer.encode("latin-1")
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def run(*command, check=True):
+    return subprocess.run(command, check=check, capture_output=True, text=True)
+
+
+class SilentHost:
+    """A host at 198.18.0.2 in a network namespace of its own, reached over a
+    veth pair, that ignores ICMP echo until told to answer."""
+
+    def __init__(self, namespace="tallye2e"):
+        self.namespace = namespace
+        self.address = "198.18.0.2"
+        run("ip", "netns", "del", namespace, check=False)
+        run("ip", "link", "del", "tle2e0", check=False)
+        run("ip", "netns", "add", namespace)
+        run("ip", "link", "add", "tle2e0", "type", "veth", "peer", "name", "tle2e1")
+        run("ip", "link", "set", "tle2e1", "netns", namespace)
+        run("ip", "addr", "add", "198.18.0.1/30", "dev", "tle2e0")
+        run("ip", "link", "set", "tle2e0", "up")
+        self._inside("ip", "addr", "add", "198.18.0.2/30", "dev", "tle2e1")
+        self._inside("ip", "link", "set", "tle2e1", "up")
+        self._inside("ip", "link", "set", "lo", "up")
+        self.set_answering(False)
+
+    def _inside(self, *command):
+        return run("ip", "netns", "exec", self.namespace, *command)
+
+    def set_answering(self, answering):
+        value = "0" if answering else "1"
+        self._inside("sysctl", "-q", "-w", f"net.ipv4.icmp_echo_ignore_all={value}")
+
+    def close(self):
+        run("ip", "netns", "del", self.namespace, check=False)
+        run("ip", "link", "del", "tle2e0", check=False)
+
+
+class SmallVolume:
+    """A tmpfs of fixed size, filled until only a little space is free."""
+
+    def __init__(self, size_mb=8, leave_free_mb=1):
+        self.path = tempfile.mkdtemp(prefix="tally-share-")
+        run("mount", "-t", "tmpfs", "-o", f"size={size_mb}m", "tmpfs", self.path)
+        with open(os.path.join(self.path, "filler"), "wb") as filler:
+            filler.write(b"\0" * ((size_mb - leave_free_mb) * 1024 * 1024))
+
+    def close(self):
+        run("umount", "-l", self.path, check=False)
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class Display:
+    """An Xvfb server on a free display number."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reader:
+            self.name = ":" + reader.readline().strip()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def wait_for(condition, timeout, interval=0.2):
+    """Polls condition until it is true or the time is up; returns its last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+def is_root():
+    return os.geteuid() == 0
+
+
+def have_tools(*names):
+    return all(shutil.which(name) for name in names)
+
+
+def terminate(process, timeout=15):
+    process.send_signal(signal.SIGTERM)
+    return process.wait(timeout=timeout)

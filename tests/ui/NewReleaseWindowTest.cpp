@@ -1,0 +1,149 @@
+#include "ui/NewReleaseWindow.h"
+
+#include "alerts/GatewayRequests.h"
+#include "alerts/VendorWebHost.h"
+#include "core/Settings.h"
+#include "fakes/LocalHttpServer.h"
+#include "fakes/RecordingBrowser.h"
+#include "fakes/RecordingUi.h"
+#include "platform/linux/QtHttpClient.h"
+#include "platform/linux/SystemClock.h"
+#include "support/ReleaseCheck.h"
+#include "support/WebPageFetcher.h"
+#include "ui/QtUiWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace tally {
+namespace {
+
+using Answer = test::LocalHttpServer::Answer;
+
+class NewReleaseWindowTest : public testing::Test {
+protected:
+    NewReleaseWindowTest() {
+        http.setTimeoutMs(500);
+        window.setReleaseCheck(&check);
+    }
+
+    static ReleaseCheck::Addresses addressesOf(const VendorWebHost& host) {
+        return {GatewayRequests::releaseQuery(host.gatewayUrl(), VendorWebHost::kProductCode),
+                host.downloadPageUrl(), host.siteName()};
+    }
+
+    Answer answer = Answer::page(200, "Tally Lamp v2.30<br>Faster checks");
+    test::LocalHttpServer server{[this](const std::string&) { return answer; }};
+    VendorWebHost host{server.address()};
+    QtHttpClient http;
+    SystemClock clock;
+    WebPageFetcher fetcher{http, clock, QtUiWait::make({})};
+    Settings settings;
+    int saves = 0;
+    test::RecordingBrowser browser;
+    test::RecordingUi ui;
+    NewReleaseWindow window;
+    ReleaseCheck check{settings,
+                       addressesOf(host),
+                       {[this](const std::string& url) { return fetcher.FetchText(url, true); },
+                        [this] { ++saves; }, [] { return false; }, window, browser, ui, ui}};
+};
+
+TEST_F(NewReleaseWindowTest, AnnouncesAReleaseTheUserHasNotBeenToldAbout) {
+    struct Case {
+        const char* what;
+        bool notify;
+        Answer answer;
+        bool requested;
+        bool shown;
+        std::string remembered;
+    };
+    const std::string newRelease = "Tally Lamp v2.30\nFaster checks";
+    const Case cases[] = {
+        {"new release", true, Answer::page(200, "Tally Lamp v2.30<br>Faster checks"), true, true,
+         newRelease},
+        {"same release", true, Answer::page(200, "Tally Lamp v2.22"), true, false,
+         "Tally Lamp v2.22"},
+        {"failed request", true, Answer::page(404, "Tally Lamp v9"), true, false,
+         "Tally Lamp v2.22"},
+        {"no answer in time", true, Answer::silence(), true, false, "Tally Lamp v2.22"},
+        {"empty answer", true, Answer::page(200, ""), true, false, "Tally Lamp v2.22"},
+        {"notification off", false, Answer::page(200, "Tally Lamp v2.30"), false, false,
+         "Tally Lamp v2.22"},
+    };
+    for (const Case& c : cases) {
+        test::LocalHttpServer own([&c](const std::string&) { return c.answer; });
+        Settings fresh;
+        fresh.releaseNotify = c.notify;
+        NewReleaseWindow shown;
+        ReleaseCheck once{fresh,
+                          addressesOf(VendorWebHost(own.address())),
+                          {[this](const std::string& url) { return fetcher.FetchText(url, true); },
+                           [this] { ++saves; },
+                           {},
+                           shown,
+                           browser,
+                           ui,
+                           ui}};
+        once.check();
+        once.check(); // one check per run
+        EXPECT_EQ(own.requestLines(),
+                  c.requested ? std::vector<std::string>{"GET /cgi-bin/userc.pl?42,330 HTTP/1.1"}
+                              : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(shown.isVisible(), c.shown) << c.what;
+        EXPECT_EQ(fresh.knownRelease, c.remembered) << c.what;
+        if (!c.shown) {
+            EXPECT_EQ(shown.message()->text(), QStringLiteral("New release now available!"));
+        }
+    }
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(NewReleaseWindowTest, TheTimerRunsTheCheckAndOkSavesTheSettings) {
+    window.startReleaseCheck();
+    EXPECT_TRUE(window.checkTimer().isActive());
+    EXPECT_TRUE(window.checkTimer().isSingleShot());
+    EXPECT_EQ(window.checkTimer().interval(), 10'000);
+    window.checkTimer().start(20); // the test does not wait ten seconds
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!window.isVisible() && elapsed.elapsed() < 5000)
+        QtUiWait::processEventsOnce();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.message()->text(),
+              QStringLiteral("Tally Lamp v2.30\nFaster checks has now been released!\n\n") +
+                  QString::fromStdString(host.downloadPageUrl()));
+
+    QTest::mouseClick(window.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(settings.knownRelease, "Tally Lamp v2.30\nFaster checks");
+    EXPECT_TRUE(ui.calls.empty());
+}
+
+TEST_F(NewReleaseWindowTest, DownloadPageOpensThePageAndEndsWithoutSaving) {
+    check.check();
+    QTest::mouseClick(window.downloadButton(), Qt::LeftButton);
+    EXPECT_EQ(browser.opened, std::vector<std::string>{host.downloadPageUrl()});
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"exit 0"});
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(NewReleaseWindowTest, WithoutABrowserTheUserIsToldWhereToGo) {
+    browser.available = false;
+    QTest::mouseClick(window.downloadButton(), Qt::LeftButton);
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{
+                            "warning: Unable to detect a suitable web browser!\n\r\n\rPlease "
+                            "visit " +
+                                host.siteName() + " from your default web browser.",
+                            "exit 0"}));
+    EXPECT_EQ(saves, 0);
+}
+
+} // namespace
+} // namespace tally

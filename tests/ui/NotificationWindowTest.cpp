@@ -1,0 +1,156 @@
+#include "ui/NotificationWindow.h"
+
+#include "alerts/GatewayNotifier.h"
+#include "core/AlertState.h"
+#include "core/DeviceList.h"
+#include "core/EventLog.h"
+#include "core/Settings.h"
+#include "fakes/FakeClock.h"
+#include "fakes/LocalHttpServer.h"
+#include "platform/linux/QtHttpClient.h"
+#include "ui/QtUiWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace tally {
+namespace {
+
+using Answer = test::LocalHttpServer::Answer;
+
+// Runs the event loop until condition holds or milliseconds have passed.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < milliseconds)
+        QtUiWait::processEventsOnce();
+    return condition();
+}
+
+std::vector<std::string> messagesOf(const EventLog& log) {
+    std::vector<std::string> messages;
+    for (const std::string& line : log.lines())
+        messages.push_back(line.substr(line.find(":> ") + 3));
+    return messages;
+}
+
+class NotificationWindowTest : public testing::Test {
+protected:
+    NotificationWindowTest() {
+        http.setTimeoutMs(500);
+        settings.smsUser = "user";
+        settings.smsPassword = "p w";
+        settings.emailAddr = "ops@x.example;boss@y.example";
+        settings.smsConsec = 1;
+        devices.append(DeviceLine("Router,192.168.1.1,Yes,,,No,"));
+        devices.append(DeviceLine::gap());
+        devices.append(DeviceLine("Mail,mail,Yes,%>10,/srv,No,"));
+        alerts.failedNow = "Router";
+        alerts.lowDiskNow = "Mail";
+    }
+
+    // What the server received, escapes decoded, against the request texts.
+    std::vector<std::string> received() const { return server.decodedTargets(); }
+    static std::string gatewayTarget(const std::string& query) {
+        return test::LocalHttpServer::decode("/cgi-bin/userc.pl?" + query);
+    }
+
+    std::function<Answer(const std::string&)> answer = [](const std::string&) {
+        return Answer::page(200, "Success\n");
+    };
+    test::LocalHttpServer server{[this](const std::string& target) { return answer(target); }};
+    QtHttpClient http;
+    test::FakeClock clock;
+    EventLog log{clock};
+    NotificationWindow window{http, log, QtUiWait::make({})};
+    Settings settings;
+    DeviceList devices;
+    AlertState alerts;
+    GatewayNotifier notifier{{settings, devices, alerts, [](std::size_t) { return "1"; }},
+                             window,
+                             server.address() + "/cgi-bin/userc.pl"};
+};
+
+TEST_F(NotificationWindowTest, SmsGoesToEveryNumberOneAfterTheOtherByteForByte) {
+    settings.smsNum = "0111;0222;";
+    notifier.SMStatus(); // first sight of the text: nothing is sent
+    EXPECT_TRUE(server.requestLines().empty());
+    notifier.SMStatus();
+
+    const std::string text = "Router (Failed)%0AMail (Disk Low)%0A";
+    EXPECT_EQ(received(), (std::vector<std::string>{
+                              gatewayTarget("11,user,p w,0111," + text),
+                              gatewayTarget("11,user,p w,0222," + text),
+                              gatewayTarget("11,user,p w,," + text),
+                          }));
+    EXPECT_EQ(server.requestLines()[0],
+              "GET /cgi-bin/userc.pl?11,user,p%20w,0111,Router%20(Failed)%0AMail%20(Disk%20Low)%0A "
+              "HTTP/1.1");
+    EXPECT_EQ(messagesOf(log), std::vector<std::string>(3, "NOTIFICATION: Success."));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(NotificationWindowTest, EMailDoesNotWaitAndARequestMadeMeanwhileIsNotLost) {
+    settings.smsNum = "";
+    notifier.EMailStatus();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Notification"));
+    EXPECT_TRUE(log.lines().empty());
+    notifier.sendTestSMS(settings);
+
+    EXPECT_EQ(received(), (std::vector<std::string>{
+                              gatewayTarget("10,ops@x.example;boss@y.example|Router|192.168.1.1|"
+                                            "Unknown|Failed|||||Mail|mail|Disk Low|OK|"),
+                              gatewayTarget("11,user,p w,,Tally Lamp Test Message"),
+                          }));
+    EXPECT_EQ(messagesOf(log), std::vector<std::string>(2, "NOTIFICATION: Success."));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.progressBar()->value(), 0);
+}
+
+TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
+    struct Case {
+        Answer answer;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {Answer::page(200, "Success\nQueued\nmore"), "NOTIFICATION: Success."},
+        {Answer::page(200, "Success"), "NOTIFICATION: Success."},
+        {Answer::page(200, " Success"), "NOTIFICATION: Failed."},
+        {Answer::page(200, "SUCCESS"), "NOTIFICATION: Failed."},
+        {Answer::page(200, ""), "NOTIFICATION: Failed."},
+        {Answer::page(404, "Success"), "NOTIFICATION: Failed."},
+        {Answer::redirect("/cgi-bin/done"), "NOTIFICATION: Success."},
+    };
+    for (const Case& c : cases) {
+        answer = [&c](const std::string& target) {
+            return target == "/cgi-bin/done" ? Answer::page(200, "Success") : c.answer;
+        };
+        const std::size_t before = log.lines().size();
+        notifier.sendTestEMail(settings);
+        ASSERT_TRUE(waitUntil([&] { return log.lines().size() > before; })) << c.answer.body;
+        EXPECT_EQ(messagesOf(log).back(), c.logged) << c.answer.status << " " << c.answer.body;
+        EXPECT_EQ(window.progressBar()->value(), 100);
+        EXPECT_TRUE(window.hideTimer().isActive());
+    }
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.progressBar()->value(), 0);
+}
+
+TEST_F(NotificationWindowTest, AGatewayThatNeverAnswersFailsAndTheSmsLoopGoesOn) {
+    answer = [](const std::string&) { return Answer::silence(); };
+    settings.smsNum = "1;2";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    notifier.sendTestSMS(settings);
+    EXPECT_LT(elapsed.elapsed(), 15'000);
+    EXPECT_EQ(server.requestLines().size(), 2U);
+    EXPECT_EQ(messagesOf(log), std::vector<std::string>(2, "NOTIFICATION: Failed."));
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace tally

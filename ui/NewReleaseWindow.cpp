@@ -1,0 +1,66 @@
+#include "ui/NewReleaseWindow.h"
+
+#include "support/ReleaseCheck.h"
+#include "ui/QtText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tally {
+
+NewReleaseWindow::NewReleaseWindow(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("New Release"));
+    message_ = new QLabel(QString::fromLatin1(ReleaseCheck::kDefaultMessage), this);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    download_ = new QPushButton(QStringLiteral("- Go to Download Page -"), this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(download_);
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(message_);
+    layout->addLayout(buttons);
+
+    checkTimer_.setSingleShot(true);
+    checkTimer_.setInterval(ReleaseCheck::kDelayMs);
+    connect(&checkTimer_, &QTimer::timeout, this, &NewReleaseWindow::onCheckTimer);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (check_)
+            check_->acknowledge();
+    });
+    connect(download_, &QPushButton::clicked, this, [this] {
+        if (check_)
+            check_->goToDownloadPage();
+    });
+}
+
+void NewReleaseWindow::startReleaseCheck() {
+    checkTimer_.start();
+}
+
+void NewReleaseWindow::onCheckTimer() {
+    checkTimer_.stop();
+    if (check_)
+        check_->check();
+}
+
+void NewReleaseWindow::showRelease(const std::string& message) {
+    // The text's line breaks are LF CR; the label wants plain LF.
+    QString text = toQString(message);
+    text.remove(QLatin1Char('\r'));
+    message_->setText(text);
+    show();
+    raise();
+}
+
+void NewReleaseWindow::hideRelease() {
+    hide();
+}
+
+} // namespace tally

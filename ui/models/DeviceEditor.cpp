@@ -8,10 +8,9 @@
 
 namespace tally {
 
-DeviceEditor::DeviceEditor(DeviceList& devices, SettingsFile& settingsFile,
-                           MessageBoxes& messages, EventLog& log, DialogHost& host)
-    : devices_(devices), settingsFile_(settingsFile), messages_(messages), log_(log),
-      host_(host) {}
+DeviceEditor::DeviceEditor(DeviceList& devices, SettingsFile& settingsFile, MessageBoxes& messages,
+                           EventLog& log, DialogHost& host)
+    : devices_(devices), settingsFile_(settingsFile), messages_(messages), log_(log), host_(host) {}
 
 void DeviceEditor::open() {
     log_.addToLog("EDIT DEVICES: Window Active");

@@ -64,7 +64,8 @@ void DeviceFields::loadFrom(const DeviceGrid::Row& row) {
     hour = colon == std::string::npos ? std::string() : times.substr(0, colon);
     const std::size_t afterColon = colon == std::string::npos ? 0 : colon + 1;
     const std::size_t bracket = times.find('(', afterColon);
-    minute = times.substr(afterColon, bracket == std::string::npos ? bracket : bracket - afterColon);
+    minute =
+        times.substr(afterColon, bracket == std::string::npos ? bracket : bracket - afterColon);
     for (std::size_t day = 0; day < days.size(); ++day)
         days[day] = dayChecked(times, day);
 }

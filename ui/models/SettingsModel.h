@@ -21,8 +21,10 @@ class SettingsModel {
 public:
     enum class Page { General, Messages, RunFile, Audio, Print, EMail, Sms, Skins };
     static constexpr std::array<const char*, 8> kPageTitles = {
-        "General", "Message Notification", "Run File", "Audio Alert",
-        "Print Report", "E-Mail", "SMS", "Skins"};
+        "General",      "Message Notification",
+        "Run File",     "Audio Alert",
+        "Print Report", "E-Mail",
+        "SMS",          "Skins"};
 
     struct CheckControl {
         Page page;

@@ -12,8 +12,7 @@ namespace tally {
 
 VendorPages::VendorPages(std::string webHost, BrowserOpener& browser, MessageBoxes& messages,
                          EventLog& log, DialogHost& host)
-    : webHost_(std::move(webHost)), browser_(browser), messages_(messages), log_(log),
-      host_(host) {
+    : webHost_(std::move(webHost)), browser_(browser), messages_(messages), log_(log), host_(host) {
     while (!webHost_.empty() && webHost_.back() == '/')
         webHost_.pop_back();
 }

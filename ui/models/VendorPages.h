@@ -21,8 +21,8 @@ public:
 
     // webHost: scheme and host of the vendor's web host, such as
     // "http://www.example.com".
-    VendorPages(std::string webHost, BrowserOpener& browser, MessageBoxes& messages,
-                EventLog& log, DialogHost& host);
+    VendorPages(std::string webHost, BrowserOpener& browser, MessageBoxes& messages, EventLog& log,
+                DialogHost& host);
 
     // The address of a page under "/cgi-bin/default.pl".
     std::string pageAddress(const std::string& query) const;

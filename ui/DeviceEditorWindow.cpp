@@ -47,6 +47,10 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     QFont gridFont = table_->font();
     gridFont.setPixelSize(kGridFontPixels);
     table_->setFont(gridFont);
+    table_->horizontalHeader()->setFont(gridFont);
+    // The fixed column widths leave little room around the titles.
+    table_->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
     int gridWidth =
         2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int column = 0; column < DeviceGrid::kColumns; ++column) {

@@ -16,12 +16,15 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tally {
 
 namespace {
+
+constexpr int kCaptionWidth = 110; // text fields line up after their captions
 
 const SettingsModel::CheckControl& checkControl(const std::string& caption) {
     for (const auto& control : SettingsModel::checkControls())
@@ -73,6 +76,9 @@ SettingsDialog::SettingsDialog(Settings& settings, SettingsFile& settingsFile, S
     pages_->addTab(makeEMailPage(), QStringLiteral("E-Mail"));
     pages_->addTab(makeSmsPage(), QStringLiteral("SMS"));
     pages_->addTab(makeSkinsPage(), QStringLiteral("Skins"));
+    // All eight page tabs in view, without scroll arrows.
+    pages_->setUsesScrollButtons(false);
+    pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 24);
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -205,7 +211,9 @@ QWidget* SettingsDialog::makeSmsPage() {
     signup->setAutoDefault(false);
     connect(signup, &QPushButton::clicked, this, [this] { vendorPages_.openSignup(); });
     auto* passwordRow = new QHBoxLayout;
-    passwordRow->addWidget(new QLabel(QStringLiteral("Password:"), page));
+    auto* passwordLabel = new QLabel(QStringLiteral("Password:"), page);
+    passwordLabel->setMinimumWidth(kCaptionWidth);
+    passwordRow->addWidget(passwordLabel);
     passwordRow->addWidget(password_, 1);
     passwordRow->addWidget(signup);
     layout->addLayout(passwordRow);
@@ -280,7 +288,7 @@ void SettingsDialog::addText(QVBoxLayout& layout, const char* caption, const QSt
     texts_[caption] = edit;
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QString::fromLatin1(caption), page);
-    label->setMinimumWidth(110);
+    label->setMinimumWidth(kCaptionWidth);
     row->addWidget(label);
     row->addWidget(edit, 1);
     if (control.kind == SettingsModel::TextKind::FileName) {
@@ -294,7 +302,7 @@ void SettingsDialog::addText(QVBoxLayout& layout, const char* caption, const QSt
     layout.addLayout(row);
     if (!note.isEmpty()) {
         auto* hint = new QLabel(note, page);
-        hint->setIndent(115);
+        hint->setIndent(kCaptionWidth + 5);
         layout.addWidget(hint);
     }
 }

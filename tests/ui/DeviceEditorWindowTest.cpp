@@ -108,7 +108,8 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     dialog.hourBox().setValue(4);
     EXPECT_EQ(dialog.hourBox().text(), QStringLiteral("04"));
     QTest::mouseClick(&dialog.dayBox(1), Qt::LeftButton);
-    press(dialog, "ok");
+    dialog.hourBox().setFocus();
+    QTest::keyClick(&dialog.hourBox(), Qt::Key_Return); // Enter acts as OK
     EXPECT_FALSE(dialog.isVisible());
 
     ASSERT_EQ(window.table().rowCount(), 3);

@@ -161,6 +161,10 @@ void DeviceEditorWindow::deviceAccepted() {
     showGrid();
 }
 
+void DeviceEditorWindow::reject() {
+    cancelEditor();
+}
+
 void DeviceEditorWindow::cancelEditor() {
     editor_.cancel();
     hide();

@@ -33,6 +33,10 @@ public:
     QLabel& countLabel() const { return *count_; }
     DeviceDialog& deviceDialog() const { return *deviceDialog_; }
 
+protected:
+    // Escape and the window's close button act as Cancel.
+    void reject() override;
+
 private:
     QToolButton* addToolButton(QStyle::StandardPixmap icon, const QString& hint,
                                void (DeviceEditorWindow::*action)());

@@ -440,6 +440,10 @@ void SettingsDialog::acceptSettings() {
     model_.ok();
 }
 
+void SettingsDialog::reject() {
+    cancelSettings();
+}
+
 void SettingsDialog::cancelSettings() {
     hide();
     model_.cancel();

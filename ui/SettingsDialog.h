@@ -66,6 +66,10 @@ public:
     // The four preview pictures, top to bottom.
     const std::array<QLabel*, 4>& previewPictures() const { return preview_; }
 
+protected:
+    // Escape and the window's close button act as Cancel.
+    void reject() override;
+
 private:
     using Page = SettingsModel::Page;
 

@@ -100,8 +100,8 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     QTest::keyClicks(&dialog.nameEdit(), QStringLiteral("mail srv,\"1\":*|"));
     EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mailsrv1"));
     QTest::mouseClick(&dialog.diskBox(DeviceFields::DiskCheck::FreeSpace), Qt::LeftButton);
-    dialog.unitList().setCurrentIndex(1);
-    Q_EMIT dialog.unitList().activated(1);
+    QTest::keyClick(&dialog.unitList(), Qt::Key_Down);
+    EXPECT_EQ(dialog.unitList().currentText(), QStringLiteral("gb free"));
     EXPECT_EQ(dialog.freeSpaceBox().singleStep(), 1);
     dialog.freeSpaceBox().setValue(3);
     dialog.pages().setCurrentIndex(2);

@@ -15,6 +15,7 @@
 #include "ui/QtText.h"
 #include "ui/models/VendorPages.h"
 
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>

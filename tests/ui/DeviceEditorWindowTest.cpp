@@ -163,6 +163,13 @@ TEST_F(DeviceEditorWindowTest, CancelLeavesTheListAndNoKeepsItUnsaved) {
 
     window.openEditor();
     EXPECT_EQ(window.table().rowCount(), 2) << "abandoned edits are gone";
+    tool("Delete Device");
+    QTest::keyClick(&window, Qt::Key_Escape); // acts as Cancel
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.editor().changed());
+    EXPECT_EQ(devices.size(), 2u);
+
+    window.openEditor();
     ui.calls.clear();
     tool("Delete Device");
     ui.confirmAnswer = false;

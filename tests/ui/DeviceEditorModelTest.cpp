@@ -1,0 +1,319 @@
+#include "fakes/RecordingDialogHost.h"
+#include "fakes/SettingsFileHarness.h"
+#include "ui/models/DeviceEditor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tally {
+namespace {
+
+using test::RecordingDialogHost;
+using test::SettingsFileHarness;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+std::vector<std::string> texts(const DeviceList& devices) {
+    std::vector<std::string> result;
+    for (const DeviceLine& line : devices.entries())
+        result.push_back(line.text());
+    return result;
+}
+
+// An editor over a settings file in memory; the main window's part is recorded
+// in the same list as the message boxes and the check timer.
+struct EditorFixture : ::testing::Test {
+    SettingsFileHarness harness;
+    RecordingDialogHost host{harness.ui.calls};
+    DeviceEditor editor{harness.devices, harness.file, harness.ui, harness.log, host};
+
+    void openWith(const std::vector<std::string>& lines) {
+        harness.devices.clear();
+        for (const std::string& line : lines)
+            harness.devices.append(DeviceLine(line));
+        editor.open();
+        harness.ui.calls.clear();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (int r = 1; r <= editor.grid().rowCount(); ++r)
+            result.push_back(editor.grid().row(r)[0]);
+        return result;
+    }
+};
+
+const std::vector<std::string> kFive = {
+    "A,10.0.0.1,Yes,None,\\\\A,No,00:00(-------)", "B,10.0.0.2,No,None,\\\\B,No,00:00(-------)",
+    "C,10.0.0.3,No,None,\\\\C,No,00:00(-------)", "D,10.0.0.4,No,None,\\\\D,No,00:00(-------)",
+    "E,10.0.0.5,No,None,\\\\E,No,00:00(-------)"};
+
+TEST_F(EditorFixture, OpeningFillsTheGridFromTheList) {
+    struct Case {
+        std::vector<std::string> lines;
+        int rows;
+        std::string label;
+        DeviceGrid::Row firstRow;
+        int firstHeight;
+    };
+    const std::vector<Case> cases = {
+        {{}, 1, "1/20", {}, 15},
+        {{"web,10.0.0.9,Yes,%>90,\\\\web\\c,Yes,03:30(M-W-F--)"},
+         1,
+         "1/20",
+         {"web", "10.0.0.9", "Yes", "%>90", "\\\\web\\c", "Yes", "03:30(M-W-F--)"},
+         15},
+        // Empty fields are marked used with a space; a short line leaves the rest empty.
+        {{"short,host,,None"}, 1, "1/20", {"short", "host", " ", "None", "", "", ""}, 15},
+        {kFive, 5, "5/20", {"A", "10.0.0.1", "Yes", "None", "\\\\A", "No", "00:00(-------)"}, 15},
+        {{DeviceLine::kGapText, "x,y,No,None,p,No,t,surplus"},
+         2,
+         "2/20",
+         {" ", " ", " ", " ", " ", " ", " "},
+         5},
+    };
+    for (const Case& c : cases) {
+        openWith(c.lines);
+        EXPECT_EQ(editor.grid().rowCount(), c.rows) << c.label;
+        EXPECT_EQ(editor.grid().countLabel(), c.label);
+        EXPECT_EQ(editor.grid().row(1), c.firstRow) << c.label;
+        EXPECT_EQ(editor.grid().rowHeight(1), c.firstHeight) << c.label;
+    }
+    EXPECT_EQ(editor.grid().row(2)[6], "t") << "fields past the seventh are dropped";
+    EXPECT_THAT(harness.log.lines().back(), HasSubstr(":> EDIT DEVICES: Window Active."));
+}
+
+TEST_F(EditorFixture, OkWithoutChangesRewritesTheListWithSpacesAndAsksNothing) {
+    struct Case {
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        // The empty grid empties the list; the bar follows the empty list.
+        {{}, {}, {"rebuild bar"}},
+        {{"a,b,,None,,No,", DeviceLine::kGapText}, {"a,b, ,None, ,No, ", " , , , , , , "}, {}},
+        {{"short"}, {"short,,,,,,"}, {}},
+    };
+    for (const Case& c : cases) {
+        openWith(c.before);
+        editor.ok();
+        EXPECT_THAT(texts(harness.devices), ElementsAreArray(c.after));
+        EXPECT_THAT(harness.ui.calls, ElementsAreArray(c.calls));
+        EXPECT_EQ(harness.files.writes, 0);
+    }
+    EXPECT_TRUE(DeviceLine(" , , , , , , ").isGap()) << "a reloaded gap stays a gap";
+}
+
+TEST_F(EditorFixture, AddGapGoesDirectlyBelowTheSelectedRow) {
+    openWith(kFive);
+    editor.grid().select(2);
+    editor.addGap();
+    EXPECT_THAT(names(), ElementsAre("A", "B", " ", "C", "D", "E"));
+    EXPECT_EQ(editor.grid().row(3), (DeviceGrid::Row{" ", " ", " ", " ", " ", "", ""}));
+    EXPECT_EQ(editor.grid().selectedRow(), 3);
+    EXPECT_EQ(editor.grid().rowHeight(3), 5);
+    EXPECT_EQ(editor.grid().rowHeight(4), 15);
+    EXPECT_EQ(editor.grid().countLabel(), "Total Items: 6");
+    EXPECT_TRUE(editor.changed());
+    editor.ok();
+    EXPECT_EQ(harness.devices.at(2).text(), DeviceLine::kGapText);
+}
+
+TEST_F(EditorFixture, AddDeviceLandsBelowTheSelectedRow) {
+    struct Case {
+        std::vector<std::string> lines;
+        int selected;
+        std::vector<std::string> names;
+        int newRow;
+    };
+    const std::vector<Case> cases = {
+        {kFive, 5, {"A", "B", "C", "D", "E", "new"}, 6},
+        {kFive, 2, {"A", "B", "new", "C", "D", "E"}, 3},
+        {{}, 1, {"new"}, 1},
+    };
+    for (const Case& c : cases) {
+        openWith(c.lines);
+        editor.grid().select(c.selected);
+        ASSERT_TRUE(editor.addDevice());
+        EXPECT_EQ(editor.dialogTitle(), "Add Device");
+        editor.fields().name = "new";
+        editor.acceptDevice();
+        EXPECT_THAT(names(), ElementsAreArray(c.names));
+        EXPECT_EQ(editor.grid().selectedRow(), c.newRow);
+        EXPECT_EQ(editor.grid().countLabel(), std::to_string(c.names.size()) + "/20");
+    }
+}
+
+TEST_F(EditorFixture, DeviceDialogStartsFromItsPreviousUse) {
+    openWith({});
+    ASSERT_TRUE(editor.addDevice());
+    editor.acceptDevice();
+    EXPECT_EQ(editor.grid().row(1), (DeviceGrid::Row{"localhost", "127.0.0.1", "No", "", "\\\\",
+                                                     "No", "00:00(-------)"}));
+}
+
+TEST_F(EditorFixture, SpaceCheckLoadsAndWritesBack) {
+    struct Case {
+        std::string stored;
+        DeviceFields::DiskCheck check;
+        std::int64_t shown;
+        DeviceFields::Unit unit;
+        std::string written;
+    };
+    using D = DeviceFields::DiskCheck;
+    using U = DeviceFields::Unit;
+    const std::vector<Case> cases = {
+        {"mb<2048", D::FreeSpace, 2, U::Gigabytes, "mb<2048"},
+        {"mb<1024", D::FreeSpace, 1024, U::Megabytes, "mb<1024"},
+        {"mb<1025", D::FreeSpace, 1, U::Gigabytes, "mb<1024"},
+        {"%>90", D::Percent, 90, U::Megabytes, "%>90"},
+        {"None", D::None, 0, U::Megabytes, "None"},
+    };
+    for (const Case& c : cases) {
+        openWith({"dev,10.1.1.1,No," + c.stored + ",\\\\dev,No,00:00(-------)"});
+        editor.fields() = DeviceFields{};
+        ASSERT_TRUE(editor.editDevice());
+        EXPECT_EQ(editor.dialogTitle(), "Edit Device");
+        const DeviceFields& f = editor.fields();
+        EXPECT_EQ(f.diskCheck, c.check) << c.stored;
+        EXPECT_EQ(c.check == D::Percent ? f.percent : f.freeSpace, c.shown) << c.stored;
+        EXPECT_EQ(f.unit, c.unit) << c.stored;
+        editor.acceptDevice();
+        EXPECT_EQ(editor.grid().row(1)[3], c.written) << c.stored;
+    }
+}
+
+TEST_F(EditorFixture, AnUnknownSpaceCheckKeepsTheDialogsChoice) {
+    openWith({"dev,10.1.1.1,No,odd,\\\\dev,No,"});
+    editor.fields().diskCheck = DeviceFields::DiskCheck::Percent;
+    editor.fields().percent = 40;
+    ASSERT_TRUE(editor.editDevice());
+    EXPECT_EQ(editor.fields().diskCheck, DeviceFields::DiskCheck::Percent);
+    EXPECT_EQ(editor.fields().percent, 40);
+}
+
+TEST_F(EditorFixture, RebootScheduleLoadsAndWritesBack) {
+    openWith({"srv,10.1.1.2,Yes,None,\\\\srv,Yes,03:30(M-W-F--)"});
+    ASSERT_TRUE(editor.editDevice());
+    const DeviceFields& f = editor.fields();
+    EXPECT_EQ(f.hour, "03");
+    EXPECT_EQ(f.minute, "30");
+    EXPECT_THAT(f.days, ElementsAre(true, false, true, false, true, false, false));
+    EXPECT_TRUE(f.rebootable);
+    EXPECT_TRUE(f.alarmed);
+    editor.fields().hour = "7"; // as a single typed digit
+    editor.fields().days[6] = true;
+    editor.acceptDevice();
+    EXPECT_EQ(editor.grid().row(1)[6], "07:30(M-W-F-S)");
+    editor.ok();
+    EXPECT_EQ(harness.devices.at(0).text(), "srv,10.1.1.2,Yes,None,\\\\srv,Yes,07:30(M-W-F-S)");
+}
+
+TEST_F(EditorFixture, MovesAtTheEndsChangeOnlyTheMark) {
+    struct Case {
+        int selected;
+        bool up;
+        std::vector<std::string> names;
+        int selectedAfter;
+    };
+    const std::vector<Case> cases = {
+        {1, true, {"A", "B", "C", "D", "E"}, 1},
+        {5, false, {"A", "B", "C", "D", "E"}, 5},
+        {3, true, {"A", "C", "B", "D", "E"}, 2},
+        {3, false, {"A", "B", "D", "C", "E"}, 4},
+    };
+    for (const Case& c : cases) {
+        openWith(kFive);
+        editor.cancel();
+        editor.grid().select(c.selected);
+        c.up ? editor.moveUp() : editor.moveDown();
+        EXPECT_THAT(names(), ElementsAreArray(c.names));
+        EXPECT_EQ(editor.grid().selectedRow(), c.selectedAfter);
+        EXPECT_TRUE(editor.changed());
+    }
+}
+
+TEST_F(EditorFixture, DeleteRemovesTheRowOrEmptiesTheLastOne) {
+    openWith({"A,h,No,None,p,No,", "B,h,No,None,p,No,"});
+    editor.grid().select(2);
+    editor.deleteDevice();
+    EXPECT_THAT(names(), ElementsAre("A"));
+    EXPECT_EQ(editor.grid().countLabel(), "Total Items: 1");
+    editor.deleteDevice();
+    EXPECT_TRUE(editor.grid().isBlank());
+    EXPECT_EQ(editor.grid().countLabel(), "Total Items: 1");
+    editor.ok();
+    EXPECT_TRUE(harness.devices.empty());
+    EXPECT_TRUE(editor.changed()) << "an emptied grid leaves the mark alone";
+}
+
+TEST_F(EditorFixture, EditOnAGapOpensNothing) {
+    openWith({DeviceLine::kGapText});
+    const DeviceFields before = editor.fields();
+    EXPECT_FALSE(editor.editDevice());
+    EXPECT_EQ(editor.fields().name, before.name);
+}
+
+TEST_F(EditorFixture, TheThousandthEntryIsRefused) {
+    openWith(std::vector<std::string>(DeviceList::kCapacity - 1, "d,10.0.0.1,No,None,p,No,"));
+    ASSERT_TRUE(editor.addDevice());
+    editor.acceptDevice();
+    EXPECT_EQ(editor.grid().rowCount(), 999);
+    EXPECT_THAT(harness.ui.calls, IsEmpty());
+
+    EXPECT_FALSE(editor.addDevice());
+    editor.addGap();
+    EXPECT_EQ(editor.grid().rowCount(), 999);
+    EXPECT_THAT(harness.ui.calls, ElementsAre(std::string("warning: ") + DeviceEditor::kFullText,
+                                              std::string("warning: ") + DeviceEditor::kFullText));
+}
+
+TEST_F(EditorFixture, SaveQuestionDecidesWhatFollows) {
+    struct Case {
+        bool answer;
+        std::vector<std::string> calls;
+        int writes;
+    };
+    const std::vector<Case> cases = {
+        {true,
+         {"confirm: Do you wish to save changes now?", "rebuild bar", "timer stop", "settings read",
+          "timer start", "start check cycle"},
+         1},
+        {false, {"confirm: Do you wish to save changes now?", "rebuild bar"}, 0},
+    };
+    for (const Case& c : cases) {
+        harness.files.files.clear();
+        harness.files.writes = 0;
+        openWith(kFive);
+        harness.ui.confirmAnswer = c.answer;
+        editor.deleteDevice();
+        editor.ok();
+        EXPECT_THAT(harness.ui.calls, ElementsAreArray(c.calls));
+        EXPECT_EQ(harness.files.writes, c.writes);
+        EXPECT_EQ(harness.devices.size(), 4u) << "the edited list is in force either way";
+        EXPECT_EQ(harness.devices.checkableIndexList(), "0,1,2,3");
+        EXPECT_FALSE(editor.changed());
+        if (c.answer) {
+            EXPECT_THAT(harness.writtenFile(),
+                        HasSubstr("\r\nDevice=B,10.0.0.2,No,None,\\\\B,No,"));
+        }
+    }
+}
+
+TEST_F(EditorFixture, AFailedSaveKeepsTheEditedList) {
+    openWith(kFive);
+    harness.putFile(std::string(SettingsFile::kHeader) + "\r\nDevice=old,10.9.9.9,No,,,No,\r\n");
+    harness.files.writeError = "No space left on device";
+    editor.deleteDevice();
+    editor.ok();
+    EXPECT_EQ(harness.devices.size(), 4u);
+    EXPECT_EQ(harness.devices.at(0).name(), "B");
+    EXPECT_THAT(harness.ui.calls, ::testing::Contains("start check cycle"));
+}
+
+} // namespace
+} // namespace tally

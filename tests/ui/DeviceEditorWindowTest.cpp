@@ -1,0 +1,183 @@
+#include "ui/DeviceEditorWindow.h"
+
+#include "DialogFixture.h"
+#include "ui/DeviceDialog.h"
+#include "ui/QtText.h"
+
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace tally {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct DeviceEditorWindowTest : test::DialogFixture {
+    DeviceEditorWindow window{devices, settingsFile, links};
+
+    void openWith(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            devices.append(DeviceLine(line));
+        window.openEditor();
+        ui.calls.clear();
+    }
+    void tool(const char* hint) {
+        auto* button = window.findChild<QToolButton*>(QString::fromLatin1(hint));
+        ASSERT_NE(button, nullptr) << hint;
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(hint));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void clickRow(int row) {
+        QTableWidget& table = window.table();
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                          table.visualItemRect(table.item(row, 0)).center());
+    }
+    // A view takes a double click only on the cell it saw pressed first.
+    void doubleClickRow(int row) {
+        QTableWidget& table = window.table();
+        const QPoint at = table.visualItemRect(table.item(row, 0)).center();
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(table.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, at);
+    }
+    void press(QWidget& parent, const char* objectName) {
+        auto* button = parent.findChild<QPushButton*>(QString::fromLatin1(objectName));
+        ASSERT_NE(button, nullptr) << objectName;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    std::string cell(int row, int column) const {
+        return toStdString(window.table().item(row, column)->text());
+    }
+};
+
+TEST_F(DeviceEditorWindowTest, ShowsTheGridWithTitlesHeightsAndCount) {
+    openWith({"a,10.0.0.1,No,None,p,No,", DeviceLine::kGapText, "c,10.0.0.3,Yes,%>80,q,No,"});
+    QTableWidget& table = window.table();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Device Editor"));
+    EXPECT_EQ(table.horizontalHeaderItem(3)->text(), QStringLiteral("Space Check"));
+    EXPECT_EQ(table.columnWidth(0), 120);
+    EXPECT_EQ(table.horizontalHeader()->height(), 24);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.rowHeight(0), 15);
+    EXPECT_EQ(table.rowHeight(1), 5);
+    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/20"));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("EDIT DEVICES: Window Active.")));
+
+    clickRow(0);
+    tool("Add Gap");
+    ASSERT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(table.rowHeight(1), 5);
+    EXPECT_EQ(cell(2, 0), " ");
+    EXPECT_EQ(window.countLabel().text(), QStringLiteral("Total Items: 4"));
+}
+
+TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
+    openWith({"a,10.0.0.1,No,None,p,No,", "b,10.0.0.2,No,None,p,No,"});
+    clickRow(0);
+    tool("Add Device");
+    DeviceDialog& dialog = window.deviceDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Device"));
+    EXPECT_EQ(dialog.pages().currentIndex(), 0);
+    EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("localhost"));
+
+    dialog.nameEdit().clear();
+    QTest::keyClicks(&dialog.nameEdit(), QStringLiteral("mail srv,\"1\":*|"));
+    EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mailsrv1"));
+    QTest::mouseClick(&dialog.diskBox(DeviceFields::DiskCheck::FreeSpace), Qt::LeftButton);
+    QTest::keyClick(&dialog.unitList(), Qt::Key_Down);
+    EXPECT_EQ(dialog.unitList().currentText(), QStringLiteral("gb free"));
+    EXPECT_EQ(dialog.freeSpaceBox().singleStep(), 1);
+    dialog.freeSpaceBox().setValue(3);
+    dialog.pages().setCurrentIndex(2);
+    dialog.hourBox().setValue(4);
+    EXPECT_EQ(dialog.hourBox().text(), QStringLiteral("04"));
+    QTest::mouseClick(&dialog.dayBox(1), Qt::LeftButton);
+    dialog.hourBox().setFocus();
+    QTest::keyClick(&dialog.hourBox(), Qt::Key_Return); // Enter acts as OK
+    EXPECT_FALSE(dialog.isVisible());
+
+    ASSERT_EQ(window.table().rowCount(), 3);
+    EXPECT_EQ(cell(1, 0), "mailsrv1") << "placed directly below the selected row";
+    EXPECT_EQ(cell(1, 3), "mb<3072");
+    EXPECT_EQ(cell(1, 6), "04:00(-T-----)");
+    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/20"));
+
+    ui.confirmAnswer = true;
+    press(window, "ok");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_THAT(folder.read(SettingsFile::kFileName),
+                HasSubstr("\r\nDevice=mailsrv1,127.0.0.1,No,mb<3072,\\\\,No,04:00(-T-----)\r\n"));
+    EXPECT_EQ(devices.at(1).name(), "mailsrv1");
+    EXPECT_THAT(ui.calls, Contains("start check cycle"));
+}
+
+TEST_F(DeviceEditorWindowTest, DoubleClickEditsADeviceButNotAGap) {
+    openWith({"big,10.0.0.5,Yes,mb<2048,\\\\big\\d,Yes,03:30(M-W-F--)", DeviceLine::kGapText});
+    doubleClickRow(1);
+    EXPECT_EQ(window.editor().grid().selectedRow(), 2);
+    EXPECT_FALSE(window.deviceDialog().isVisible());
+
+    doubleClickRow(0);
+    DeviceDialog& dialog = window.deviceDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Device"));
+    EXPECT_EQ(dialog.freeSpaceBox().value(), 2);
+    EXPECT_EQ(dialog.unitList().currentText(), QStringLiteral("gb free"));
+    EXPECT_EQ(dialog.hourBox().text(), QStringLiteral("03"));
+    EXPECT_EQ(dialog.minuteBox().text(), QStringLiteral("30"));
+    std::vector<bool> days;
+    for (std::size_t day = 0; day < 7; ++day)
+        days.push_back(dialog.dayBox(day).isChecked());
+    EXPECT_THAT(days, ElementsAre(true, false, true, false, true, false, false));
+
+    // Enter in a field acts as OK and writes the row back unchanged.
+    dialog.hostEdit().setFocus();
+    QTest::keyClick(&dialog.hostEdit(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(cell(0, 3), "mb<2048");
+    EXPECT_EQ(cell(0, 6), "03:30(M-W-F--)");
+}
+
+TEST_F(DeviceEditorWindowTest, CancelLeavesTheListAndNoKeepsItUnsaved) {
+    openWith({"a,10.0.0.1,No,None,p,No,", "b,10.0.0.2,No,None,p,No,"});
+    tool("Delete Device");
+    press(window, "cancel");
+    EXPECT_EQ(devices.size(), 2u);
+    EXPECT_THAT(ui.calls, ::testing::IsEmpty());
+
+    window.openEditor();
+    EXPECT_EQ(window.table().rowCount(), 2) << "abandoned edits are gone";
+    tool("Delete Device");
+    QTest::keyClick(&window, Qt::Key_Escape); // acts as Cancel
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.editor().changed());
+    EXPECT_EQ(devices.size(), 2u);
+
+    window.openEditor();
+    ui.calls.clear();
+    tool("Delete Device");
+    ui.confirmAnswer = false;
+    press(window, "ok");
+    EXPECT_EQ(devices.size(), 1u);
+    EXPECT_THAT(ui.calls, ElementsAre("confirm: Do you wish to save changes now?", "rebuild bar"));
+    EXPECT_FALSE(folder.read(SettingsFile::kFileName).size() > 0);
+}
+
+} // namespace
+} // namespace tally

@@ -1,0 +1,165 @@
+// Shows every dialog with sample data and saves a picture of each, so they
+// can be looked at without running the program. Usage: dialog_screenshots DIR
+#include "core/DeviceList.h"
+#include "core/EventLog.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "fakes/FakeBrowserOpener.h"
+#include "fakes/FakeClock.h"
+#include "fakes/RecordingDialogHost.h"
+#include "fakes/RecordingUi.h"
+#include "fakes/TemporaryFolder.h"
+#include "platform/linux/LocalFileStore.h"
+#include "ui/AboutWindow.h"
+#include "ui/DeviceDialog.h"
+#include "ui/DeviceEditorWindow.h"
+#include "ui/QtText.h"
+#include "ui/SettingsDialog.h"
+#include "ui/VersionHistoryWindow.h"
+#include "ui/models/VendorPages.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+
+namespace {
+
+using namespace tally;
+
+// A skin whose four preview bitmaps are simple drawn tiles.
+void makeSkin(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::pair<const char*, QColor> bitmaps[] = {{"vPart1.bmp", QColor(40, 60, 120)},
+                                                      {"vDead.bmp", QColor(220, 50, 50)},
+                                                      {"vOK.bmp", QColor(60, 190, 90)},
+                                                      {"vPart2.bmp", QColor(40, 60, 120)}};
+    for (const auto& [name, colour] : bitmaps) {
+        QImage image(40, 28, QImage::Format_RGB32);
+        image.fill(QColor(20, 24, 40));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(4, 4, 32, 20, 6, 6);
+        painter.end();
+        image.save(toQString((folder / name).string()), "BMP");
+    }
+}
+
+class Shooter {
+public:
+    explicit Shooter(QString folder) : folder_(std::move(folder)) {}
+
+    void shoot(QWidget& window, const QString& name) {
+        window.show();
+        for (int pass = 0; pass < 5; ++pass) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QImage picture = window.grab().toImage();
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        if (picture.isNull() || picture.width() < 50 || !picture.save(path)) {
+            std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+            ++failures_;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    int failures() const { return failures_; }
+
+private:
+    QString folder_;
+    int failures_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dialog_screenshots OUTPUT-FOLDER\n");
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(output);
+
+    test::TemporaryFolder folder;
+    const std::string programFolder = folder.path().string() + "/";
+    makeSkin(folder.path() / "skins" / "opus");
+    folder.write(SettingsFile::kFileName,
+                 std::string(SettingsFile::kHeader) +
+                     "\r\nInterval=6\r\nThreshold=2\r\nMsgDeviceFail=1\r\nEMailFail=1\r\n"
+                     "EMailAddr=admin@example.com\r\nSMSuser=site-admin\r\nSMSnum=+44xxx xxxxxx\r\n"
+                     "Skin=opus\r\n"
+                     "Device=MAILSRV,192.0.2.20,Yes,mb<500,\\\\MAILSRV\\data,Yes,03:30(M-W-F--)\r\n"
+                     "Device=WEB,192.0.2.21,Yes,%>90,\\\\WEB\\c$,No,00:00(-------)\r\n"
+                     "Device= , , , , ,,\r\n"
+                     "Device=PRINTER,192.0.2.30,No,None,\\\\,No,00:00(-------)\r\n"
+                     "Device=NAS,192.0.2.40,Yes,mb<2048,\\\\NAS\\backup,Yes,23:00(-----S-)\r\n");
+
+    LocalFileStore files;
+    test::RecordingUi ui;
+    ui.skins = {"opus"};
+    test::FakeClock clock;
+    EventLog log(clock);
+    Settings settings;
+    DeviceList devices;
+    std::vector<std::string> calls;
+    test::RecordingDialogHost host(calls);
+    test::FakeBrowserOpener browser;
+    VendorPages pages("http://tally.example", browser, ui, log, host);
+    DialogLinks links{ui, log, host};
+
+    struct Forward : SettingsReadListener {
+        SettingsDialog* dialog = nullptr;
+        void settingsRead() override {
+            if (dialog != nullptr)
+                dialog->settingsRead();
+        }
+    } forward;
+    SettingsFile settingsFile(programFolder, settings, devices,
+                              {files, ui, ui, ui, ui, forward, log});
+    SettingsDialog settingsDialog(settings, settingsFile, ui,
+                                  {programFolder + "skins/", [&ui] { return ui.skins; }}, pages,
+                                  links);
+    forward.dialog = &settingsDialog;
+    settingsFile.LoadINI();
+
+    Shooter shooter(output);
+    settingsDialog.openSettings();
+    for (int page = 0; page < settingsDialog.pages().count(); ++page) {
+        settingsDialog.pages().setCurrentIndex(page);
+        shooter.shoot(settingsDialog, QStringLiteral("settings-%1").arg(page + 1));
+    }
+    settingsDialog.hide();
+
+    DeviceEditorWindow editor(devices, settingsFile, links);
+    editor.openEditor();
+    editor.editor().grid().select(1);
+    shooter.shoot(editor, QStringLiteral("device-editor"));
+    editor.editor().editDevice();
+    DeviceDialog& deviceDialog = editor.deviceDialog();
+    deviceDialog.openWithTitle(QStringLiteral("Edit Device"));
+    for (int page = 0; page < deviceDialog.pages().count(); ++page) {
+        deviceDialog.pages().setCurrentIndex(page);
+        shooter.shoot(deviceDialog, QStringLiteral("device-dialog-%1").arg(page + 1));
+    }
+    deviceDialog.hide();
+    editor.hide();
+
+    AboutWindow about(log, host);
+    about.openAbout();
+    shooter.shoot(about, QStringLiteral("about"));
+    about.hide();
+
+    VersionHistoryWindow history(log, host);
+    history.openHistory();
+    shooter.shoot(history, QStringLiteral("version-history"));
+    return shooter.failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,180 @@
+#include "fakes/FakeBrowserOpener.h"
+#include "fakes/RecordingDialogHost.h"
+#include "fakes/SettingsFileHarness.h"
+#include "ui/models/SettingsModel.h"
+#include "ui/models/VendorPages.h"
+#include "ui/models/VersionHistory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace tally {
+namespace {
+
+using test::FakeBrowserOpener;
+using test::RecordingDialogHost;
+using test::SettingsFileHarness;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct SettingsModelFixture : ::testing::Test {
+    SettingsFileHarness harness;
+    RecordingDialogHost host{harness.ui.calls};
+    SettingsModel model{harness.settings, harness.file, harness.ui, harness.ui, harness.log, host};
+
+    const SettingsModel::TextControl& textControl(const std::string& caption) {
+        for (const auto& control : SettingsModel::textControls())
+            if (caption == control.caption)
+                return control;
+        throw std::invalid_argument(caption);
+    }
+};
+
+TEST(SettingsModelLabels, TrackBarLabels) {
+    const std::vector<std::pair<int, std::string>> intervals = {
+        {3, "30 seconds"}, {6, "60 seconds"}, {55, "550 seconds"}};
+    for (const auto& [position, label] : intervals)
+        EXPECT_EQ(SettingsModel::intervalLabel(position), label);
+    const std::vector<std::pair<int, std::string>> thresholds = {
+        {1, "1 ping"}, {2, "2 pings"}, {6, "6 pings"}};
+    for (const auto& [position, label] : thresholds)
+        EXPECT_EQ(SettingsModel::thresholdLabel(position), label);
+}
+
+TEST_F(SettingsModelFixture, TextFieldsFilterAndMarkAsTheirKindSays) {
+    struct Case {
+        std::string caption;
+        std::string typed;
+        std::string stored;
+        bool marks;
+    };
+    const std::vector<Case> cases = {
+        {"Off-Line Message:", "Down: \"a\",b*c|d %devices%", "Down abcd %devices%", true},
+        {"Address(s):", "a@b.c;d@e.f", "a@b.c;d@e.f", true},
+        {"Tel Numbers(s):", "+44 1,2", "+44 12", true},
+        {"File:", "/opt/run me,now.sh", "/opt/run me,now.sh", false},
+        {"Parameter:", "-x:1", "-x:1", false},
+        {"Failure:", "/snd/a,b.wav", "/snd/a,b.wav", true},
+    };
+    for (const Case& c : cases) {
+        harness.ui.calls.clear();
+        const auto& control = textControl(c.caption);
+        model.ok();
+        ASSERT_FALSE(model.changed());
+        EXPECT_EQ(model.editText(control, c.typed), c.stored) << c.caption;
+        EXPECT_EQ(harness.settings.*control.member, c.stored) << c.caption;
+        EXPECT_EQ(model.changed(), c.marks) << c.caption;
+    }
+}
+
+TEST_F(SettingsModelFixture, AudioChoiceIsExclusive) {
+    model.chooseAudio(AudioAlert::Constant);
+    EXPECT_EQ(harness.settings.audAlert, AudioAlert::Constant);
+    model.chooseAudio(AudioAlert::Constant);
+    EXPECT_EQ(harness.settings.audAlert, AudioAlert::Constant);
+    EXPECT_TRUE(model.changed());
+}
+
+TEST_F(SettingsModelFixture, PasswordTheFileCannotGiveBackIsRefused) {
+    struct Case {
+        std::string typed;
+        bool storable;
+    };
+    const std::vector<Case> cases = {
+        {"Secret42", true},   {"a;b@c[d]_`", true}, {"pizza", false},
+        {"two words", false}, {"caf\xE9", false},   {"", true},
+    };
+    for (const Case& c : cases) {
+        harness.settings.smsPassword = "previous";
+        harness.ui.calls.clear();
+        model.editPassword(c.typed);
+        EXPECT_EQ(model.refusesOk(), !c.storable) << c.typed;
+        EXPECT_EQ(harness.settings.smsPassword, c.storable ? c.typed : "previous") << c.typed;
+        if (c.storable)
+            EXPECT_THAT(harness.ui.calls, IsEmpty());
+        else
+            EXPECT_THAT(harness.ui.calls, ElementsAre(std::string("warning: ") +
+                                                      SettingsModel::kPasswordRefusedText));
+    }
+}
+
+TEST_F(SettingsModelFixture, TestButtonsSayWhenNoGatewayIsWired) {
+    model.testEMail();
+    model.testSms();
+    int sent = 0;
+    model.setSendTestEMail([&] { ++sent; });
+    model.setSendTestSms([&] { sent += 10; });
+    model.testEMail();
+    model.testSms();
+    EXPECT_EQ(sent, 11);
+    EXPECT_THAT(harness.ui.calls,
+                ElementsAre(std::string("warning: ") + SettingsModel::kEMailTestUnavailableText,
+                            std::string("warning: ") + SettingsModel::kSmsTestUnavailableText));
+}
+
+struct PagesFixture : ::testing::Test {
+    std::vector<std::string> calls;
+    test::RecordingUi ui;
+    test::FakeClock clock;
+    EventLog log{clock};
+    RecordingDialogHost host{calls};
+    FakeBrowserOpener browser;
+    VendorPages pages{"http://tally.example/", browser, ui, log, host};
+};
+
+TEST_F(PagesFixture, VendorPagesOpenTheirAddressesOrWarn) {
+    struct Case {
+        std::function<void()> open;
+        std::string address;
+        std::string warning;
+    };
+    const std::string noBrowser =
+        "warning: Unable to detect a suitable web browser!\n\r\n\rPlease visit tally.example "
+        "from your default web browser.";
+    const std::vector<Case> cases = {
+        {[&] { pages.openOnlineHelp(false); }, "http://tally.example/cgi-bin/default.pl?01,help,",
+         noBrowser},
+        {[&] { pages.openOnlineHelp(true); }, "http://tally.example/cgi-bin/default.pl?01,help,",
+         ""},
+        {[&] { pages.openSignup(); }, "http://tally.example/cgi-bin/default.pl?00,signup,",
+         "warning: Unable to start web browser!"},
+        {[&] { pages.openMoreSkins(); }, "http://tally.example/cgi-bin/default.pl?00,infoTLskins,",
+         "warning: Unable to start web browser!"},
+        {[&] { pages.openHelpFile("/opt/tally lamp/"); },
+         "file:///opt/tally%20lamp/help/index.html", "warning: Unable to start web browser!"},
+    };
+    for (const bool available : {true, false}) {
+        browser.available = available;
+        for (const Case& c : cases) {
+            browser.opened.clear();
+            ui.calls.clear();
+            c.open();
+            EXPECT_THAT(browser.opened, ElementsAre(c.address));
+            if (available || c.warning.empty())
+                EXPECT_THAT(ui.calls, IsEmpty()) << c.address;
+            else
+                EXPECT_THAT(ui.calls, ElementsAre(c.warning)) << c.address;
+        }
+    }
+    EXPECT_THAT(calls, ElementsAre("wait while checking", "wait while checking"));
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST(VersionHistoryText, EveryLineHasTheReleaseLineFormat) {
+    const std::regex release(R"(  V\d\.\d\d : \S.*)");
+    const std::regex change(R"(        - .+)");
+    const auto& lines = VersionHistory::lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front().substr(0, 10), "  V2.22 : ");
+    EXPECT_EQ(lines.back(), "  V1.00 : Initial build ");
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::regex_match(line, release) || std::regex_match(line, change)) << line;
+    EXPECT_THAT(lines, ::testing::Contains("  V2.20 : Added Ping Interval and Threshold."));
+    EXPECT_THAT(lines, ::testing::Contains("        -  New Release Notification."));
+}
+
+} // namespace
+} // namespace tally

@@ -1,0 +1,230 @@
+#include "ui/DeviceDialog.h"
+
+#include "support/IntegerText.h"
+#include "ui/LineEditFilter.h"
+#include "ui/QtText.h"
+#include "ui/TwoDigitSpinBox.h"
+#include "ui/models/TypedTextFilter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tally {
+
+namespace {
+
+using DiskCheck = DeviceFields::DiskCheck;
+using Unit = DeviceFields::Unit;
+
+// Device names and addresses drop what the device line cannot carry.
+void filterNameOrHost(QLineEdit& edit, const QString& typed) {
+    const std::string cleaned =
+        TypedTextFilter::filtered(toStdString(typed), TypedTextFilter::Kind::NameOrHost);
+    LineEditFilter::showCleaned(edit, typed, toQString(cleaned));
+}
+
+int timeValue(const std::string& text, int maximum) {
+    const auto value = parseInteger32(text);
+    return value && *value >= 0 && *value <= maximum ? *value : 0;
+}
+
+} // namespace
+
+DeviceDialog::DeviceDialog(DeviceFields& fields, QWidget* parent)
+    : QDialog(parent), fields_(fields) {
+    setWindowModality(Qt::ApplicationModal);
+    pages_ = new QTabWidget(this);
+    pages_->addTab(makeDetailsPage(), QStringLiteral("Device Details"));
+    pages_->addTab(makeDiskPage(), QStringLiteral("Disk Space Checking"));
+    pages_->addTab(makeRebootPage(), QStringLiteral("Reboot Schedule"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true); // Enter in a field acts as OK
+    connect(buttons, &QDialogButtonBox::accepted, this, &DeviceDialog::acceptFields);
+    // The controls keep what the user left in them, also after Cancel.
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        storeFields();
+        reject();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+}
+
+QWidget* DeviceDialog::makeDetailsPage() {
+    auto* page = new QWidget;
+    alarm_ = new QCheckBox(QStringLiteral("Enable Alarm"), page);
+    name_ = new QLineEdit(page);
+    host_ = new QLineEdit(page);
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { filterNameOrHost(*name_, typed); });
+    connect(host_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { filterNameOrHost(*host_, typed); });
+    auto* form = new QFormLayout(page);
+    form->addRow(alarm_);
+    form->addRow(QStringLiteral("DeviceName:"), name_);
+    form->addRow(QStringLiteral("IP Address:"), host_);
+    return page;
+}
+
+QWidget* DeviceDialog::makeDiskPage() {
+    auto* page = new QWidget;
+    noNotification_ = new QCheckBox(QStringLiteral("No Notification"), page);
+    percentCheck_ = new QCheckBox(QStringLiteral("Notify If Disk Space Reaches"), page);
+    freeSpaceCheck_ = new QCheckBox(QStringLiteral("Notify If Disk Space Has Less than"), page);
+    percent_ = new QSpinBox(page);
+    percent_->setRange(0, DeviceFields::kPercentMax);
+    freeSpace_ = new QDoubleSpinBox(page);
+    freeSpace_->setDecimals(0);
+    freeSpace_->setRange(0, static_cast<double>(DeviceFields::kMegabytesMax));
+    freeSpace_->setSingleStep(10);
+    unit_ = new QComboBox(page);
+    unit_->addItems({QStringLiteral("mb free"), QStringLiteral("gb free")});
+    path_ = new QLineEdit(page);
+
+    connect(noNotification_, &QCheckBox::clicked, this, [this] { chooseDisk(DiskCheck::None); });
+    connect(percentCheck_, &QCheckBox::clicked, this, [this] { chooseDisk(DiskCheck::Percent); });
+    connect(freeSpaceCheck_, &QCheckBox::clicked, this,
+            [this] { chooseDisk(DiskCheck::FreeSpace); });
+    connect(unit_, &QComboBox::activated, this, &DeviceDialog::chooseUnit);
+
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(noNotification_, 0, 0, 1, 3);
+    grid->addWidget(percentCheck_, 1, 0);
+    grid->addWidget(percent_, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("%"), page), 1, 2);
+    grid->addWidget(freeSpaceCheck_, 2, 0);
+    grid->addWidget(freeSpace_, 2, 1);
+    grid->addWidget(unit_, 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Drive Share Path:"), page), 3, 0);
+    grid->addWidget(path_, 3, 1, 1, 2);
+    grid->setRowStretch(4, 1);
+    return page;
+}
+
+QWidget* DeviceDialog::makeRebootPage() {
+    auto* page = new QWidget;
+    rebootable_ = new QCheckBox(QStringLiteral("Rebootable"), page);
+    hour_ = new TwoDigitSpinBox(DeviceFields::kHourMax, page);
+    minute_ = new TwoDigitSpinBox(DeviceFields::kMinuteMax, page);
+    auto* time = new QHBoxLayout;
+    time->addWidget(new QLabel(QStringLiteral("Time:"), page));
+    time->addWidget(hour_);
+    time->addWidget(new QLabel(QStringLiteral(":"), page));
+    time->addWidget(minute_);
+    time->addStretch();
+    auto* dayRow = new QHBoxLayout;
+    for (std::size_t day = 0; day < days_.size(); ++day) {
+        days_[day] = new QCheckBox(QString::fromLatin1(DeviceFields::kDayCaptions[day]), page);
+        dayRow->addWidget(days_[day]);
+    }
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(rebootable_);
+    layout->addLayout(time);
+    layout->addLayout(dayRow);
+    layout->addStretch();
+    return page;
+}
+
+QCheckBox& DeviceDialog::diskBox(DiskCheck check) const {
+    if (check == DiskCheck::Percent)
+        return *percentCheck_;
+    return check == DiskCheck::FreeSpace ? *freeSpaceCheck_ : *noNotification_;
+}
+
+QSpinBox& DeviceDialog::hourBox() const {
+    return *hour_;
+}
+
+QSpinBox& DeviceDialog::minuteBox() const {
+    return *minute_;
+}
+
+void DeviceDialog::chooseDisk(DiskCheck check) {
+    noNotification_->setChecked(check == DiskCheck::None);
+    percentCheck_->setChecked(check == DiskCheck::Percent);
+    freeSpaceCheck_->setChecked(check == DiskCheck::FreeSpace);
+}
+
+void DeviceDialog::chooseUnit(int index) {
+    const Unit unit = index == 1 ? Unit::Gigabytes : Unit::Megabytes;
+    fields_.freeSpace = static_cast<std::int64_t>(freeSpace_->value());
+    fields_.setUnit(unit);
+    freeSpace_->setMaximum(static_cast<double>(fields_.freeSpaceMax()));
+    freeSpace_->setSingleStep(fields_.freeSpaceStep());
+    freeSpace_->setValue(static_cast<double>(fields_.freeSpace));
+}
+
+void DeviceDialog::openWithTitle(const QString& title) {
+    setWindowTitle(title);
+    showFields();
+    pages_->setCurrentIndex(0);
+    show();
+    name_->setFocus();
+}
+
+void DeviceDialog::showFields() {
+    alarm_->setChecked(fields_.alarmed);
+    name_->setText(toQString(fields_.name));
+    host_->setText(toQString(fields_.host));
+    chooseDisk(fields_.diskCheck);
+    percent_->setValue(fields_.percent);
+    unit_->setCurrentIndex(fields_.unit == Unit::Gigabytes ? 1 : 0);
+    freeSpace_->setMaximum(static_cast<double>(fields_.freeSpaceMax()));
+    freeSpace_->setSingleStep(fields_.freeSpaceStep());
+    freeSpace_->setValue(static_cast<double>(fields_.freeSpace));
+    path_->setText(toQString(fields_.path));
+    rebootable_->setChecked(fields_.rebootable);
+    hour_->setValue(timeValue(fields_.hour, DeviceFields::kHourMax));
+    minute_->setValue(timeValue(fields_.minute, DeviceFields::kMinuteMax));
+    for (std::size_t day = 0; day < days_.size(); ++day)
+        days_[day]->setChecked(fields_.days[day]);
+}
+
+void DeviceDialog::storeFields() {
+    fields_.alarmed = alarm_->isChecked();
+    fields_.name = toStdString(name_->text());
+    fields_.host = toStdString(host_->text());
+    if (noNotification_->isChecked())
+        fields_.diskCheck = DiskCheck::None;
+    else if (percentCheck_->isChecked())
+        fields_.diskCheck = DiskCheck::Percent;
+    else if (freeSpaceCheck_->isChecked())
+        fields_.diskCheck = DiskCheck::FreeSpace;
+    else
+        fields_.diskCheck = DiskCheck::Unchosen;
+    fields_.percent = percent_->value();
+    fields_.unit = unit_->currentIndex() == 1 ? Unit::Gigabytes : Unit::Megabytes;
+    fields_.freeSpace = static_cast<std::int64_t>(freeSpace_->value());
+    fields_.path = toStdString(path_->text());
+    fields_.rebootable = rebootable_->isChecked();
+    fields_.hour = toStdString(hour_->text());
+    fields_.minute = toStdString(minute_->text());
+    for (std::size_t day = 0; day < days_.size(); ++day)
+        fields_.days[day] = days_[day]->isChecked();
+}
+
+void DeviceDialog::acceptFields() {
+    storeFields();
+    accept();
+}
+
+} // namespace tally

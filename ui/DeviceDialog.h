@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/models/DeviceFields.h"
+
+#include <array>
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QTabWidget;
+
+namespace tally {
+
+class TwoDigitSpinBox;
+
+// "Add Device" / "Edit Device": three pages for one device. It shows and
+// fills the fields it is given; they keep their values between uses.
+class DeviceDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DeviceDialog(DeviceFields& fields, QWidget* parent = nullptr);
+
+    // Shows the fields on the first page under the given title.
+    void openWithTitle(const QString& title);
+
+    // The controls, for the tests.
+    QLineEdit& nameEdit() const { return *name_; }
+    QLineEdit& hostEdit() const { return *host_; }
+    QCheckBox& diskBox(DeviceFields::DiskCheck check) const;
+    QDoubleSpinBox& freeSpaceBox() const { return *freeSpace_; }
+    QComboBox& unitList() const { return *unit_; }
+    QSpinBox& hourBox() const;
+    QSpinBox& minuteBox() const;
+    QCheckBox& dayBox(std::size_t day) const { return *days_.at(day); }
+    QTabWidget& pages() const { return *pages_; }
+
+private:
+    QWidget* makeDetailsPage();
+    QWidget* makeDiskPage();
+    QWidget* makeRebootPage();
+    void chooseDisk(DeviceFields::DiskCheck check);
+    void chooseUnit(int index);
+    void showFields();
+    void storeFields();
+    void acceptFields();
+
+    DeviceFields& fields_;
+    QTabWidget* pages_ = nullptr;
+    QCheckBox* alarm_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QLineEdit* host_ = nullptr;
+    QCheckBox* noNotification_ = nullptr;
+    QCheckBox* percentCheck_ = nullptr;
+    QCheckBox* freeSpaceCheck_ = nullptr;
+    QSpinBox* percent_ = nullptr;
+    QDoubleSpinBox* freeSpace_ = nullptr;
+    QComboBox* unit_ = nullptr;
+    QLineEdit* path_ = nullptr;
+    QCheckBox* rebootable_ = nullptr;
+    TwoDigitSpinBox* hour_ = nullptr;
+    TwoDigitSpinBox* minute_ = nullptr;
+    std::array<QCheckBox*, 7> days_{};
+};
+
+} // namespace tally

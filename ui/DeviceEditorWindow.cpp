@@ -1,0 +1,201 @@
+#include "ui/DeviceEditorWindow.h"
+
+#include "ui/DeviceDialog.h"
+#include "ui/QtText.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tally {
+
+namespace {
+
+constexpr int kGridFontPixels = 11; // fits the 15-pixel rows
+
+void centreOnScreen(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+} // namespace
+
+DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settingsFile,
+                                       DialogLinks links, QWidget* parent)
+    : QDialog(parent), editor_(devices, settingsFile, links.messages, links.log, links.host) {
+    setWindowTitle(QStringLiteral("Device Editor"));
+
+    table_ = new QTableWidget(1, DeviceGrid::kColumns, this);
+    QStringList titles;
+    for (const char* title : DeviceGrid::kTitles)
+        titles << QString::fromLatin1(title);
+    table_->setHorizontalHeaderLabels(titles);
+    table_->horizontalHeader()->setFixedHeight(DeviceGrid::kTitleHeight);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setMinimumSectionSize(DeviceGrid::kGapRowHeight);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont gridFont = table_->font();
+    gridFont.setPixelSize(kGridFontPixels);
+    table_->setFont(gridFont);
+    table_->horizontalHeader()->setFont(gridFont);
+    // The fixed column widths leave little room around the titles.
+    table_->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
+    int gridWidth =
+        2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < DeviceGrid::kColumns; ++column) {
+        const int width = DeviceGrid::kColumnWidths[static_cast<std::size_t>(column)];
+        table_->setColumnWidth(column, width);
+        gridWidth += width;
+    }
+    table_->setFixedSize(gridWidth, 320);
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &DeviceEditorWindow::selectionMoved);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, &DeviceEditorWindow::editDevice);
+
+    toolbar_ = new QWidget(this);
+    auto* tools = new QHBoxLayout(toolbar_);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(
+        addToolButton(QStyle::SP_ArrowUp, QStringLiteral("Move Up"), &DeviceEditorWindow::moveUp));
+    tools->addWidget(addToolButton(QStyle::SP_ArrowDown, QStringLiteral("Move Down"),
+                                   &DeviceEditorWindow::moveDown));
+    tools->addWidget(addToolButton(QStyle::SP_FileDialogNewFolder, QStringLiteral("Add Device"),
+                                   &DeviceEditorWindow::addDevice));
+    tools->addWidget(addToolButton(QStyle::SP_ToolBarVerticalExtensionButton,
+                                   QStringLiteral("Add Gap"), &DeviceEditorWindow::addGap));
+    tools->addWidget(addToolButton(QStyle::SP_TrashIcon, QStringLiteral("Delete Device"),
+                                   &DeviceEditorWindow::deleteDevice));
+    tools->addWidget(addToolButton(QStyle::SP_FileDialogDetailedView, QStringLiteral("Edit Device"),
+                                   &DeviceEditorWindow::editDevice));
+    tools->addStretch();
+
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &DeviceEditorWindow::cancelEditor);
+    connect(ok, &QPushButton::clicked, this, &DeviceEditorWindow::acceptEditor);
+    count_ = new QLabel(toQString(editor_.grid().countLabel()), this);
+    count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cancel);
+    bottom->addWidget(ok);
+    bottom->addStretch();
+    bottom->addWidget(count_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar_);
+    layout->addWidget(table_);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    deviceDialog_ = new DeviceDialog(editor_.fields(), this);
+    connect(deviceDialog_, &QDialog::accepted, this, &DeviceEditorWindow::deviceAccepted);
+}
+
+QToolButton* DeviceEditorWindow::addToolButton(QStyle::StandardPixmap icon, const QString& hint,
+                                               void (DeviceEditorWindow::*action)()) {
+    auto* button = new QToolButton(toolbar_);
+    button->setIcon(style()->standardIcon(icon));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setObjectName(hint);
+    button->setAutoRaise(true);
+    connect(button, &QToolButton::clicked, this, action);
+    return button;
+}
+
+void DeviceEditorWindow::openEditor() {
+    editor_.open();
+    showGrid();
+    centreOnScreen(*this);
+    show();
+    raise();
+}
+
+void DeviceEditorWindow::moveUp() {
+    editor_.moveUp();
+    showGrid();
+}
+
+void DeviceEditorWindow::moveDown() {
+    editor_.moveDown();
+    showGrid();
+}
+
+void DeviceEditorWindow::addDevice() {
+    if (editor_.addDevice())
+        deviceDialog_->openWithTitle(toQString(editor_.dialogTitle()));
+}
+
+void DeviceEditorWindow::addGap() {
+    editor_.addGap();
+    showGrid();
+}
+
+void DeviceEditorWindow::deleteDevice() {
+    editor_.deleteDevice();
+    showGrid();
+}
+
+void DeviceEditorWindow::editDevice() {
+    if (editor_.editDevice())
+        deviceDialog_->openWithTitle(toQString(editor_.dialogTitle()));
+}
+
+void DeviceEditorWindow::deviceAccepted() {
+    editor_.acceptDevice();
+    showGrid();
+}
+
+void DeviceEditorWindow::reject() {
+    cancelEditor();
+}
+
+void DeviceEditorWindow::cancelEditor() {
+    editor_.cancel();
+    hide();
+}
+
+void DeviceEditorWindow::acceptEditor() {
+    hide();
+    editor_.ok();
+}
+
+void DeviceEditorWindow::selectionMoved() {
+    const QList<QTableWidgetSelectionRange> ranges = table_->selectedRanges();
+    if (!ranges.isEmpty())
+        editor_.grid().select(ranges.front().topRow() + 1);
+}
+
+void DeviceEditorWindow::showGrid() {
+    const DeviceGrid& grid = editor_.grid();
+    const QSignalBlocker blocker(table_);
+    table_->setRowCount(grid.rowCount());
+    for (int r = 1; r <= grid.rowCount(); ++r) {
+        const DeviceGrid::Row& cells = grid.row(r);
+        for (int column = 0; column < DeviceGrid::kColumns; ++column) {
+            auto* item = new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)]));
+            table_->setItem(r - 1, column, item);
+        }
+        table_->setRowHeight(r - 1, grid.rowHeight(r));
+    }
+    table_->selectRow(grid.selectedRow() - 1);
+    table_->scrollToItem(table_->item(grid.selectedRow() - 1, 0));
+    count_->setText(toQString(grid.countLabel()));
+}
+
+} // namespace tally

@@ -1,0 +1,457 @@
+#include "ui/SettingsDialog.h"
+
+#include "ui/LineEditFilter.h"
+#include "ui/QtText.h"
+#include "ui/models/VendorPages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tally {
+
+namespace {
+
+constexpr int kCaptionWidth = 110; // text fields line up after their captions
+
+const SettingsModel::CheckControl& checkControl(const std::string& caption) {
+    for (const auto& control : SettingsModel::checkControls())
+        if (caption == control.caption)
+            return control;
+    throw std::invalid_argument("no check box " + caption);
+}
+
+const SettingsModel::TextControl& textControl(const std::string& caption) {
+    for (const auto& control : SettingsModel::textControls())
+        if (caption == control.caption)
+            return control;
+    throw std::invalid_argument("no text field " + caption);
+}
+
+QSlider* makeTrackBar(int minimum, int maximum, QWidget* parent) {
+    auto* bar = new QSlider(Qt::Horizontal, parent);
+    bar->setRange(minimum, maximum);
+    bar->setPageStep(1);
+    bar->setTickPosition(QSlider::TicksBelow);
+    return bar;
+}
+
+// Skin bitmaps are found whatever the letter case of their file names.
+QString bitmapPath(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files);
+    for (const QString& file : files) {
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(file);
+    }
+    return {};
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(Settings& settings, SettingsFile& settingsFile, SkinList& skins,
+                               SkinFolder skinFolder, VendorPages& vendorPages, DialogLinks links,
+                               QWidget* parent)
+    : QDialog(parent), model_(settings, settingsFile, skins, links.messages, links.log, links.host),
+      skins_(skins), skinFolder_(std::move(skinFolder)), vendorPages_(vendorPages) {
+    setWindowTitle(QStringLiteral("Settings"));
+    pages_ = new QTabWidget(this);
+    pages_->addTab(makeGeneralPage(), QStringLiteral("General"));
+    pages_->addTab(makeMessagesPage(), QStringLiteral("Message Notification"));
+    pages_->addTab(makeRunFilePage(), QStringLiteral("Run File"));
+    pages_->addTab(makeAudioPage(), QStringLiteral("Audio Alert"));
+    pages_->addTab(makePrintPage(), QStringLiteral("Print Report"));
+    pages_->addTab(makeEMailPage(), QStringLiteral("E-Mail"));
+    pages_->addTab(makeSmsPage(), QStringLiteral("SMS"));
+    pages_->addTab(makeSkinsPage(), QStringLiteral("Skins"));
+    // All eight page tabs in view, without scroll arrows.
+    pages_->setUsesScrollButtons(false);
+    pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 24);
+
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* defaults = new QPushButton(QStringLiteral("Set Defaults"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    ok->setObjectName(QStringLiteral("ok"));
+    defaults->setObjectName(QStringLiteral("setDefaults"));
+    for (QPushButton* button : {cancel, ok, defaults})
+        button->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &SettingsDialog::cancelSettings);
+    connect(ok, &QPushButton::clicked, this, &SettingsDialog::acceptSettings);
+    connect(defaults, &QPushButton::clicked, this, &SettingsDialog::setDefaults);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    buttons->addWidget(defaults);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    reloadSkins();
+    showSettings();
+}
+
+QWidget* SettingsDialog::makeGeneralPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    interval_ = makeTrackBar(Settings::kIntervalMin, Settings::kIntervalMax, page);
+    threshold_ = makeTrackBar(Settings::kThresholdMin, Settings::kThresholdMax, page);
+    intervalLabel_ = new QLabel(page);
+    thresholdLabel_ = new QLabel(page);
+    connect(interval_, &QSlider::valueChanged, this, &SettingsDialog::moveInterval);
+    connect(threshold_, &QSlider::valueChanged, this, &SettingsDialog::moveThreshold);
+    const std::array<std::array<QWidget*, 2>, 2> rows = {
+        {{interval_, intervalLabel_}, {threshold_, thresholdLabel_}}};
+    const std::array<QString, 2> captions = {QStringLiteral("Ping Interval"),
+                                             QStringLiteral("Threshold")};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        auto* group = new QGroupBox(captions[row], page);
+        auto* line = new QHBoxLayout(group);
+        line->addWidget(rows[row][0], 1);
+        rows[row][1]->setMinimumWidth(80);
+        line->addWidget(rows[row][1]);
+        layout->addWidget(group);
+    }
+    addCheck(*layout, "New Release Notification");
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::makeMessagesPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    addCheck(*layout, "Show Message Box on Device Failure");
+    addText(*layout, "Off-Line Message:");
+    addCheck(*layout, "Show Message Box on Low Disk Space");
+    addText(*layout, "Disk Message:");
+    addCheck(*layout, "Show Message Box when all Devices are OK");
+    addText(*layout, "On-Line Message:");
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::makeRunFilePage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    addCheck(*layout, "Run File on Device Failure");
+    addCheck(*layout, "Run File on Low Disk Space");
+    addCheck(*layout, "Run File after Device Reboot");
+    addText(*layout, "File:");
+    addText(*layout, "Parameter:");
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::makeAudioPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    for (std::size_t index = 0; index < audio_.size(); ++index) {
+        const auto mode = static_cast<AudioAlert>(index + 1);
+        audio_[index] =
+            new QCheckBox(QString::fromLatin1(SettingsModel::kAudioCaptions[index]), page);
+        connect(audio_[index], &QCheckBox::clicked, this, [this, mode] { chooseAudio(mode); });
+        layout->addWidget(audio_[index]);
+    }
+    addText(*layout, "Failure:");
+    addText(*layout, "Low Space:");
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::makePrintPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    addCheck(*layout, "Print on Device Failure");
+    addCheck(*layout, "Print on Low Disk Space");
+    addCheck(*layout, "Print After Device Reboot");
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::makeEMailPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    addCheck(*layout, "Send E-Mail Notification on Failure");
+    addCheck(*layout, "Send E-Mail Notification on Low Disk Space");
+    addCheck(*layout, "Send E-Mail After Device Reboot");
+    addText(*layout, "Address(s):", QStringLiteral("Use ; to send to multiple recipients"));
+    QPushButton* test = addButton(*layout, QStringLiteral("Test"));
+    test->setObjectName(QStringLiteral("testEMail"));
+    connect(test, &QPushButton::clicked, this, [this] { model_.testEMail(); });
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::makeSmsPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    addText(*layout, "Username:");
+
+    password_ = new QLineEdit(page);
+    password_->setEchoMode(QLineEdit::Password);
+    connect(password_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_.editPassword(toStdString(text)); });
+    auto* signup = new QPushButton(QStringLiteral("or Signup"), page);
+    signup->setObjectName(QStringLiteral("signup"));
+    signup->setAutoDefault(false);
+    connect(signup, &QPushButton::clicked, this, [this] { vendorPages_.openSignup(); });
+    auto* passwordRow = new QHBoxLayout;
+    auto* passwordLabel = new QLabel(QStringLiteral("Password:"), page);
+    passwordLabel->setMinimumWidth(kCaptionWidth);
+    passwordRow->addWidget(passwordLabel);
+    passwordRow->addWidget(password_, 1);
+    passwordRow->addWidget(signup);
+    layout->addLayout(passwordRow);
+
+    smsConsecutive_ = new QSpinBox(page);
+    smsConsecutive_->setRange(Settings::kSmsConsecutiveMin, Settings::kSmsConsecutiveMax);
+    connect(smsConsecutive_, &QSpinBox::valueChanged, this,
+            [this](int count) { model_.setSmsConsecutive(count); });
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(
+        new QLabel(QStringLiteral("Consecutive failures before sending SMS:"), page));
+    countRow->addWidget(smsConsecutive_);
+    countRow->addStretch();
+    layout->addLayout(countRow);
+
+    addCheck(*layout, "Send SMS Notification on Low Disk Space");
+    addCheck(*layout, "Send SMS Notification on Failure");
+    addText(*layout, "Tel Numbers(s):",
+            QStringLiteral("Example Tel: +44xxx xxxxxx\nUse ; to send to multiple recipients"));
+    QPushButton* test = addButton(*layout, QStringLiteral("Test"));
+    test->setObjectName(QStringLiteral("testSms"));
+    connect(test, &QPushButton::clicked, this, [this] { model_.testSms(); });
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::makeSkinsPage() {
+    auto* page = new QWidget;
+    auto* browser = new QGroupBox(QStringLiteral(" Skin Browser "), page);
+    skinsList_ = new QListWidget(browser);
+    connect(skinsList_, &QListWidget::itemClicked, this, &SettingsDialog::chooseSkin);
+    (new QVBoxLayout(browser))->addWidget(skinsList_);
+
+    auto* previewGroup = new QGroupBox(QStringLiteral("Preview "), page);
+    previewArea_ = new QWidget(previewGroup);
+    previewArea_->setMinimumSize(120, 200);
+    for (QLabel*& picture : preview_)
+        picture = new QLabel(previewArea_);
+    (new QVBoxLayout(previewGroup))->addWidget(previewArea_);
+
+    auto* more = new QPushButton(QStringLiteral("Download More"), page);
+    more->setObjectName(QStringLiteral("downloadMore"));
+    more->setAutoDefault(false);
+    connect(more, &QPushButton::clicked, this, [this] { vendorPages_.openMoreSkins(); });
+
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(browser, 1);
+    columns->addWidget(previewGroup);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(columns);
+    layout->addWidget(more, 0, Qt::AlignLeft);
+    return page;
+}
+
+void SettingsDialog::addCheck(QVBoxLayout& layout, const char* caption) {
+    const SettingsModel::CheckControl& control = checkControl(caption);
+    auto* box = new QCheckBox(QString::fromLatin1(caption), layout.parentWidget());
+    connect(box, &QCheckBox::clicked, this,
+            [this, &control](bool checked) { model_.setChecked(control, checked); });
+    checks_[caption] = box;
+    layout.addWidget(box);
+}
+
+void SettingsDialog::addText(QVBoxLayout& layout, const char* caption, const QString& note) {
+    const SettingsModel::TextControl& control = textControl(caption);
+    QWidget* page = layout.parentWidget();
+    auto* edit = new QLineEdit(page);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, &control](const QString& typed) {
+        LineEditFilter::showCleaned(*edit, typed,
+                                    toQString(model_.editText(control, toStdString(typed))));
+    });
+    texts_[caption] = edit;
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QString::fromLatin1(caption), page);
+    label->setMinimumWidth(kCaptionWidth);
+    row->addWidget(label);
+    row->addWidget(edit, 1);
+    if (control.kind == SettingsModel::TextKind::FileName) {
+        auto* browse = new QPushButton(QStringLiteral("..."), page);
+        browse->setAutoDefault(false);
+        browse->setFixedWidth(32);
+        connect(browse, &QPushButton::clicked, this,
+                [this, edit, &control] { browseFor(*edit, control); });
+        row->addWidget(browse);
+    }
+    layout.addLayout(row);
+    if (!note.isEmpty()) {
+        auto* hint = new QLabel(note, page);
+        hint->setIndent(kCaptionWidth + 5);
+        layout.addWidget(hint);
+    }
+}
+
+QPushButton* SettingsDialog::addButton(QVBoxLayout& layout, const QString& caption) {
+    auto* button = new QPushButton(caption, layout.parentWidget());
+    button->setAutoDefault(false);
+    layout.addWidget(button, 0, Qt::AlignLeft);
+    return button;
+}
+
+void SettingsDialog::browseFor(QLineEdit& edit, const SettingsModel::TextControl& control) {
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString::fromLatin1(control.caption), edit.text());
+    if (chosen.isEmpty())
+        return;
+    edit.setText(toQString(model_.editText(control, toStdString(chosen))));
+}
+
+void SettingsDialog::moveInterval(int position) {
+    model_.setInterval(position);
+    intervalLabel_->setText(toQString(model_.intervalLabel()));
+}
+
+void SettingsDialog::moveThreshold(int position) {
+    model_.setThreshold(position);
+    thresholdLabel_->setText(toQString(model_.thresholdLabel()));
+}
+
+QCheckBox& SettingsDialog::audioBox(AudioAlert mode) const {
+    return *audio_.at(static_cast<std::size_t>(mode) - 1);
+}
+
+void SettingsDialog::chooseAudio(AudioAlert mode) {
+    model_.chooseAudio(mode);
+    for (std::size_t index = 0; index < audio_.size(); ++index)
+        audio_[index]->setChecked(static_cast<std::size_t>(mode) == index + 1);
+}
+
+void SettingsDialog::chooseSkin() {
+    const QListWidgetItem* item = skinsList_->currentItem();
+    if (item == nullptr)
+        return;
+    model_.chooseSkin(toStdString(item->text()));
+    showPreview();
+}
+
+void SettingsDialog::reloadSkins() {
+    const QSignalBlocker blocker(skinsList_);
+    skinsList_->clear();
+    if (skinFolder_.listNames) {
+        for (const std::string& name : skinFolder_.listNames())
+            skinsList_->addItem(toQString(name));
+    }
+    const QString current = toQString(model_.currentSkin());
+    for (int row = 0; row < skinsList_->count(); ++row) {
+        if (skinsList_->item(row)->text() == current)
+            skinsList_->setCurrentRow(row);
+    }
+}
+
+void SettingsDialog::showPreview() {
+    const std::string current = model_.currentSkin();
+    std::array<QPixmap, 4> bitmaps;
+    bool complete = !current.empty();
+    const QString folder = toQString(skinFolder_.folder + current);
+    for (std::size_t index = 0; complete && index < bitmaps.size(); ++index) {
+        const QString path = bitmapPath(folder, QString::fromLatin1(kPreviewBitmaps[index]));
+        complete = !path.isEmpty() && bitmaps[index].load(path);
+    }
+    int top = 0;
+    for (std::size_t index = 0; index < preview_.size(); ++index) {
+        QLabel& picture = *preview_[index];
+        if (!complete) {
+            picture.clear();
+            picture.resize(0, 0);
+            continue;
+        }
+        picture.setPixmap(bitmaps[index]);
+        picture.setGeometry(0, top, bitmaps[index].width(), bitmaps[index].height());
+        top += bitmaps[index].height();
+    }
+}
+
+void SettingsDialog::showSettings() {
+    const Settings& settings = model_.settings();
+    {
+        const QSignalBlocker intervalBlocker(interval_);
+        const QSignalBlocker thresholdBlocker(threshold_);
+        interval_->setValue(settings.interval);
+        threshold_->setValue(settings.threshold);
+    }
+    intervalLabel_->setText(toQString(model_.intervalLabel()));
+    thresholdLabel_->setText(toQString(model_.thresholdLabel()));
+    for (const auto& control : SettingsModel::checkControls())
+        checks_.at(control.caption)->setChecked(model_.isChecked(control));
+    for (const auto& control : SettingsModel::textControls())
+        texts_.at(control.caption)->setText(toQString(model_.text(control)));
+    for (std::size_t index = 0; index < audio_.size(); ++index)
+        audio_[index]->setChecked(static_cast<std::size_t>(settings.audAlert) == index + 1);
+    password_->setText(toQString(model_.passwordText()));
+    {
+        const QSignalBlocker countBlocker(smsConsecutive_);
+        smsConsecutive_->setValue(settings.smsConsec);
+    }
+    const QString current = toQString(model_.currentSkin());
+    for (int row = 0; row < skinsList_->count(); ++row) {
+        if (skinsList_->item(row)->text() == current)
+            skinsList_->setCurrentRow(row);
+    }
+    showPreview();
+}
+
+void SettingsDialog::openSettings() {
+    model_.open();
+    pages_->setCurrentIndex(0);
+    showSettings();
+    show();
+    raise();
+    reloadSkins();
+}
+
+void SettingsDialog::settingsRead() {
+    model_.settingsRead();
+    showSettings();
+}
+
+void SettingsDialog::acceptSettings() {
+    if (model_.refusesOk()) {
+        pages_->setCurrentIndex(static_cast<int>(Page::Sms));
+        password_->setFocus();
+        return;
+    }
+    hide();
+    model_.ok();
+}
+
+void SettingsDialog::reject() {
+    cancelSettings();
+}
+
+void SettingsDialog::cancelSettings() {
+    hide();
+    model_.cancel();
+}
+
+void SettingsDialog::setDefaults() {
+    model_.setDefaults();
+    showSettings();
+}
+
+} // namespace tally

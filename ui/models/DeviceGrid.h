@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/DeviceLine.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tally {
+
+class DeviceList;
+
+// The device editor's working copy of the device list: one row of seven text
+// cells per entry. Rows are numbered from 1 (row 0 is the title row) and
+// there is always at least one data row; an empty grid is a single row of
+// empty cells. A row whose name cell is exactly " " is a gap.
+class DeviceGrid {
+public:
+    static constexpr int kColumns = 7;
+    static constexpr std::array<const char*, kColumns> kTitles = {
+        "DeviceName", "IP Address", "Alarmed", "Space Check", "Path", "Rebootable", "RebootTimes"};
+    static constexpr std::array<int, kColumns> kColumnWidths = {120, 95, 53, 67, 106, 62, 98};
+    static constexpr int kTitleHeight = 24;
+    static constexpr int kDeviceRowHeight = 15;
+    static constexpr int kGapRowHeight = 5;
+    static constexpr int kLabelLimit = 20; // shown after the count: "5/20"
+
+    using Row = std::array<std::string, kColumns>;
+
+    DeviceGrid();
+
+    // Rebuilds the grid from the list. Empty fields become " " so the cell
+    // counts as used; missing fields stay empty and surplus fields are dropped.
+    void load(const DeviceList& devices);
+
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    const Row& row(int r) const { return rows_.at(index(r)); }
+    Row& row(int r) { return rows_.at(index(r)); }
+    bool isGapRow(int r) const { return row(r)[0] == " "; }
+    int rowHeight(int r) const { return isGapRow(r) ? kGapRowHeight : kDeviceRowHeight; }
+    // Row 1 with an empty name: the grid holds nothing.
+    bool isBlank() const { return rows_.front()[0].empty(); }
+    // True when one more entry would pass the toolbar's capacity.
+    bool isFull() const;
+
+    int selectedRow() const { return selected_; }
+    void select(int r);
+
+    // The row an added entry goes into: row 1 while the grid is blank, else a
+    // new last row.
+    int takeRowForNewEntry();
+
+    // Each does nothing when the selected row is already at that end.
+    void moveUp();
+    void moveDown();
+    // Inserts a gap directly below the selected row.
+    void addGap();
+    // Removes the selected row; the last remaining row is emptied instead.
+    void deleteSelected();
+    // Moves the entry in row a up until it sits directly below row g.
+    void bringBelow(int a, int g);
+
+    // One device line per data row, or none when the grid is blank.
+    std::vector<DeviceLine> lines() const;
+
+    // "5/20" after opening and after the device dialog; "Total Items: 5"
+    // after Add Gap and Delete Device.
+    const std::string& countLabel() const { return countLabel_; }
+    void showCountOfLimit();
+    void showTotalItems();
+
+private:
+    std::size_t index(int r) const { return static_cast<std::size_t>(r - 1); }
+
+    std::vector<Row> rows_;
+    int selected_ = 1;
+    std::string countLabel_ = "Total Items: 0";
+};
+
+} // namespace tally

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace tally {
+
+// Characters that texts typed into the dialogs may not hold, because the
+// comma-joined device lines and gateway requests they end up in cannot carry
+// them. They are dropped as they are typed or pasted.
+class TypedTextFilter {
+public:
+    enum class Kind {
+        Message,    // message texts, gateway addresses, user name, numbers: " , : * |
+        NameOrHost, // device name and address: the same and the space
+    };
+
+    static bool isDropped(char c, Kind kind);
+    static std::string filtered(const std::string& text, Kind kind);
+    // Only the "," that would split a device line.
+    static std::string withoutSeparators(const std::string& text);
+};
+
+} // namespace tally

@@ -1,0 +1,78 @@
+#include "ui/models/VendorPages.h"
+
+#include "core/EventLog.h"
+#include "core/MessageBoxes.h"
+#include "platform/BrowserOpener.h"
+#include "support/NatTextHandler.h"
+#include "ui/models/DialogHost.h"
+
+#include <string_view>
+
+namespace tally {
+
+VendorPages::VendorPages(std::string webHost, BrowserOpener& browser, MessageBoxes& messages,
+                         EventLog& log, DialogHost& host)
+    : webHost_(std::move(webHost)), browser_(browser), messages_(messages), log_(log), host_(host) {
+    while (!webHost_.empty() && webHost_.back() == '/')
+        webHost_.pop_back();
+}
+
+std::string VendorPages::pageAddress(const std::string& query) const {
+    return webHost_ + "/cgi-bin/default.pl" + query;
+}
+
+std::string VendorPages::siteName() const {
+    const std::size_t scheme = webHost_.find("://");
+    return scheme == std::string::npos ? webHost_ : webHost_.substr(scheme + 3);
+}
+
+std::string VendorPages::noSuitableBrowserText() const {
+    std::string text = "Unable to detect a suitable web browser!";
+    NatTextHandler::AddLineBreaks(2, text);
+    return text + "Please visit " + siteName() + " from your default web browser.";
+}
+
+void VendorPages::openOnlineHelp(bool versionHistoryShowing) {
+    if (!browser_.openUrl(pageAddress(kOnlineHelpQuery)) && !versionHistoryShowing)
+        messages_.warning(noSuitableBrowserText());
+}
+
+void VendorPages::openSignup() {
+    openOrWarn(pageAddress(kSignupQuery));
+}
+
+void VendorPages::openMoreSkins() {
+    openOrWarn(pageAddress(kMoreSkinsQuery));
+}
+
+void VendorPages::openHelpFile(const std::string& programFolder) {
+    log_.addToLog("HELP: Window Active");
+    host_.waitWhileChecking();
+    openOrWarn(fileAddress(programFolder + kHelpPage));
+}
+
+std::string VendorPages::fileAddress(const std::string& path) {
+    constexpr std::string_view kKept = "-._~/";
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= 'a' && byte <= 'z') || kKept.find(c) != std::string_view::npos;
+        if (plain) {
+            address += c;
+        } else {
+            address += '%';
+            address += kHex[byte >> 4];
+            address += kHex[byte & 0x0F];
+        }
+    }
+    return address;
+}
+
+void VendorPages::openOrWarn(const std::string& address) {
+    if (!browser_.openUrl(address))
+        messages_.warning(kNoBrowserText);
+}
+
+} // namespace tally

@@ -2,7 +2,10 @@
 
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/TICMP.h"
+#include "platform/linux/TimeLimitedDiskSpace.h"
 
 namespace tally {
 
@@ -11,6 +14,9 @@ PlatformServices makePlatformServices() {
     services.clock = std::make_unique<SystemClock>();
     services.environment = std::make_unique<ProcessEnvironment>();
     services.files = std::make_unique<LocalFileStore>();
+    services.icmp = std::make_shared<TICMPFactory>();
+    services.diskSpace = std::make_unique<TimeLimitedDiskSpace>(
+        std::make_shared<StatvfsDiskSpace>(), std::chrono::milliseconds(2000));
     return services;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/DiskSpace.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
+#include "platform/IcmpEcho.h"
 
 #include <memory>
 
@@ -14,6 +16,8 @@ struct PlatformServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Environment> environment;
     std::unique_ptr<FileStore> files;
+    std::shared_ptr<const IcmpEchoFactory> icmp; // shared with the ping threads
+    std::unique_ptr<DiskSpace> diskSpace;        // each measurement time-limited
 };
 
 PlatformServices makePlatformServices();

@@ -143,13 +143,10 @@ bool isErrorReport(int type) {
 TICMP::TICMP() {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (socket_ < 0) {
-        const int refused = errno;
         socket_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
         raw_ = true;
-        if (socket_ < 0) {
-            const int rawError = errno;
-            throw TICMPException(noSocketMessage(rawError == EPERM ? rawError : refused));
-        }
+        if (socket_ < 0)
+            throw TICMPException(noSocketMessage(errno));
     }
     identifier_ = nextIdentifier.fetch_add(1);
     const int on = 1;

@@ -12,7 +12,9 @@
 #include <memory>
 #include <sched.h>
 #include <string>
+#include <grp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -287,6 +289,52 @@ TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
             }
         });
     }
+}
+
+} // namespace
+} // namespace tally
+
+namespace tally {
+namespace {
+
+// Construction as a user without ping rights, in a child process that
+// leaves root behind inside a fresh network namespace (where no group may
+// open ping sockets). The child reports what TICMP said through a pipe.
+TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process without ping rights";
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string said = "constructed";
+        if (::unshare(CLONE_NEWNET) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            said = "setup failed";
+        } else {
+            try {
+                TICMP echo;
+            } catch (const TICMPException& failure) {
+                said = failure.what();
+            }
+        }
+        const ssize_t written = ::write(channel[1], said.data(), said.size());
+        ::_exit(written < 0 ? 1 : 0);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (said == "setup failed")
+        GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(said.rfind("Unable to get ping handle", 0), 0u) << said;
+    EXPECT_NE(said.find("net.ipv4.ping_group_range"), std::string::npos) << said;
+    EXPECT_NE(said.find("setcap cap_net_raw+ep"), std::string::npos) << said;
 }
 
 } // namespace

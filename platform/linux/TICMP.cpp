@@ -291,8 +291,11 @@ int TICMP::awaitReply(std::uint16_t sequence, long long startMs) {
 }
 
 TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startMs) {
-    if (buffer_.empty())
-        buffer_.resize(kIcmpHeader + static_cast<std::size_t>(kMaxDataSize) + 128);
+    // Room for our own reply behind the largest IP header; longer packets
+    // are someone else's and only their headers are looked at.
+    const std::size_t room = 60 + kIcmpHeader + static_cast<std::size_t>(dataSize_) + 64;
+    if (buffer_.size() < room)
+        buffer_.resize(room);
     std::vector<unsigned char>& buffer = buffer_;
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;

@@ -99,7 +99,8 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
     batch_.clear();
     for (int slot = 0; slot < batchSize; ++slot) {
         const int device = checkable[static_cast<std::size_t>(batchPosition_ + slot)];
-        batch_.push_back({device, parts_.devices.at(static_cast<std::size_t>(device)).name()});
+        const DeviceLine& line = parts_.devices.at(static_cast<std::size_t>(device));
+        batch_.push_back({device, line.name(), line.host()});
     }
     phase_ = Phase::Checking;
     batchOutstanding_ = batchSize;
@@ -111,10 +112,7 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
             slotChecker.SetAutoCheck(false);
             continue;
         }
-        const std::string host =
-            parts_.devices
-                .at(static_cast<std::size_t>(batch_[static_cast<std::size_t>(slot)].device))
-                .host();
+        const std::string& host = batch_[static_cast<std::size_t>(slot)].host;
         if (isBlank(host)) {
             // A checker keeps its previous host for a blank one, which would
             // report another device's result: this device has no host to

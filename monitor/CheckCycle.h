@@ -58,9 +58,11 @@ public:
 
 private:
     enum class Phase { Idle, Checking, BetweenBatches, Ending };
+    // A device of the running batch, as it was when the batch started.
     struct Slot {
         int device;
         std::string name;
+        std::string host;
     };
 
     void runBatch();

@@ -32,7 +32,8 @@ void DiskCheck::finalChecks() {
 }
 
 void DiskCheck::measureDevice(int index) {
-    const DeviceLine& device = devices_.at(static_cast<std::size_t>(index));
+    // A copy: the event pass below may let the list be replaced.
+    const DeviceLine device = devices_.at(static_cast<std::size_t>(index));
     const std::string path = device.path();
     const std::string tipStart = device.name() + "," + device.host() + ",";
     // A blank path names no share; asking for it would measure whatever

@@ -162,6 +162,16 @@ TEST_F(CheckCycleTest, AListThatShrankUnderAnUnfinishedCycleEndsIt) {
     EXPECT_EQ(board.highlights.back(), "0-4");
 }
 
+TEST_F(CheckCycleTest, AListEmptiedDuringTheBatchStartPingsTheBatchAsItWas) {
+    fill(3);
+    host.duringEvents = [&] { devices.clear(); };
+    ASSERT_TRUE(cycle.startBatch());
+    host.duringEvents = nullptr;
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(fakeEchoes->hostsPinged().size(), 6u);
+    EXPECT_EQ(board.tileState(2), TileState::OK);
+}
+
 TEST_F(CheckCycleTest, EntriesWithNothingCheckableEndTheCycleAtOnce) {
     devices.append(DeviceLine::gap());
     devices.append(DeviceLine::encode("Short", "ab", false, "None", "", false, ""));

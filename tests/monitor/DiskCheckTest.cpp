@@ -128,6 +128,21 @@ TEST_F(DiskCheckTest, TipDataAndLowListInDeviceListOrder) {
     EXPECT_EQ(host.eventPasses, 5);
 }
 
+TEST_F(DiskCheckTest, AListReplacedDuringAMeasurementEndsTheWalkSafely) {
+    add("Alpha", "mb<500", "/a");
+    add("Beta", "mb<500", "/a");
+    add("Gamma", "mb<500", "/a");
+    disks.volumes["/a"] = {true, 1000 * kMB, 100 * kMB};
+    host.duringEvents = [&] {
+        devices.clear();
+        add("New", "None", "");
+    };
+    check.finalChecks();
+    EXPECT_EQ(alerts.lowDiskNow, "Alpha"); // judged from the entry as it was measured
+    EXPECT_EQ(board.tipData(0), "Alpha,Alpha.lan,1048576000,104857600");
+    EXPECT_EQ(disks.measured.size(), 1u);
+}
+
 TEST_F(DiskCheckTest, UnreadableFiguresAreWrittenAsMinusOne) {
     add("Hung", "mb<1", "/hung");
     disks.volumes["/hung"] = DiskMeasurement::unreadable();

@@ -73,5 +73,26 @@ TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
     EXPECT_EQ(lines[2], "There is link to 127.0.0.1.");
 }
 
+TEST(QueuedCompletionTest, QuittingDuringACheckDropsItsResults) {
+    try {
+        TICMP probe;
+    } catch (const TICMPException& failure) {
+        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
+    }
+    int events = 0;
+    {
+        auto handOver = std::make_shared<QueuedCompletion>();
+        THostChecker checker(std::make_shared<TICMPFactory>(), handOver);
+        checker.SetPingCount(4);
+        checker.SetHostName("127.0.0.1");
+        checker.OnLink = [&](THostChecker&) { ++events; };
+        checker.OnNoLink = [&](THostChecker&) { ++events; };
+        checker.StartCheck();
+    } // the program ends its checker and hand-over with the pings under way
+    ASSERT_TRUE(processEventsUntil([] { return TPingThread::running() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, 0);
+}
+
 } // namespace
 } // namespace tally

@@ -21,3 +21,12 @@ target_compile_definitions(tally_options INTERFACE
     QT_NO_KEYWORDS
     QT_USE_QSTRINGBUILDER
     QT_STRICT_ITERATORS)
+
+# Sanitizer builds of the whole tree, e.g. -DTALLY_SANITIZER=thread or
+# -DTALLY_SANITIZER=address (one at a time).
+set(TALLY_SANITIZER "" CACHE STRING "Sanitizer to build with: address, thread or empty")
+if(TALLY_SANITIZER)
+    target_compile_options(tally_options INTERFACE
+        -fsanitize=${TALLY_SANITIZER} -fno-omit-frame-pointer)
+    target_link_options(tally_options INTERFACE -fsanitize=${TALLY_SANITIZER})
+endif()

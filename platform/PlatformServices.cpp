@@ -7,7 +7,10 @@
 #include "platform/linux/ShellProgramStarter.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/linux/ShellProcessRunner.h"
+#include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/TICMP.h"
+#include "platform/linux/TimeLimitedDiskSpace.h"
 
 namespace tally {
 
@@ -21,6 +24,9 @@ PlatformServices makePlatformServices() {
     services.http = std::make_unique<QtHttpClient>();
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
+    services.icmp = std::make_shared<TICMPFactory>();
+    services.diskSpace = std::make_unique<TimeLimitedDiskSpace>(
+        std::make_shared<StatvfsDiskSpace>(), std::chrono::milliseconds(2000));
     return services;
 }
 

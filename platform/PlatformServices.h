@@ -2,12 +2,14 @@
 
 #include "platform/BrowserOpener.h"
 #include "platform/Clock.h"
+#include "platform/DiskSpace.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ReportPrinter.h"
 #include "platform/HttpClient.h"
 #include "platform/ProcessRunner.h"
+#include "platform/IcmpEcho.h"
 
 #include <memory>
 
@@ -24,6 +26,8 @@ struct PlatformServices {
     std::unique_ptr<HttpClient> http; // needs the Qt event loop
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
+    std::shared_ptr<const IcmpEchoFactory> icmp; // shared with the ping threads
+    std::unique_ptr<DiskSpace> diskSpace;        // each measurement time-limited
 };
 
 PlatformServices makePlatformServices();

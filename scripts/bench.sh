@@ -5,5 +5,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel --target settings_file_bench
+cmake --build build --parallel --target settings_file_bench check_cycle_bench command_runner_bench
 build/bench/settings_file_bench
+build/bench/check_cycle_bench
+build/bench/command_runner_bench

@@ -1,0 +1,187 @@
+#include "monitor/CheckCycle.h"
+
+#include "core/AlertState.h"
+#include "core/CheckTimer.h"
+#include "core/DeviceList.h"
+#include "core/Settings.h"
+#include "core/TileBoard.h"
+#include "monitor/CompletionHandOver.h"
+#include "monitor/CycleHost.h"
+#include "monitor/DiskCheck.h"
+#include "support/NatTextHandler.h"
+
+#include <algorithm>
+
+namespace tally {
+
+namespace {
+
+std::vector<int> indexesOf(const std::string& checkableList) {
+    std::vector<int> indexes;
+    if (checkableList.empty())
+        return indexes;
+    const int count = NatTextHandler::CountOf(checkableList, ",") + 1;
+    for (int position = 0; position < count; ++position)
+        indexes.push_back(
+            std::stoi(NatTextHandler::ExtractField(checkableList, position, ",", true)));
+    return indexes;
+}
+
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+} // namespace
+
+CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
+                       std::shared_ptr<CompletionHandOver> handOver)
+    : parts_(parts), handOver_(std::move(handOver)) {
+    for (int index = 0; index < kCheckers; ++index) {
+        auto checker = std::make_unique<THostChecker>(echoFactory, handOver_);
+        checker->Tag = index;
+        checker->SetAutoCheckPeriod(4000);
+        checker->SetPingCount(2);
+        checker->SetPingSize(20);
+        checker->SetTTL(64);
+        checker->SetPingTimeOut(2000);
+        checker->OnLink = [this](THostChecker& sender) { onResult(sender, true); };
+        checker->OnNoLink = [this](THostChecker& sender) { onResult(sender, false); };
+        checker->OnEchoSetupFailure = [this](THostChecker&, const std::string& message) {
+            tellPingingNotAllowed(message);
+        };
+        checkers_[static_cast<std::size_t>(index)] = std::move(checker);
+    }
+}
+
+CheckCycle::~CheckCycle() {
+    shutDown();
+}
+
+void CheckCycle::shutDown() {
+    *alive_ = false;
+    for (auto& checker : checkers_)
+        checker->shutDown();
+}
+
+bool CheckCycle::startBatch() {
+    if (phase_ == Phase::Checking || phase_ == Phase::Ending)
+        return false;
+    runBatch();
+    return true;
+}
+
+void CheckCycle::runBatch() {
+    parts_.host.installWaitingSkins();
+    if (parts_.host.isBlockingDialogVisible())
+        return;
+    parts_.checkTimer.stop();
+    parts_.checkTimer.setIntervalMs(parts_.settings.checkIntervalMs());
+    if (parts_.devices.empty()) {
+        // The timer stays stopped until settings are read again; a cycle
+        // that was under way is closed rather than left framed for ever.
+        if (phase_ != Phase::Idle)
+            endCycle();
+        return;
+    }
+    const std::vector<int> checkable = indexesOf(parts_.devices.checkableIndexList());
+    const int entries = static_cast<int>(checkable.size());
+    if (batchPosition_ >= entries) {
+        // Nothing checkable, or the list shrank under an unfinished cycle:
+        // the cycle ends here with what it has.
+        parts_.alerts.cycleHandled = false;
+        endCycle();
+        return;
+    }
+    startChecks(checkable, std::min(entries - batchPosition_, kCheckers));
+}
+
+void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
+    batch_.clear();
+    for (int slot = 0; slot < batchSize; ++slot) {
+        const int device = checkable[static_cast<std::size_t>(batchPosition_ + slot)];
+        const DeviceLine& line = parts_.devices.at(static_cast<std::size_t>(device));
+        batch_.push_back({device, line.name(), line.host()});
+    }
+    phase_ = Phase::Checking;
+    batchOutstanding_ = batchSize;
+    parts_.board.showHighlighter(batch_.front().device, batch_.back().device);
+    parts_.host.processPendingEventsOnce();
+    for (int slot = 0; slot < kCheckers; ++slot) {
+        THostChecker& slotChecker = checker(slot);
+        if (slot >= batchSize) {
+            slotChecker.SetAutoCheck(false);
+            continue;
+        }
+        const std::string& host = batch_[static_cast<std::size_t>(slot)].host;
+        if (isBlank(host)) {
+            // A checker keeps its previous host for a blank one, which would
+            // report another device's result: this device has no host to
+            // answer from.
+            handOver_->post([this, alive = alive_, slot] {
+                if (*alive)
+                    recordResult(slot, false, true);
+            });
+            continue;
+        }
+        slotChecker.SetHostName(host);
+        slotChecker.StartCheck();
+    }
+    parts_.board.bringHighlighterToFront();
+    parts_.checkTimer.start();
+    parts_.alerts.cycleHandled = false;
+}
+
+void CheckCycle::onResult(THostChecker& sender, bool link) {
+    recordResult(sender.Tag, link, !sender.lastCheckUnattempted());
+}
+
+void CheckCycle::recordResult(int slot, bool link, bool attempted) {
+    if (phase_ != Phase::Checking || slot < 0 || slot >= static_cast<int>(batch_.size()))
+        return;
+    --batchOutstanding_;
+    const Slot& result = batch_[static_cast<std::size_t>(slot)];
+    if (!attempted) {
+        // No ping could be sent: the device's state is not known, and a
+        // machine that forbids pinging must not raise failure alerts.
+        parts_.board.setTileState(result.device, TileState::Unknown);
+    } else if (link) {
+        parts_.board.setTileState(result.device, TileState::OK);
+    } else {
+        parts_.board.setTileState(result.device, TileState::Dead);
+        if (!parts_.alerts.failedNow.empty())
+            parts_.alerts.failedNow += ", ";
+        parts_.alerts.failedNow += result.name;
+    }
+    if (batchOutstanding_ >= 1)
+        return;
+    batchPosition_ += kCheckers;
+    phase_ = Phase::BetweenBatches;
+    const int entries = static_cast<int>(indexesOf(parts_.devices.checkableIndexList()).size());
+    if (batchPosition_ < entries)
+        runBatch();
+    else
+        endCycle();
+}
+
+void CheckCycle::endCycle() {
+    phase_ = Phase::Ending;
+    batchPosition_ = 0;
+    batchOutstanding_ = 0;
+    batch_.clear();
+    parts_.diskCheck.finalChecks();
+    parts_.host.checksComplete();
+    phase_ = Phase::Idle;
+}
+
+void CheckCycle::tellPingingNotAllowed(const std::string& message) {
+    if (toldPingingNotAllowed_)
+        return;
+    toldPingingNotAllowed_ = true;
+    // Told after the current result is counted, not in the middle of it.
+    handOver_->post([this, alive = alive_, message] {
+        if (*alive)
+            parts_.host.pingingNotAllowed(message);
+    });
+}
+
+} // namespace tally

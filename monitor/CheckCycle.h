@@ -1,0 +1,87 @@
+#pragma once
+
+#include "monitor/THostChecker.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tally {
+
+class CheckTimer;
+class CompletionHandOver;
+class CycleHost;
+class DeviceList;
+class DiskCheck;
+class IcmpEchoFactory;
+class TileBoard;
+struct AlertState;
+struct Settings;
+
+// The check cycle: walks the checkable devices in batches of twelve, one
+// host checker per device of a batch, records each result on its tile and in
+// failedNow, and at the end of the last batch runs the disk check and hands
+// over to the alert pass.
+class CheckCycle {
+public:
+    static constexpr int kCheckers = 12;
+
+    struct Parts {
+        DeviceList& devices;
+        const Settings& settings;
+        AlertState& alerts;
+        TileBoard& board;
+        CheckTimer& checkTimer;
+        CycleHost& host;
+        DiskCheck& diskCheck;
+    };
+
+    CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
+               std::shared_ptr<CompletionHandOver> handOver);
+    ~CheckCycle();
+    CheckCycle(const CheckCycle&) = delete;
+    CheckCycle& operator=(const CheckCycle&) = delete;
+
+    // The check timer's expiry, "Check Now", the start-up sequence and a
+    // saved device edit. While checks of a batch are out, or the cycle is
+    // ending, nothing starts and false is returned; a cycle whose next batch
+    // was postponed by an open window goes on with that batch.
+    bool startBatch();
+
+    int batchPosition() const { return batchPosition_; }
+    int batchOutstanding() const { return batchOutstanding_; }
+    THostChecker& checker(int index) { return *checkers_.at(static_cast<std::size_t>(index)); }
+
+    // Program end: results still on their way are dropped.
+    void shutDown();
+
+private:
+    enum class Phase { Idle, Checking, BetweenBatches, Ending };
+    // A device of the running batch, as it was when the batch started.
+    struct Slot {
+        int device;
+        std::string name;
+        std::string host;
+    };
+
+    void runBatch();
+    void startChecks(const std::vector<int>& checkable, int batchSize);
+    void onResult(THostChecker& checker, bool link);
+    void recordResult(int slot, bool link, bool attempted);
+    void endCycle();
+    void tellPingingNotAllowed(const std::string& message);
+
+    Parts parts_;
+    std::shared_ptr<CompletionHandOver> handOver_;
+    std::array<std::unique_ptr<THostChecker>, kCheckers> checkers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    Phase phase_ = Phase::Idle;
+    int batchPosition_ = 0;
+    int batchOutstanding_ = 0;
+    std::vector<Slot> batch_;
+    bool toldPingingNotAllowed_ = false;
+};
+
+} // namespace tally

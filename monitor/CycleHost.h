@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace tally {
+
+// What the check cycle needs from the main window beyond the tiles and the
+// check timer.
+class CycleHost {
+public:
+    virtual ~CycleHost() = default;
+    // Unpacks skin archives waiting in the skins folder.
+    virtual void installWaitingSkins() = 0;
+    // A window is open that postpones cycles (device editor, device dialog,
+    // reboot dialog, event log, about box, settings dialog).
+    virtual bool isBlockingDialogVisible() const = 0;
+    // Lets the user interface handle what is pending, once.
+    virtual void processPendingEventsOnce() = 0;
+    // The alert pass for the finished cycle.
+    virtual void checksComplete() = 0;
+    // Pinging cannot be set up on this machine; message says why and how to
+    // allow it. Called at most once per program run.
+    virtual void pingingNotAllowed(const std::string& message) = 0;
+};
+
+} // namespace tally

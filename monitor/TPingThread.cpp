@@ -1,0 +1,62 @@
+#include "monitor/TPingThread.h"
+
+#include "platform/IcmpEcho.h"
+
+#include <cstring>
+#include <memory>
+
+namespace tally {
+
+namespace {
+
+std::string trimmedBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string dottedAddress(std::uint32_t networkOrder) {
+    unsigned char bytes[4];
+    std::memcpy(bytes, &networkOrder, sizeof bytes);
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+}
+
+} // namespace
+
+void TPingThread::enter() {
+    const int now = running_.fetch_add(1) + 1;
+    int seen = peak_.load();
+    while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
+    }
+}
+
+void TPingThread::run(const IcmpEchoFactory& factory) {
+    std::unique_ptr<IcmpEcho> echo;
+    try {
+        echo = factory.create();
+    } catch (const TICMPException& failure) {
+        setupError_ = failure.what();
+        return;
+    }
+    if (size_ != 0)
+        echo->setDataSize(size_);
+    if (timeOut_ != 0)
+        echo->setTimeOut(static_cast<std::uint32_t>(timeOut_));
+    if (ttl_ != 0)
+        echo->setTTL(static_cast<std::uint32_t>(ttl_));
+    echo->setIpFlags(0);
+    echo->SetHost(trimmedBlanks(hostName_));
+    echoCount_ = echo->SendEcho();
+    if (echoCount_ != 0) {
+        const EchoReply& reply = echo->LastReply();
+        replyAddressText_ = dottedAddress(reply.address);
+        roundTripTime_ = reply.roundTripTime;
+        replyDataSize_ = reply.dataSize;
+    } else {
+        errorText_ = echo->StatusText();
+    }
+}
+
+} // namespace tally

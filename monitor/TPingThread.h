@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace tally {
+
+class IcmpEchoFactory;
+
+// One ping on a worker thread of its own: inputs set before it runs, outputs
+// written by run() and read on the user-interface thread after the hand-over.
+class TPingThread {
+public:
+    TPingThread(std::string hostName, std::int32_t size, std::int32_t timeOut, std::int32_t ttl)
+        : hostName_(std::move(hostName)), size_(size), timeOut_(timeOut), ttl_(ttl) {}
+
+    // Builds a fresh echo object, sends one request and records the outcome.
+    // An echo object that cannot be set up leaves a failed ping with an empty
+    // ErrorText and the reason in SetupError.
+    void run(const IcmpEchoFactory& factory);
+
+    const std::string& HostName() const { return hostName_; }
+    int EchoCount() const { return echoCount_; }
+    const std::string& ReplyAddressText() const { return replyAddressText_; }
+    std::uint32_t RoundTripTime() const { return roundTripTime_; }
+    std::uint16_t ReplyDataSize() const { return replyDataSize_; }
+    const std::string& ErrorText() const { return errorText_; }
+    const std::string& SetupError() const { return setupError_; }
+
+    // Ping threads alive in this process, and the most seen at once since the
+    // last reset; for checks that no worker is left behind.
+    static int running() { return running_.load(); }
+    static int peakRunning() { return peak_.load(); }
+    static void resetPeak() { peak_.store(running_.load()); }
+    static void enter();
+    static void leave() { running_.fetch_sub(1); }
+
+private:
+    std::string hostName_;
+    std::int32_t size_;
+    std::int32_t timeOut_;
+    std::int32_t ttl_;
+
+    int echoCount_ = 0;
+    std::string replyAddressText_;
+    std::uint32_t roundTripTime_ = 0;
+    std::uint16_t replyDataSize_ = 0;
+    std::string errorText_;
+    std::string setupError_;
+
+    static inline std::atomic<int> running_{0};
+    static inline std::atomic<int> peak_{0};
+};
+
+} // namespace tally

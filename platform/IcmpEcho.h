@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tally {
+
+// The header of the first reply of an echo: who answered, its status, the
+// round trip in milliseconds and how many data bytes came back.
+struct EchoReply {
+    std::uint32_t address = 0; // IPv4, network byte order
+    std::uint32_t status = 0;
+    std::uint32_t roundTripTime = 0;
+    std::uint16_t dataSize = 0;
+};
+
+// Raised only when an echo object cannot be set up.
+class TICMPException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One ICMP echo request to one IPv4 host. An object serves one ping on one
+// thread and is then thrown away.
+class IcmpEcho {
+public:
+    static constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
+
+    virtual ~IcmpEcho() = default;
+
+    virtual void setDataSize(std::int32_t bytes) = 0;
+    virtual void setTimeOut(std::uint32_t milliseconds) = 0;
+    virtual void setTTL(std::uint32_t hops) = 0;
+    virtual void setIpFlags(std::uint32_t flags) = 0;
+
+    // A different text (exact comparison) forgets the cached resolution.
+    virtual void SetHost(const std::string& host) = 0;
+    virtual void ResolveHost() = 0;
+    // Number of replies; 0 when none came or nothing could be sent.
+    virtual int SendEcho() = 0;
+
+    virtual const EchoReply& LastReply() const = 0;
+    virtual std::int32_t LastStatus() const = 0;
+    virtual std::string StatusText() const = 0;
+    virtual const std::string& AddressText() const = 0;
+    virtual const std::string& ResolvedName() const = 0;
+    virtual bool Resolved() const = 0;
+};
+
+// Makes a fresh echo object for each ping; may be called from any thread and
+// throws TICMPException when no echo object can be set up.
+class IcmpEchoFactory {
+public:
+    virtual ~IcmpEchoFactory() = default;
+    virtual std::unique_ptr<IcmpEcho> create() const = 0;
+};
+
+} // namespace tally

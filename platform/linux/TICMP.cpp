@@ -1,0 +1,392 @@
+#include "platform/linux/TICMP.h"
+
+#include "platform/IcmpStatus.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <linux/errqueue.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <random>
+#include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tally {
+
+namespace {
+
+static_assert(std::string_view(TICMP::kSentence).size() == 45);
+
+constexpr std::size_t kIcmpHeader = 8;
+constexpr std::int32_t kMaxDataSize = 65500;
+constexpr std::uint32_t kDontFragment = 0x02;
+
+// Sequence numbers are shared by every echo object of the process, so two
+// requests in flight at the same time never carry the same number.
+std::atomic<std::uint16_t> nextSequence{static_cast<std::uint16_t>(std::random_device{}())};
+std::atomic<std::uint16_t> nextIdentifier{static_cast<std::uint16_t>(std::random_device{}())};
+
+long long monotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string noSocketMessage(int error) {
+    std::string message = "Unable to get ping handle";
+    if (error == EPERM || error == EACCES) {
+        message += ": this user may not send pings. Allow it with "
+                   "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\" "
+                   "(for every group), or give the program the right with "
+                   "setcap cap_net_raw+ep on its executable.";
+    } else {
+        message += std::string(" (") + std::strerror(error) + ")";
+    }
+    return message;
+}
+
+std::uint16_t checksum(const unsigned char* data, std::size_t length) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 1 < length; i += 2)
+        sum += static_cast<std::uint32_t>(data[i] << 8 | data[i + 1]);
+    if (length % 2 != 0)
+        sum += static_cast<std::uint32_t>(data[length - 1] << 8);
+    while (sum > 0xFFFF)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<std::uint16_t>(~sum & 0xFFFF);
+}
+
+std::uint16_t read16(const unsigned char* at) {
+    return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
+}
+
+// ICMP error reports mapped to the program's status codes.
+std::int32_t errorStatus(int type, int code) {
+    switch (type) {
+    case ICMP_DEST_UNREACH:
+        switch (code) {
+        case ICMP_NET_UNREACH:
+        case ICMP_NET_UNKNOWN:
+        case ICMP_NET_ANO:
+        case ICMP_NET_UNR_TOS:
+            return IcmpStatus::DestNetUnreachable;
+        case ICMP_PROT_UNREACH:
+            return IcmpStatus::DestProtocolUnreachable;
+        case ICMP_PORT_UNREACH:
+            return IcmpStatus::DestPortUnreachable;
+        case ICMP_FRAG_NEEDED:
+            return IcmpStatus::PacketTooBig;
+        case ICMP_SR_FAILED:
+            return IcmpStatus::BadRoute;
+        default:
+            return IcmpStatus::DestHostUnreachable;
+        }
+    case ICMP_TIME_EXCEEDED:
+        return code == ICMP_EXC_FRAGTIME ? IcmpStatus::TtlExpiredReassembly
+                                         : IcmpStatus::TtlExpiredTransit;
+    case ICMP_PARAMETERPROB:
+        return IcmpStatus::ParameterProblem;
+    case ICMP_SOURCE_QUENCH:
+        return IcmpStatus::SourceQuench;
+    default:
+        return IcmpStatus::GeneralFailure;
+    }
+}
+
+std::int32_t sendErrorStatus(int error) {
+    switch (error) {
+    case ENETUNREACH:
+        return IcmpStatus::DestNetUnreachable;
+    case EHOSTUNREACH:
+        return IcmpStatus::DestHostUnreachable;
+    case EMSGSIZE:
+        return IcmpStatus::PacketTooBig;
+    case ENOBUFS:
+    case ENOMEM:
+        return IcmpStatus::NoResources;
+    case EACCES:
+        return IcmpStatus::BadDestination; // a broadcast address
+    default:
+        return IcmpStatus::GeneralFailure;
+    }
+}
+
+// Resolver failures in the numbering of the program's status table.
+std::int32_t resolverStatus(int error) {
+    switch (error) {
+    case EAI_NONAME:
+        return 11001;
+    case EAI_NODATA:
+        return 11004;
+    case EAI_AGAIN:
+        return 11002;
+    default:
+        return 11003;
+    }
+}
+
+bool isErrorReport(int type) {
+    return type == ICMP_DEST_UNREACH || type == ICMP_TIME_EXCEEDED || type == ICMP_PARAMETERPROB ||
+           type == ICMP_SOURCE_QUENCH;
+}
+
+} // namespace
+
+TICMP::TICMP() {
+    socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (socket_ < 0) {
+        socket_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        raw_ = true;
+        if (socket_ < 0)
+            throw TICMPException(noSocketMessage(errno));
+    }
+    identifier_ = nextIdentifier.fetch_add(1);
+    const int on = 1;
+    if (!raw_) // ICMP errors about our requests come through the error queue
+        ::setsockopt(socket_, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+}
+
+TICMP::~TICMP() {
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+std::string TICMP::StatusText() const {
+    return IcmpStatus::text(lastStatus_);
+}
+
+void TICMP::SetHost(const std::string& host) {
+    if (host == host_)
+        return;
+    host_ = host;
+    resolved_ = false;
+}
+
+void TICMP::ResolveHost() {
+    address_ = ::inet_addr(host_.c_str());
+    if (address_ != kNoAddress) {
+        resolvedName_ = host_;
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_RAW;
+        hints.ai_flags = AI_CANONNAME;
+        addrinfo* found = nullptr;
+        const int result = ::getaddrinfo(host_.c_str(), nullptr, &hints, &found);
+        if (result != 0 || found == nullptr) {
+            lastStatus_ = resolverStatus(result);
+            return;
+        }
+        sockaddr_in first{};
+        std::memcpy(&first, found->ai_addr, sizeof first);
+        address_ = first.sin_addr.s_addr;
+        resolvedName_ = found->ai_canonname != nullptr ? found->ai_canonname : host_;
+        ::freeaddrinfo(found);
+    }
+    char dotted[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address_, dotted, sizeof dotted);
+    addressText_ = dotted;
+    resolved_ = true;
+}
+
+std::string TICMP::requestData() const {
+    const std::size_t size = static_cast<std::size_t>(std::max(dataSize_, 0));
+    std::string data(size, ' ');
+    const std::string_view sentence(kSentence);
+    data.replace(0, std::min(size, sentence.size()),
+                 sentence.substr(0, std::min(size, sentence.size())));
+    return data;
+}
+
+int TICMP::SendEcho() {
+    lastStatus_ = 0;
+    lastReply_ = {};
+    if (!resolved_)
+        ResolveHost();
+    if (address_ == kNoAddress) {
+        lastStatus_ = IcmpStatus::BadDestination;
+        return 0;
+    }
+    if (dataSize_ < 0 || dataSize_ > kMaxDataSize) {
+        lastStatus_ = IcmpStatus::BadRequest;
+        return 0;
+    }
+    if (!applySocketOptions()) {
+        lastStatus_ = IcmpStatus::BadOption;
+        return 0;
+    }
+    const std::uint16_t sequence = nextSequence.fetch_add(1);
+    const long long startMs = monotonicMs();
+    if (!sendRequest(sequence))
+        return 0;
+    return awaitReply(sequence, startMs);
+}
+
+bool TICMP::applySocketOptions() {
+    const int ttl = static_cast<int>(ttl_ & 0xFF);
+    const int discovery = (ipFlags_ & kDontFragment) != 0 ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
+    return ::setsockopt(socket_, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) == 0 &&
+           ::setsockopt(socket_, IPPROTO_IP, IP_MTU_DISCOVER, &discovery, sizeof discovery) == 0;
+}
+
+bool TICMP::sendRequest(std::uint16_t sequence) {
+    const std::string data = requestData();
+    std::vector<unsigned char> packet(kIcmpHeader + data.size());
+    packet[0] = ICMP_ECHO;
+    packet[4] = static_cast<unsigned char>(identifier_ >> 8);
+    packet[5] = static_cast<unsigned char>(identifier_ & 0xFF);
+    packet[6] = static_cast<unsigned char>(sequence >> 8);
+    packet[7] = static_cast<unsigned char>(sequence & 0xFF);
+    std::memcpy(packet.data() + kIcmpHeader, data.data(), data.size());
+    const std::uint16_t sum = checksum(packet.data(), packet.size());
+    packet[2] = static_cast<unsigned char>(sum >> 8);
+    packet[3] = static_cast<unsigned char>(sum & 0xFF);
+
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr.s_addr = address_;
+    const ssize_t sent = ::sendto(socket_, packet.data(), packet.size(), 0,
+                                  reinterpret_cast<const sockaddr*>(&target), sizeof target);
+    if (sent < 0) {
+        lastStatus_ = sendErrorStatus(errno);
+        return false;
+    }
+    return true;
+}
+
+int TICMP::awaitReply(std::uint16_t sequence, long long startMs) {
+    const long long deadline = startMs + static_cast<long long>(timeOut_);
+    for (;;) {
+        const long long remaining = deadline - monotonicMs();
+        if (remaining <= 0) {
+            lastStatus_ = IcmpStatus::RequestTimedOut;
+            return 0;
+        }
+        pollfd watch{socket_, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(std::min(remaining, 60'000LL)));
+        if (ready < 0 && errno != EINTR) {
+            lastStatus_ = IcmpStatus::GeneralFailure;
+            return 0;
+        }
+        if (ready <= 0)
+            continue;
+        Received got = Received::Nothing;
+        if ((watch.revents & POLLERR) != 0)
+            got = readErrorQueue(sequence);
+        else if ((watch.revents & POLLIN) != 0)
+            got = readPacket(sequence, startMs);
+        if (got == Received::Reply)
+            return 1;
+        if (got == Received::Error)
+            return 0;
+    }
+}
+
+TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startMs) {
+    // Room for our own reply behind the largest IP header; longer packets
+    // are someone else's and only their headers are looked at.
+    const std::size_t room = 60 + kIcmpHeader + static_cast<std::size_t>(dataSize_) + 64;
+    if (buffer_.size() < room)
+        buffer_.resize(room);
+    std::vector<unsigned char>& buffer = buffer_;
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t length = ::recvfrom(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (length <= 0)
+        return Received::Nothing;
+    const unsigned char* icmp = buffer.data();
+    std::size_t icmpLength = static_cast<std::size_t>(length);
+    if (raw_) { // a raw socket hands over the IP header too
+        const std::size_t ipHeader = static_cast<std::size_t>(buffer[0] & 0x0F) * 4;
+        if (ipHeader < 20 || ipHeader > icmpLength)
+            return Received::Nothing;
+        icmp += ipHeader;
+        icmpLength -= ipHeader;
+    }
+    return judgeIcmp(icmp, icmpLength, from.sin_addr.s_addr, sequence, startMs);
+}
+
+TICMP::Received TICMP::judgeIcmp(const unsigned char* icmp, std::size_t length,
+                                 std::uint32_t source, std::uint16_t sequence, long long startMs) {
+    if (length < kIcmpHeader)
+        return Received::Nothing;
+    const int type = icmp[0];
+    if (type == ICMP_ECHOREPLY) {
+        const bool ours = read16(icmp + 6) == sequence && source == address_ &&
+                          (!raw_ || read16(icmp + 4) == identifier_);
+        if (!ours)
+            return Received::Nothing;
+        lastReply_.address = source;
+        lastReply_.status = IcmpStatus::Success;
+        lastReply_.roundTripTime = static_cast<std::uint32_t>(monotonicMs() - startMs);
+        lastReply_.dataSize = static_cast<std::uint16_t>(length - kIcmpHeader);
+        lastStatus_ = IcmpStatus::Success;
+        return Received::Reply;
+    }
+    // On a raw socket every ICMP error arrives; it is ours when the request
+    // it quotes is ours.
+    if (!raw_ || !isErrorReport(type) || length < kIcmpHeader + 20)
+        return Received::Nothing;
+    const unsigned char* quoted = icmp + kIcmpHeader;
+    const std::size_t quotedHeader = static_cast<std::size_t>(quoted[0] & 0x0F) * 4;
+    if (quotedHeader < 20 || length < kIcmpHeader + quotedHeader + kIcmpHeader)
+        return Received::Nothing;
+    std::uint32_t quotedTarget = 0;
+    std::memcpy(&quotedTarget, quoted + 16, sizeof quotedTarget);
+    const unsigned char* request = quoted + quotedHeader;
+    if (quotedTarget != address_ || request[0] != ICMP_ECHO || read16(request + 4) != identifier_ ||
+        read16(request + 6) != sequence)
+        return Received::Nothing;
+    lastStatus_ = errorStatus(type, icmp[1]);
+    return Received::Error;
+}
+
+TICMP::Received TICMP::readErrorQueue(std::uint16_t sequence) {
+    unsigned char quoted[kIcmpHeader + 64] = {};
+    unsigned char control[512] = {};
+    sockaddr_in offender{};
+    iovec part{quoted, sizeof quoted};
+    msghdr message{};
+    message.msg_name = &offender;
+    message.msg_namelen = sizeof offender;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t length = ::recvmsg(socket_, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
+    if (length < static_cast<ssize_t>(kIcmpHeader))
+        return Received::Nothing;
+    if (offender.sin_addr.s_addr != address_ || read16(quoted + 6) != sequence)
+        return Received::Nothing;
+    for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
+         item = CMSG_NXTHDR(&message, item)) {
+        if (item->cmsg_level != IPPROTO_IP || item->cmsg_type != IP_RECVERR)
+            continue;
+        sock_extended_err error{};
+        std::memcpy(&error, CMSG_DATA(item), sizeof error);
+        if (error.ee_origin == SO_EE_ORIGIN_ICMP) {
+            lastStatus_ = errorStatus(error.ee_type, error.ee_code);
+            return Received::Error;
+        }
+        if (error.ee_origin == SO_EE_ORIGIN_LOCAL) {
+            lastStatus_ = sendErrorStatus(static_cast<int>(error.ee_errno));
+            return Received::Error;
+        }
+    }
+    return Received::Nothing;
+}
+
+std::unique_ptr<IcmpEcho> TICMPFactory::create() const {
+    return std::make_unique<TICMP>();
+}
+
+} // namespace tally

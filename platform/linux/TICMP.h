@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/IcmpEcho.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tally {
+
+// ICMP echo over an IPv4 socket: an unprivileged ping socket where the
+// system allows it, else a raw socket (root or cap_net_raw). A reply counts
+// only when it answers this object's own request: same sequence number and
+// source address, and on a raw socket also the same identifier (a ping
+// socket's identifier is set and filtered by the kernel).
+class TICMP : public IcmpEcho {
+public:
+    // The 45 characters the request data starts with.
+    static constexpr const char* kSentence = "Tally Lamp network device check; please echo.";
+
+    TICMP(); // throws TICMPException when no socket can be opened
+    ~TICMP() override;
+    TICMP(const TICMP&) = delete;
+    TICMP& operator=(const TICMP&) = delete;
+
+    void setDataSize(std::int32_t bytes) override { dataSize_ = bytes; }
+    void setTimeOut(std::uint32_t milliseconds) override { timeOut_ = milliseconds; }
+    void setTTL(std::uint32_t hops) override { ttl_ = hops; }
+    void setIpFlags(std::uint32_t flags) override { ipFlags_ = flags; }
+
+    void SetHost(const std::string& host) override;
+    void ResolveHost() override;
+    int SendEcho() override;
+
+    const EchoReply& LastReply() const override { return lastReply_; }
+    std::int32_t LastStatus() const override { return lastStatus_; }
+    std::string StatusText() const override;
+    const std::string& AddressText() const override { return addressText_; }
+    const std::string& ResolvedName() const override { return resolvedName_; }
+    bool Resolved() const override { return resolved_; }
+
+    std::uint32_t Address() const { return address_; }
+    const std::string& Host() const { return host_; }
+    std::int32_t DataSize() const { return dataSize_; }
+    std::uint32_t TimeOut() const { return timeOut_; }
+    std::uint32_t TTL() const { return ttl_; }
+    bool usesRawSocket() const { return raw_; }
+    // The data of the request SendEcho sends with the current DataSize.
+    std::string requestData() const;
+
+private:
+    enum class Received { Nothing, Reply, Error };
+
+    bool applySocketOptions();
+    bool sendRequest(std::uint16_t sequence);
+    int awaitReply(std::uint16_t sequence, long long startMs);
+    Received readPacket(std::uint16_t sequence, long long startMs);
+    Received readErrorQueue(std::uint16_t sequence);
+    Received judgeIcmp(const unsigned char* icmp, std::size_t length, std::uint32_t source,
+                       std::uint16_t sequence, long long startMs);
+
+    int socket_ = -1;
+    bool raw_ = false;
+    std::uint16_t identifier_ = 0;
+
+    EchoReply lastReply_;
+    std::string host_;
+    std::string resolvedName_;
+    std::string addressText_;
+    std::uint32_t address_ = kNoAddress;
+    std::int32_t dataSize_ = 56;
+    std::uint32_t timeOut_ = 4000;
+    std::uint32_t ttl_ = 64;
+    std::uint32_t ipFlags_ = 0;
+    std::int32_t lastStatus_ = 0;
+    bool resolved_ = false;
+    std::vector<unsigned char> buffer_; // receive buffer, made on first use
+};
+
+// Makes a TICMP for every ping.
+class TICMPFactory : public IcmpEchoFactory {
+public:
+    std::unique_ptr<IcmpEcho> create() const override;
+};
+
+} // namespace tally

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/TileBoard.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tally::test {
+
+// Tiles and highlighter in memory; records highlighter moves in order.
+class FakeTileBoard : public TileBoard {
+public:
+    std::map<int, TileState> states;
+    std::map<int, std::string> tips;
+    std::vector<std::string> highlights; // "first-last" per showHighlighter
+    bool shown = false;
+
+    void setTileState(int device, TileState state) override { states[device] = state; }
+    TileState tileState(int device) const override {
+        const auto found = states.find(device);
+        return found == states.end() ? TileState::Unknown : found->second;
+    }
+    void setTipData(int device, const std::string& tipData) override { tips[device] = tipData; }
+    std::string tipData(int device) const override {
+        const auto found = tips.find(device);
+        return found == tips.end() ? std::string() : found->second;
+    }
+    void showHighlighter(int firstDevice, int lastDevice) override {
+        shown = true;
+        highlights.push_back(std::to_string(firstDevice) + "-" + std::to_string(lastDevice));
+    }
+    void bringHighlighterToFront() override {}
+    void hideHighlighter() override { shown = false; }
+    bool isChecking() const override { return shown; }
+};
+
+} // namespace tally::test

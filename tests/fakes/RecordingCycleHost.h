@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/AlertState.h"
+#include "core/TileBoard.h"
+#include "monitor/CycleHost.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tally::test {
+
+// The main window as the check cycle sees it. Its alert pass records what
+// the cycle left (failedNow, lowDiskNow), hides the highlighter and clears
+// failedNow, as the real one does.
+class RecordingCycleHost : public CycleHost {
+public:
+    RecordingCycleHost(TileBoard& board, AlertState& alerts) : board_(board), alerts_(alerts) {}
+
+    bool dialogVisible = false;
+    int skinInstalls = 0;
+    int eventPasses = 0;
+    std::vector<std::string> failedPerCycle;
+    std::vector<std::string> lowDiskPerCycle;
+    std::vector<std::string> notAllowedMessages;
+    std::function<void()> duringEvents; // runs inside processPendingEventsOnce
+
+    void installWaitingSkins() override { ++skinInstalls; }
+    bool isBlockingDialogVisible() const override { return dialogVisible; }
+    void processPendingEventsOnce() override {
+        ++eventPasses;
+        if (duringEvents)
+            duringEvents();
+    }
+    void checksComplete() override {
+        failedPerCycle.push_back(alerts_.failedNow);
+        lowDiskPerCycle.push_back(alerts_.lowDiskNow);
+        board_.hideHighlighter();
+        alerts_.failedNow.clear();
+        alerts_.cycleHandled = true;
+    }
+    void pingingNotAllowed(const std::string& message) override {
+        notAllowedMessages.push_back(message);
+    }
+    int cycles() const { return static_cast<int>(failedPerCycle.size()); }
+
+private:
+    TileBoard& board_;
+    AlertState& alerts_;
+};
+
+} // namespace tally::test

@@ -1,0 +1,233 @@
+#include "CycleFixture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tally::test {
+namespace {
+
+using Answer = FakeEchoFactory::Answer;
+
+class CheckCycleTest : public CycleFixture {};
+
+struct BatchCase {
+    const char* what;
+    int entries;
+    std::set<int> gaps;
+    std::set<int> silent;
+    std::vector<std::string> highlights;
+    std::string failedNow;
+};
+
+TEST_F(CheckCycleTest, WalksTheCheckableDevicesInBatchesOfTwelve) {
+    const std::vector<BatchCase> cases = {
+        {"twelve make one batch", 12, {}, {}, {"0-11"}, ""},
+        {"thirteen make two, the second of one", 13, {}, {}, {"0-11", "12-12"}, ""},
+        {"gaps are skipped", 3, {1}, {}, {"0-2"}, ""},
+        {"second-batch failure names its own device", 13, {}, {12}, {"0-11", "12-12"}, "D12"},
+        {"thirty make 12, 12 and 6", 30, {}, {3, 29}, {"0-11", "12-23", "24-29"}, "D3, D29"},
+        {"gap-shifted batches", 15, {0, 5}, {14}, {"1-13", "14-14"}, "D14"},
+    };
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.states.clear();
+        fill(c.entries, c.gaps);
+        for (int i : c.silent)
+            fakeEchoes->answer(hostOf(i), {FakeEchoFactory::timedOut()});
+        board.highlights.clear();
+        const int before = host.cycles();
+
+        ASSERT_TRUE(cycle.startBatch());
+        ASSERT_TRUE(finishCycles(before + 1));
+
+        EXPECT_EQ(board.highlights, c.highlights);
+        EXPECT_EQ(host.failedPerCycle.back(), c.failedNow);
+        for (int i = 0; i < c.entries; ++i) {
+            const TileState expected = c.gaps.count(i) != 0     ? TileState::Unknown
+                                       : c.silent.count(i) != 0 ? TileState::Dead
+                                                                : TileState::OK;
+            EXPECT_EQ(board.tileState(i), expected) << "device " << i;
+        }
+        EXPECT_EQ(cycle.batchPosition(), 0);
+        EXPECT_EQ(cycle.batchOutstanding(), 0);
+        EXPECT_FALSE(board.isChecking());
+        for (int i : c.silent)
+            fakeEchoes->answer(hostOf(i), {FakeEchoFactory::answered()});
+    }
+}
+
+TEST_F(CheckCycleTest, EachDeviceIsPingedTwiceOnItsOwnChecker) {
+    fill(3, {1});
+    ASSERT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(1));
+    std::vector<std::string> pinged = fakeEchoes->hostsPinged();
+    std::sort(pinged.begin(), pinged.end());
+    EXPECT_EQ(pinged, (std::vector<std::string>{"host0", "host0", "host2", "host2"}));
+    EXPECT_EQ(cycle.checker(0).HostName(), "host0");
+    EXPECT_EQ(cycle.checker(1).HostName(), "host2");
+    EXPECT_EQ(cycle.checker(2).HostName(), "localhost");
+}
+
+TEST_F(CheckCycleTest, OneAnswerOutOfTwoCountsAsReachable) {
+    fill(2);
+    fakeEchoes->answer("host0", {FakeEchoFactory::timedOut(), FakeEchoFactory::answered()});
+    fakeEchoes->answer("host1", {FakeEchoFactory::timedOut()});
+    ASSERT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(board.tileState(0), TileState::OK);
+    EXPECT_EQ(board.tileState(1), TileState::Dead);
+    EXPECT_EQ(host.failedPerCycle, (std::vector<std::string>{"D1"}));
+}
+
+TEST_F(CheckCycleTest, BatchStartSetsTheIntervalAndRestartsTheTimer) {
+    settings.interval = 3;
+    fill(1);
+    fakeEchoes->hold();
+    ASSERT_TRUE(cycle.startBatch());
+    EXPECT_EQ(timer.calls,
+              (std::vector<std::string>{"timer stop", "timer interval 30000", "timer start"}));
+    EXPECT_TRUE(board.isChecking());
+    EXPECT_FALSE(alerts.cycleHandled);
+    EXPECT_EQ(host.skinInstalls, 1);
+    EXPECT_EQ(host.eventPasses, 1);
+    EXPECT_EQ(cycle.batchOutstanding(), 1);
+    fakeEchoes->release();
+    ASSERT_TRUE(finishCycles(1));
+}
+
+TEST_F(CheckCycleTest, NoNewCycleWhileABatchIsOut) {
+    fill(13);
+    fakeEchoes->hold();
+    ASSERT_TRUE(cycle.startBatch());
+    // Timer expiry and "Check Now" alike, also from the event pass of a
+    // batch start.
+    host.duringEvents = [&] { EXPECT_FALSE(cycle.startBatch()); };
+    EXPECT_FALSE(cycle.startBatch());
+    EXPECT_EQ(cycle.batchOutstanding(), 12);
+    fakeEchoes->release();
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(fakeEchoes->hostsPinged().size(), 26u); // every device exactly twice
+    EXPECT_EQ(host.cycles(), 1);
+    host.duringEvents = nullptr;
+    EXPECT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(2));
+}
+
+TEST_F(CheckCycleTest, AnOpenWindowPostponesTheCycle) {
+    fill(2);
+    host.dialogVisible = true;
+    EXPECT_TRUE(cycle.startBatch());
+    EXPECT_EQ(host.skinInstalls, 1);
+    EXPECT_TRUE(timer.calls.empty()); // timer left running
+    EXPECT_FALSE(board.isChecking());
+    EXPECT_TRUE(fakeEchoes->hostsPinged().empty());
+    host.dialogVisible = false;
+    EXPECT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(1));
+}
+
+TEST_F(CheckCycleTest, AWindowOpenedBetweenBatchesHoldsTheNextBatchUntilTheTimer) {
+    fill(13);
+    fakeEchoes->hold();
+    ASSERT_TRUE(cycle.startBatch());
+    host.dialogVisible = true;
+    fakeEchoes->release();
+    ASSERT_TRUE(handOver->runUntil([&] { return cycle.batchOutstanding() == 0; }));
+    EXPECT_EQ(cycle.batchPosition(), 12);
+    EXPECT_TRUE(board.isChecking());
+    host.dialogVisible = false;
+    EXPECT_TRUE(cycle.startBatch()); // the timer's next expiry goes on with device 12
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(board.highlights, (std::vector<std::string>{"0-11", "12-12"}));
+    EXPECT_EQ(board.tileState(12), TileState::OK);
+}
+
+TEST_F(CheckCycleTest, AListThatShrankUnderAnUnfinishedCycleEndsIt) {
+    fill(20);
+    fakeEchoes->answer("host3", {FakeEchoFactory::timedOut()});
+    fakeEchoes->hold();
+    ASSERT_TRUE(cycle.startBatch());
+    host.dialogVisible = true;
+    fakeEchoes->release();
+    ASSERT_TRUE(handOver->runUntil([&] { return cycle.batchOutstanding() == 0; }));
+    fill(5); // the list was replaced while the next batch waited
+    host.dialogVisible = false;
+    EXPECT_TRUE(cycle.startBatch());
+    EXPECT_EQ(host.failedPerCycle, (std::vector<std::string>{"D3"}));
+    EXPECT_FALSE(board.isChecking());
+    EXPECT_EQ(cycle.batchPosition(), 0);
+    // The next cycle starts from the first device again.
+    EXPECT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(2));
+    EXPECT_EQ(board.highlights.back(), "0-4");
+}
+
+TEST_F(CheckCycleTest, AListEmptiedDuringTheBatchStartPingsTheBatchAsItWas) {
+    fill(3);
+    host.duringEvents = [&] { devices.clear(); };
+    ASSERT_TRUE(cycle.startBatch());
+    host.duringEvents = nullptr;
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(fakeEchoes->hostsPinged().size(), 6u);
+    EXPECT_EQ(board.tileState(2), TileState::OK);
+}
+
+TEST_F(CheckCycleTest, EntriesWithNothingCheckableEndTheCycleAtOnce) {
+    devices.append(DeviceLine::gap());
+    devices.append(DeviceLine::encode("Short", "ab", false, "None", "", false, ""));
+    alerts.cycleHandled = true;
+    EXPECT_TRUE(cycle.startBatch());
+    EXPECT_EQ(host.cycles(), 1); // the alert pass ran, with nothing failed
+    EXPECT_EQ(host.failedPerCycle.front(), "");
+    EXPECT_TRUE(board.highlights.empty());
+    EXPECT_EQ(board.tipData(1), "Short,ab,0,0"); // the disk check ran too
+    EXPECT_TRUE(fakeEchoes->hostsPinged().empty());
+    EXPECT_TRUE(cycle.startBatch());
+    EXPECT_EQ(host.cycles(), 2);
+}
+
+TEST_F(CheckCycleTest, AnEmptyListLeavesTheTimerStopped) {
+    EXPECT_TRUE(cycle.startBatch());
+    EXPECT_EQ(timer.calls, (std::vector<std::string>{"timer stop", "timer interval 60000"}));
+    EXPECT_EQ(host.cycles(), 0);
+    EXPECT_FALSE(board.isChecking());
+}
+
+TEST_F(CheckCycleTest, ABlankHostFailsWithoutPingingAnotherDevice) {
+    devices.append(DeviceLine::encode("First", "host0", false, "None", "", false, ""));
+    devices.append(DeviceLine::encode("Blank", "   ", false, "None", "", false, ""));
+    ASSERT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(board.tileState(1), TileState::Dead);
+    EXPECT_EQ(host.failedPerCycle.front(), "Blank");
+    EXPECT_EQ(fakeEchoes->hostsPinged(), (std::vector<std::string>{"host0", "host0"}));
+}
+
+TEST_F(CheckCycleTest, PingingNotAllowedIsToldOnceAndRaisesNoFailures) {
+    fakeEchoes->setupFailure = "Unable to get ping handle: allow it";
+    fill(14);
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(cycle.startBatch());
+        ASSERT_TRUE(finishCycles(round));
+    }
+    handOver->runPending();
+    EXPECT_EQ(host.notAllowedMessages,
+              (std::vector<std::string>{"Unable to get ping handle: allow it"}));
+    EXPECT_EQ(host.failedPerCycle, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(board.tileState(13), TileState::Unknown);
+}
+
+TEST_F(CheckCycleTest, ResultsStillOutAtShutDownAreDropped) {
+    fill(3);
+    fakeEchoes->hold();
+    ASSERT_TRUE(cycle.startBatch());
+    cycle.shutDown();
+    fakeEchoes->release();
+    handOver->runUntil([] { return TPingThread::running() == 0; });
+    handOver->runPending();
+    EXPECT_EQ(host.cycles(), 0);
+    EXPECT_EQ(board.tileState(0), TileState::Unknown);
+}
+
+} // namespace
+} // namespace tally::test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/AlertState.h"
+#include "core/DeviceList.h"
+#include "core/Settings.h"
+#include "fakes/FakeDiskSpace.h"
+#include "fakes/FakeEcho.h"
+#include "fakes/FakeTileBoard.h"
+#include "fakes/ManualHandOver.h"
+#include "fakes/RecordingCycleHost.h"
+#include "fakes/RecordingUi.h"
+#include "monitor/CheckCycle.h"
+#include "monitor/DiskCheck.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace tally::test {
+
+// A check cycle wired to in-memory tiles, timer and main window, with echo
+// objects the test steers (or real ones, for the tests that ping).
+class CycleFixture : public ::testing::Test {
+protected:
+    explicit CycleFixture(std::shared_ptr<const IcmpEchoFactory> factory = nullptr)
+        : echoes(factory ? factory : fakeEchoes) {}
+
+    DeviceList devices;
+    Settings settings;
+    AlertState alerts;
+    FakeTileBoard board;
+    RecordingUi timer;
+    RecordingCycleHost host{board, alerts};
+    FakeDiskSpace disks;
+    DiskCheck diskCheck{devices, board, alerts, disks, host};
+    std::shared_ptr<FakeEchoFactory> fakeEchoes = std::make_shared<FakeEchoFactory>();
+    std::shared_ptr<const IcmpEchoFactory> echoes;
+    std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
+    CheckCycle cycle{{devices, settings, alerts, board, timer, host, diskCheck}, echoes, handOver};
+
+    static std::string nameOf(int index) { return "D" + std::to_string(index); }
+    static std::string hostOf(int index) { return "host" + std::to_string(index); }
+
+    // count entries named D<i> with host h<i>; gaps where listed.
+    void fill(int count, const std::set<int>& gaps = {}) {
+        devices.clear();
+        for (int i = 0; i < count; ++i)
+            devices.append(gaps.count(i) != 0 ? DeviceLine::gap()
+                                              : DeviceLine::encode(nameOf(i), hostOf(i), false,
+                                                                   "None", "", false, ""));
+    }
+
+    // Runs handed-over completions until the alert pass has run `cycles`
+    // times in all.
+    bool finishCycles(int cycles) {
+        return handOver->runUntil([&] { return host.cycles() >= cycles; });
+    }
+};
+
+} // namespace tally::test

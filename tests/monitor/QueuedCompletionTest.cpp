@@ -1,0 +1,98 @@
+#include "ui/QueuedCompletion.h"
+
+#include "monitor/THostChecker.h"
+#include "platform/linux/TICMP.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace tally {
+namespace {
+
+// Processes events until done() or the deadline; returns done().
+template <typename Done> bool processEventsUntil(Done done, int milliseconds = 10000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST(QueuedCompletionTest, CallsFromWorkersRunOnTheInterfaceThreadInOrder) {
+    QueuedCompletion handOver;
+    std::vector<int> ran;
+    std::vector<std::thread::id> ranOn;
+    std::thread worker([&] {
+        for (int i = 0; i < 5; ++i)
+            handOver.post([&, i] {
+                ran.push_back(i);
+                ranOn.push_back(std::this_thread::get_id());
+            });
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty()); // nothing runs before the event loop does
+    ASSERT_TRUE(processEventsUntil([&] { return ran.size() == 5; }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (const auto& id : ranOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(QueuedCompletionTest, CallsStillQueuedWhenItGoesAreDropped) {
+    bool ran = false;
+    {
+        QueuedCompletion handOver;
+        handOver.post([&] { ran = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
+    try {
+        TICMP probe;
+    } catch (const TICMPException& failure) {
+        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
+    }
+    THostChecker checker(std::make_shared<TICMPFactory>(), std::make_shared<QueuedCompletion>());
+    checker.SetPingCount(2);
+    checker.SetHostName("127.0.0.1");
+    std::vector<std::string> lines;
+    int links = 0;
+    checker.OnLog = [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&,
+                        TLogStatus&) { lines.push_back(msg); };
+    checker.OnLink = [&](THostChecker&) { ++links; };
+    checker.StartCheck();
+    ASSERT_TRUE(processEventsUntil([&] { return links == 1; }));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("Ping for 127.0.0.1, received 1 bytes from 127.0.0.1 in ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[2], "There is link to 127.0.0.1.");
+}
+
+TEST(QueuedCompletionTest, QuittingDuringACheckDropsItsResults) {
+    try {
+        TICMP probe;
+    } catch (const TICMPException& failure) {
+        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
+    }
+    int events = 0;
+    {
+        auto handOver = std::make_shared<QueuedCompletion>();
+        THostChecker checker(std::make_shared<TICMPFactory>(), handOver);
+        checker.SetPingCount(4);
+        checker.SetHostName("127.0.0.1");
+        checker.OnLink = [&](THostChecker&) { ++events; };
+        checker.OnNoLink = [&](THostChecker&) { ++events; };
+        checker.StartCheck();
+    } // the program ends its checker and hand-over with the pings under way
+    ASSERT_TRUE(processEventsUntil([] { return TPingThread::running() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, 0);
+}
+
+} // namespace
+} // namespace tally

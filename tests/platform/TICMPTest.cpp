@@ -1,0 +1,341 @@
+#include "platform/linux/TICMP.h"
+
+#include "fakes/SilentHost.h"
+#include "platform/IcmpStatus.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sched.h>
+#include <string>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace tally {
+namespace {
+
+// An echo object, or a skip when this machine lets this user send no pings.
+std::unique_ptr<TICMP> echoOrSkip(std::string& skipReason) {
+    try {
+        return std::make_unique<TICMP>();
+    } catch (const TICMPException& failure) {
+        skipReason = failure.what();
+        return nullptr;
+    }
+}
+
+#define MAKE_ECHO_OR_SKIP(echo)                                                                    \
+    std::string skipReason;                                                                        \
+    auto echo = echoOrSkip(skipReason);                                                            \
+    if (!(echo))                                                                                   \
+    GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason
+
+std::uint32_t addressOf(const char* dotted) {
+    return ::inet_addr(dotted);
+}
+
+TEST(TICMPTest, LoopbackAnswers) {
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->setDataSize(20);
+    echo->setTimeOut(2000);
+    echo->SetHost("127.0.0.1");
+    EXPECT_EQ(echo->SendEcho(), 1);
+    EXPECT_EQ(echo->LastStatus(), 0);
+    EXPECT_EQ(echo->StatusText(), "No error");
+    EXPECT_EQ(echo->LastReply().address, addressOf("127.0.0.1"));
+    EXPECT_EQ(echo->LastReply().status, 0u);
+    EXPECT_EQ(echo->LastReply().dataSize, 20);
+    EXPECT_LT(echo->LastReply().roundTripTime, 2000u);
+    EXPECT_EQ(echo->AddressText(), "127.0.0.1");
+    EXPECT_EQ(echo->ResolvedName(), "127.0.0.1"); // a dotted address needs no lookup
+}
+
+TEST(TICMPTest, NamesResolveOnceAndAgainOnlyForAnotherText) {
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->SetHost("localhost");
+    EXPECT_EQ(echo->SendEcho(), 1);
+    EXPECT_TRUE(echo->Resolved());
+    EXPECT_EQ(echo->AddressText(), "127.0.0.1");
+    echo->SetHost("localhost");
+    EXPECT_TRUE(echo->Resolved()); // cached
+    echo->SetHost("LOCALHOST");
+    EXPECT_FALSE(echo->Resolved()); // another text, even by letter case only
+}
+
+TEST(TICMPTest, UnresolvableNameIsABadDestination) {
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->SetHost("no-such-host.invalid");
+    EXPECT_EQ(echo->SendEcho(), 0);
+    EXPECT_EQ(echo->LastStatus(), 11018);
+    EXPECT_EQ(echo->StatusText(), "Bad Destination");
+    EXPECT_FALSE(echo->Resolved());
+}
+
+TEST(TICMPTest, RequestDataIsTheSentencePaddedWithSpaces) {
+    MAKE_ECHO_OR_SKIP(echo);
+    const std::string sentence = TICMP::kSentence;
+    ASSERT_EQ(sentence.size(), 45u);
+    echo->setDataSize(20);
+    EXPECT_EQ(echo->requestData(), sentence.substr(0, 20));
+    echo->setDataSize(60);
+    EXPECT_EQ(echo->requestData(), sentence + std::string(15, ' '));
+    echo->setDataSize(60);
+    echo->SetHost("127.0.0.1");
+    EXPECT_EQ(echo->SendEcho(), 1);
+    EXPECT_EQ(echo->LastReply().dataSize, 60);
+}
+
+TEST(TICMPTest, OutOfRangeSizeIsABadRequest) {
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->SetHost("127.0.0.1");
+    echo->setDataSize(-1);
+    EXPECT_EQ(echo->SendEcho(), 0);
+    EXPECT_EQ(echo->LastStatus(), 11011);
+}
+
+TEST(TICMPTest, DontFragmentIsHonoured) {
+    MAKE_ECHO_OR_SKIP(echo);
+    // Loopback's MTU is 65536: 65500 data bytes pass without fragmenting.
+    echo->SetHost("127.0.0.1");
+    echo->setDataSize(65500);
+    echo->setIpFlags(0x02);
+    EXPECT_EQ(echo->SendEcho(), 1);
+    EXPECT_EQ(echo->LastReply().dataSize, 65500);
+}
+
+TEST(TICMPTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
+    std::string skipReason;
+    if (!echoOrSkip(skipReason))
+        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason;
+    // Every loopback address answers; on a raw socket every reply reaches
+    // every echo object, so each must pick its own out of the crowd.
+    constexpr int kPings = 24;
+    std::vector<std::uint32_t> repliedFrom(kPings);
+    std::vector<int> counts(kPings);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPings; ++i) {
+        threads.emplace_back([&, i] {
+            TICMP echo;
+            echo.setTimeOut(2000);
+            echo.SetHost("127.0.0." + std::to_string(i + 1));
+            counts[static_cast<std::size_t>(i)] = echo.SendEcho();
+            repliedFrom[static_cast<std::size_t>(i)] = echo.LastReply().address;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < kPings; ++i) {
+        const std::string expected = "127.0.0." + std::to_string(i + 1);
+        EXPECT_EQ(counts[static_cast<std::size_t>(i)], 1) << expected;
+        EXPECT_EQ(repliedFrom[static_cast<std::size_t>(i)], addressOf(expected.c_str()))
+            << expected;
+    }
+}
+
+TEST(TICMPTest, SilentHostTimesOutWhateverElseIsAnswered) {
+    test::SilentHost silent;
+    if (!silent.ready())
+        GTEST_SKIP() << test::SilentHost::skipReason();
+    MAKE_ECHO_OR_SKIP(echo);
+    // Replies to other pings (loopback, all the time the silent one waits)
+    // are strays for this echo object and must not count.
+    std::atomic<bool> done{false};
+    std::thread noise([&] {
+        while (!done) {
+            TICMP other;
+            other.setTimeOut(200);
+            other.SetHost("127.0.0.1");
+            other.SendEcho();
+        }
+    });
+    echo->setTimeOut(700);
+    echo->SetHost(silent.address());
+    const int count = echo->SendEcho();
+    done = true;
+    noise.join();
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(echo->LastStatus(), 11010);
+    EXPECT_EQ(echo->StatusText(), "Request timed out");
+}
+
+TEST(TICMPTest, StatusTexts) {
+    const std::vector<std::pair<std::int32_t, std::string>> table = {
+        {0, "No error"},
+        {11002, "Destination network unreachable"},
+        {11003, "Destination host unreachable"},
+        {11010, "Request timed out"},
+        {11013, "TTL expired in transit"},
+        {11018, "Bad Destination"},
+        {11050, "General failure"},
+        {11255, "Pending"},
+        {5, "ICMP error #5"},
+        {11022, "ICMP error #11022"},
+    };
+    for (const auto& [code, text] : table)
+        EXPECT_EQ(IcmpStatus::text(code), text) << code;
+}
+
+} // namespace
+} // namespace tally
+
+namespace tally {
+namespace {
+
+// Two network namespaces of the test's own: a source, where run() executes
+// a function on a thread that entered it, and a router behind a veth pair.
+// The router forwards to 198.19.253.128/25 (a link where nobody answers) and has no way to
+// 198.19.253.0/25, so pings from the source meet real ICMP error reports. Both are removed when the
+// object goes. Root only.
+class RoutedNamespaces {
+public:
+    RoutedNamespaces()
+        : source_("tally-src-" + std::to_string(::getpid())),
+          router_("tally-rtr-" + std::to_string(::getpid())) {
+        if (::geteuid() != 0)
+            return;
+        const std::string id = std::to_string(::getpid() % 100000);
+        const std::string inSource = "ip netns exec " + source_ + " ";
+        const std::string inRouter = "ip netns exec " + router_ + " ";
+        ready_ = run("ip netns add " + source_) && run("ip netns add " + router_) &&
+                 run("ip link add tlra" + id + " netns " + source_ + " type veth peer name tlrb" +
+                     id + " netns " + router_) &&
+                 run(inSource + "ip link set lo up") &&
+                 run(inSource + "ip addr add 198.19.252.1/30 dev tlra" + id) &&
+                 run(inSource + "ip link set tlra" + id + " up") &&
+                 run(inSource + "ip route add 198.19.253.0/24 via 198.19.252.2") &&
+                 run(inSource + "ip route add unreachable 198.19.250.0/24") &&
+                 run(inRouter + "ip addr add 198.19.252.2/30 dev tlrb" + id) &&
+                 run(inRouter + "ip link set tlrb" + id + " up") &&
+                 run(inRouter + "sysctl -qw net.ipv4.ip_forward=1") &&
+                 run(inRouter + "sysctl -qw net.ipv4.icmp_ratelimit=0") &&
+                 run(inRouter + "ip link add tlrd" + id + " type veth peer name tlre" + id) &&
+                 run(inRouter + "ip link set tlre" + id + " up") &&
+                 run(inRouter + "ip addr add 198.19.253.129/25 dev tlrd" + id) &&
+                 run(inRouter + "ip link set tlrd" + id + " up") &&
+                 run(inRouter + "ip route add unreachable 198.19.253.0/25");
+    }
+    ~RoutedNamespaces() {
+        run("ip netns del " + source_ + " 2>/dev/null");
+        run("ip netns del " + router_ + " 2>/dev/null");
+    }
+
+    bool ready() const { return ready_; }
+
+    // Whether the source lets every group open ping sockets.
+    bool allowPingSockets(bool allow) const {
+        return run("ip netns exec " + source_ + " sysctl -qw net.ipv4.ping_group_range='" +
+                   (allow ? "0 2147483647" : "1 0") + "'");
+    }
+
+    void runInside(const std::function<void()>& body) const {
+        std::thread([&] {
+            const int handle = ::open(("/var/run/netns/" + source_).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(handle, 0);
+            ASSERT_EQ(::setns(handle, CLONE_NEWNET), 0);
+            ::close(handle);
+            body();
+        }).join();
+    }
+
+private:
+    static bool run(const std::string& command) {
+        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    std::string source_;
+    std::string router_;
+    bool ready_ = false;
+};
+
+struct ErrorCase {
+    const char* target;
+    std::uint32_t ttl;
+    std::int32_t status;
+};
+
+// Each outcome on both kinds of socket: errors come back through a ping
+// socket's error queue, or as ICMP packets that a raw socket must match to
+// its own request.
+TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
+    RoutedNamespaces net;
+    if (!net.ready())
+        GTEST_SKIP() << "needs root to create network namespaces";
+    const std::vector<ErrorCase> cases = {
+        {"127.0.0.1", 64, 0},          {"198.19.250.7", 64, 11003}, // no route on the source itself
+        {"198.19.253.7", 64, 11003},                                // the router has none
+        {"198.19.253.200", 1, 11013},                               // the router may not forward it
+        {"198.19.253.200", 64, 11010},
+    };
+    for (const bool pingSockets : {true, false}) {
+        ASSERT_TRUE(net.allowPingSockets(pingSockets));
+        net.runInside([&] {
+            for (const ErrorCase& c : cases) {
+                SCOPED_TRACE(std::string(c.target) + " ttl " + std::to_string(c.ttl) +
+                             (pingSockets ? " ping socket" : " raw socket"));
+                TICMP echo;
+                EXPECT_EQ(echo.usesRawSocket(), !pingSockets);
+                echo.SetHost(c.target);
+                echo.setTTL(c.ttl);
+                echo.setTimeOut(500);
+                EXPECT_EQ(echo.SendEcho(), c.status == 0 ? 1 : 0);
+                EXPECT_EQ(echo.LastStatus(), c.status);
+            }
+        });
+    }
+}
+
+} // namespace
+} // namespace tally
+
+namespace tally {
+namespace {
+
+// Construction as a user without ping rights, in a child process that
+// leaves root behind inside a fresh network namespace (where no group may
+// open ping sockets). The child reports what TICMP said through a pipe.
+TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process without ping rights";
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string said = "constructed";
+        if (::unshare(CLONE_NEWNET) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            said = "setup failed";
+        } else {
+            try {
+                TICMP echo;
+            } catch (const TICMPException& failure) {
+                said = failure.what();
+            }
+        }
+        const ssize_t written = ::write(channel[1], said.data(), said.size());
+        ::_exit(written < 0 ? 1 : 0);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (said == "setup failed")
+        GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(said.rfind("Unable to get ping handle", 0), 0u) << said;
+    EXPECT_NE(said.find("net.ipv4.ping_group_range"), std::string::npos) << said;
+    EXPECT_NE(said.find("setcap cap_net_raw+ep"), std::string::npos) << said;
+}
+
+} // namespace
+} // namespace tally

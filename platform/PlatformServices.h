@@ -3,6 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
+#include "platform/PlacementStore.h"
+#include "platform/SkinStore.h"
+#include "platform/SoundPlayer.h"
 
 #include <memory>
 
@@ -14,6 +17,9 @@ struct PlatformServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Environment> environment;
     std::unique_ptr<FileStore> files;
+    std::unique_ptr<SkinStore> skins;
+    std::unique_ptr<PlacementStore> placement;
+    std::unique_ptr<SoundPlayer> sound;
 };
 
 PlatformServices makePlatformServices();

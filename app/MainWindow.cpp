@@ -14,9 +14,9 @@ namespace tally {
 MainWindow::MainWindow(MainWindowServices services)
     : services_(services), log_(services.clock),
       skins_(services.skins, services.programFolder + "skins/"),
-      settingsFile_(services.programFolder, settings_, devices_,
-                    SettingsFileLinks{services.files, services.messages, *this, *this, skins_,
-                                      *this, log_}),
+      settingsFile_(
+          services.programFolder, settings_, devices_,
+          SettingsFileLinks{services.files, services.messages, *this, *this, skins_, *this, log_}),
       installer_(services.skins, services.messages, services.programFolder + "skins/",
                  [] { QCoreApplication::processEvents(); }),
       commands_(ProgramCommands::Links{settingsFile_, skins_, log_, services.sound,
@@ -37,22 +37,16 @@ MainWindow::MainWindow(MainWindowServices services)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::createWindows() {
-    windows_ = {makeDeviceListEditor(this),
-                makeDeviceDialog(this),
-                makeSettingsDialog(this),
-                makeRebootDialog(this),
-                makeVersionHistoryWindow(this),
-                logWindow_ = makeEventLogWindow(log_, this),
-                makeAboutWindow(this),
-                tip_ = makeDeviceTipWindow(this),
-                makeNotificationWindow(this),
-                makeNewReleaseWindow(this)};
+    windows_ = {makeDeviceListEditor(this),     makeDeviceDialog(this),
+                makeSettingsDialog(this),       makeRebootDialog(this),
+                makeVersionHistoryWindow(this), logWindow_ = makeEventLogWindow(log_, this),
+                makeAboutWindow(this),          tip_ = makeDeviceTipWindow(this),
+                makeNotificationWindow(this),   makeNewReleaseWindow(this)};
     connect(tip_, &DeviceTipWindow::freeSpaceShown, this, [this] { setTopMost(false); });
     connect(tip_, &DeviceTipWindow::closed, this, [this] { setTopMost(true); });
 }
 
-QAction* MainWindow::addCommand(QMenu& menu, const QString& caption,
-                                QStyle::StandardPixmap icon,
+QAction* MainWindow::addCommand(QMenu& menu, const QString& caption, QStyle::StandardPixmap icon,
                                 const std::function<void()>& command) {
     QAction* entry = menu.addAction(style()->standardIcon(icon), caption);
     connect(entry, &QAction::triggered, this, [command] { command(); });
@@ -77,11 +71,11 @@ void MainWindow::buildMenu() {
 
     QMenu* bar = menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton),
                                QStringLiteral("SideBar"));
-    lockAction_ = addCommand(*bar, QStringLiteral("Lock SideBar"), QStyle::SP_DialogApplyButton,
-                             [this] {
-                                 settings_.sideLock = lockAction_->isChecked();
-                                 setLocked(settings_.sideLock);
-                             });
+    lockAction_ =
+        addCommand(*bar, QStringLiteral("Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
+            settings_.sideLock = lockAction_->isChecked();
+            setLocked(settings_.sideLock);
+        });
     lockAction_->setCheckable(true);
     bar->addSeparator();
     auto* radio = new QActionGroup(bar);
@@ -96,8 +90,8 @@ void MainWindow::buildMenu() {
     }
     verticalAction_->setChecked(true);
 
-    QAction* suspend = addCommand(menu_, QStringLiteral("Suspend Alarms"),
-                                  QStyle::SP_MediaVolumeMuted, [] {});
+    QAction* suspend =
+        addCommand(menu_, QStringLiteral("Suspend Alarms"), QStyle::SP_MediaVolumeMuted, [] {});
     suspend->setCheckable(true);
     connect(suspend, &QAction::toggled, this,
             [this](bool checked) { commands_.setAlarmsSuspended(checked); });
@@ -184,7 +178,9 @@ void MainWindow::settingsRead() {
         ->setChecked(true);
 }
 
-void MainWindow::buildBar() { build(devices_, settings_.orientation, skins_); }
+void MainWindow::buildBar() {
+    build(devices_, settings_.orientation, skins_);
+}
 
 void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer) {
     tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer);

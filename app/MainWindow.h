@@ -13,13 +13,13 @@
 #include "ui/models/SkinCatalog.h"
 #include "ui/models/SkinInstaller.h"
 
-#include <QMenu>
-#include <QStyle>
-#include <QTimer>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <QMenu>
+#include <QStyle>
+#include <QTimer>
 
 namespace tally {
 

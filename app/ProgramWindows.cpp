@@ -34,7 +34,9 @@ QWidget* makeAboutWindow(QWidget* owner) {
     return new PlaceholderWindow(QStringLiteral("About"), owner);
 }
 
-DeviceTipWindow* makeDeviceTipWindow(QWidget* owner) { return new DeviceTipWindow(owner); }
+DeviceTipWindow* makeDeviceTipWindow(QWidget* owner) {
+    return new DeviceTipWindow(owner);
+}
 
 QWidget* makeNotificationWindow(QWidget* owner) {
     return new PlaceholderWindow(QStringLiteral("Notification"), owner);

@@ -15,10 +15,9 @@ int main(int argc, char** argv) {
     tally::QtMessageBoxes messages;
     const std::string programFolder =
         tally::toStdString(QCoreApplication::applicationDirPath()) + "/";
-    tally::MainWindow mainWindow(tally::MainWindowServices{programFolder, *platform.clock,
-                                                           *platform.files, *platform.skins,
-                                                           *platform.placement, *platform.sound,
-                                                           messages});
+    tally::MainWindow mainWindow(
+        tally::MainWindowServices{programFolder, *platform.clock, *platform.files, *platform.skins,
+                                  *platform.placement, *platform.sound, messages});
     QObject::connect(&mainWindow, &tally::MainWindow::programEnded, &application,
                      &QCoreApplication::exit, Qt::QueuedConnection);
 

@@ -37,11 +37,13 @@ void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoin
                               QPoint pointer) {
     ++showCount_; // stops a shrink that is under way
     contents_ = TipContents(tipData);
-    const int nameWidth = QFontMetrics(arial(8, true)).horizontalAdvance(toQString(contents_.name()));
-    const int hostWidth = QFontMetrics(arial(8, false)).horizontalAdvance(toQString(contents_.host()));
-    layout_ = TipContents::layout(nameWidth, hostWidth,
-                                  {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
-                                  {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
+    const int nameWidth =
+        QFontMetrics(arial(8, true)).horizontalAdvance(toQString(contents_.name()));
+    const int hostWidth =
+        QFontMetrics(arial(8, false)).horizontalAdvance(toQString(contents_.host()));
+    layout_ = TipContents::layout(
+        nameWidth, hostWidth, {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
+        {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
     setGeometry(layout_.window.left, layout_.window.top, layout_.window.width,
                 layout_.window.height);
     if (!closeTimer_.isActive())
@@ -55,7 +57,9 @@ void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoin
     }
 }
 
-QRect DeviceTipWindow::gaugeRect() const { return {8, 36, layout_.gaugeWidth, 15}; }
+QRect DeviceTipWindow::gaugeRect() const {
+    return {8, 36, layout_.gaugeWidth, 15};
+}
 
 void DeviceTipWindow::closeTip(bool fromTimer) {
     if (fromTimer && geometry().adjusted(0, 0, 1, 1).contains(QCursor::pos()))

@@ -17,7 +17,9 @@ QString shown(const std::string& text) {
     return result;
 }
 
-QString title() { return QString::fromLatin1(Settings::kProgramRelease); }
+QString title() {
+    return QString::fromLatin1(Settings::kProgramRelease);
+}
 
 } // namespace
 

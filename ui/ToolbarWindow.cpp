@@ -14,9 +14,13 @@ namespace tally {
 
 namespace {
 
-PixelSize sizeOf(const QPixmap& pixmap) { return {pixmap.width(), pixmap.height()}; }
+PixelSize sizeOf(const QPixmap& pixmap) {
+    return {pixmap.width(), pixmap.height()};
+}
 
-QRect toQRect(const PixelRect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+QRect toQRect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
 
 BarPointer::Button buttonOf(Qt::MouseButton button) {
     if (button == Qt::LeftButton)
@@ -53,7 +57,7 @@ void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,
     // A bitmap that is missing or unreadable leaves an empty element of the
     // size of an ordinary tile.
     const QPixmap& unknown = pixmapOf(TileState::Unknown);
-    const PixelSize fallback = !unknown.isNull() ? sizeOf(unknown)
+    const PixelSize fallback = !unknown.isNull()                      ? sizeOf(unknown)
                                : orientation == Orientation::Vertical ? PixelSize{32, 24}
                                                                       : PixelSize{24, 32};
     const auto sized = [&](const QPixmap& pixmap) {
@@ -63,8 +67,8 @@ void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,
     std::vector<PixelSize> tileSizes;
     for (std::size_t index = 0; index < devices.monitoredCount(); ++index) {
         const DeviceLine& line = devices.at(index);
-        Tile tile{line.name(), line.isGap(), line.isGap() ? TileState::Space : TileState::Unknown,
-                  {}};
+        Tile tile{
+            line.name(), line.isGap(), line.isGap() ? TileState::Space : TileState::Unknown, {}};
         tileSizes.push_back(sized(pixmapOf(tile.state)));
         tiles_.push_back(std::move(tile));
     }
@@ -89,8 +93,7 @@ void ToolbarWindow::setTileState(int device, TileState state) {
 }
 
 TileState ToolbarWindow::tileState(int device) const {
-    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].state
-                               : TileState::Space;
+    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].state : TileState::Space;
 }
 
 void ToolbarWindow::setTipData(int device, const std::string& tipData) {
@@ -116,14 +119,18 @@ void ToolbarWindow::showHighlighter(int firstDevice, int lastDevice) {
     update();
 }
 
-void ToolbarWindow::bringHighlighterToFront() { update(); }
+void ToolbarWindow::bringHighlighterToFront() {
+    update();
+}
 
 void ToolbarWindow::hideHighlighter() {
     highlighterShown_ = false;
     update();
 }
 
-QRect ToolbarWindow::highlighterRect() const { return highlighter_; }
+QRect ToolbarWindow::highlighterRect() const {
+    return highlighter_;
+}
 
 const QPixmap& ToolbarWindow::pixmapOf(TileState state) const {
     return statePixmaps_[static_cast<std::size_t>(state)];
@@ -145,7 +152,9 @@ void ToolbarWindow::setTopMost(bool on) {
         show();
 }
 
-bool ToolbarWindow::topMost() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool ToolbarWindow::topMost() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
 
 ToolbarWindow::Element ToolbarWindow::elementAt(QPoint point) const {
     if (highlighterShown_ && highlighter_.contains(point))

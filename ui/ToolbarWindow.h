@@ -6,14 +6,14 @@
 #include "ui/models/BarLayout.h"
 #include "ui/models/BarPointer.h"
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
-
-#include <array>
-#include <string>
-#include <vector>
 
 namespace tally {
 

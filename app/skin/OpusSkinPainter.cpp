@@ -2,14 +2,14 @@
 // pictures of the bar, for the vertical ("v") and the horizontal ("h") bar.
 // Usage: opus_skin_painter <output folder>
 
+#include <cstdio>
+#include <functional>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cstdio>
-#include <functional>
 
 namespace {
 

@@ -10,7 +10,9 @@
 
 namespace tally {
 
-void ProgramCommands::started() { links_.log.addToLog("TALLYLAMP: Started"); }
+void ProgramCommands::started() {
+    links_.log.addToLog("TALLYLAMP: Started");
+}
 
 void ProgramCommands::startupSequence() {
     links_.window.stopStartupTimer();
@@ -50,7 +52,9 @@ void ProgramCommands::setAlarmsSuspended(bool suspended) {
     alarmsSuspended_ = suspended;
 }
 
-bool ProgramCommands::saveSettings() { return links_.settingsFile.SaveSettings(); }
+bool ProgramCommands::saveSettings() {
+    return links_.settingsFile.SaveSettings();
+}
 
 void ProgramCommands::exitProgram() {
     if (!saveSettings())

@@ -18,6 +18,7 @@ void ProgramCommands::startupSequence() {
     links_.window.stopStartupTimer();
     if (links_.settingsFile.LoadINI() == SettingsFile::LoadResult::VersionError)
         return;
+    settingsRead_ = true;
     if (!LoadSkin())
         return;
     links_.window.stopColourKeying();
@@ -57,6 +58,10 @@ bool ProgramCommands::saveSettings() {
 }
 
 void ProgramCommands::exitProgram() {
+    if (!settingsRead_) {
+        links_.programExit.endProgram(0); // nothing read yet, nothing to save
+        return;
+    }
     if (!saveSettings())
         return;
     links_.settingsFile.MakeBackupCopy();
@@ -64,7 +69,9 @@ void ProgramCommands::exitProgram() {
 }
 
 void ProgramCommands::endSession() {
-    if (links_.settingsFile.SaveSettings())
+    // Before the first read there is nothing of the user's to keep, and
+    // saving the defaults would overwrite the file that was about to be read.
+    if (settingsRead_ && links_.settingsFile.SaveSettings())
         links_.settingsFile.MakeBackupCopy();
     links_.programExit.endProgram(0);
 }

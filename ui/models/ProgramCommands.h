@@ -48,6 +48,7 @@ public:
     // the save fails the program keeps running, so no change is lost.
     void exitProgram();
     // The session is ending (logout, SIGTERM): save and end without asking.
+    // Before the settings were first read nothing is saved.
     void endSession();
     // Logs the command's line, waits for the cycle to end, then shows.
     void openWindow(const std::string& logLine, const std::function<void()>& show);
@@ -55,6 +56,7 @@ public:
 private:
     Links links_;
     bool alarmsSuspended_ = false;
+    bool settingsRead_ = false;
 };
 
 } // namespace tally

@@ -118,7 +118,7 @@ bool save(const QString& folder, const QString& name, int length, bool vertical,
           const std::function<void(QPainter&, QSize)>& paint) {
     const QSize size = vertical ? QSize(kThickness, length) : QSize(length, kThickness);
     QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(255, 0, 255)); // corners outside the rounded ends
+    image.fill(kBorder); // corners outside the rounded ends
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     paintBody(painter, size, vertical, end);

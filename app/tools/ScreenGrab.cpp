@@ -1,11 +1,11 @@
 // Saves a picture of the whole screen of the running X display (used by the
 // screenshot script under Xvfb). Usage: screen_grab <file.png>
 
+#include <cstdio>
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);

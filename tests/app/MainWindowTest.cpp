@@ -39,6 +39,20 @@ TEST_F(MainWindowTest, StartupTimerRunsTheSequenceOnceAfterOneSecond) {
     EXPECT_TRUE(bar.windowFlags().testFlag(Qt::Tool)); // no taskbar button
 }
 
+TEST_F(MainWindowTest, PlacementIsRestoredAtStartAndStoredAtTheEnd) {
+    placement.stored = WindowPlacement{120, 80, true};
+    MainWindow& bar = started();
+    EXPECT_EQ(bar.pos(), QPoint(120, 80));
+    bar.move(200, 90);
+    bar.action(QStringLiteral("Exit"))->trigger();
+    EXPECT_EQ(placement.stored, std::optional<WindowPlacement>(WindowPlacement{200, 90, true}));
+    // The preview the settings dialog shows: the vertical head, Dead, OK, tail.
+    const auto preview = bar.skinCatalog().previewBitmaps();
+    ASSERT_EQ(preview.size(), 4u);
+    EXPECT_TRUE(preview[1].ends_with("/opus/vDead.bmp"));
+    EXPECT_TRUE(preview[3].ends_with("/opus/vPart2.bmp"));
+}
+
 TEST_F(MainWindowTest, WithoutASettingsFileWarnsAndRunsOnDefaults) {
     MainWindow& bar = started("");
     EXPECT_EQ(ui.calls.front(), std::string("warning: ") + SettingsFile::kCannotReadText);

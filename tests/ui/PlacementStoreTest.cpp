@@ -1,11 +1,10 @@
-#include "platform/linux/QSettingsPlacementStore.h"
-
 #include "fakes/TemporaryFolder.h"
+#include "platform/linux/QSettingsPlacementStore.h"
 #include "ui/QtText.h"
 
-#include <QSettings>
-
 #include <gtest/gtest.h>
+
+#include <QSettings>
 
 namespace tally {
 namespace {

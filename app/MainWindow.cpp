@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QStyle>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tally {
 
 MainWindow::MainWindow(MainWindowServices services)
@@ -37,11 +40,19 @@ MainWindow::MainWindow(MainWindowServices services)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::createWindows() {
-    windows_ = {makeDeviceListEditor(this),     makeDeviceDialog(this),
-                makeSettingsDialog(this),       makeRebootDialog(this),
-                makeVersionHistoryWindow(this), logWindow_ = makeEventLogWindow(log_, this),
-                makeAboutWindow(this),          tip_ = makeDeviceTipWindow(this),
-                makeNotificationWindow(this),   makeNewReleaseWindow(this)};
+    deviceListEditor_ = makeDeviceListEditor(this);
+    deviceDialog_ = makeDeviceDialog(this);
+    settingsDialog_ = makeSettingsDialog(this);
+    rebootDialog_ = makeRebootDialog(this);
+    versionHistory_ = makeVersionHistoryWindow(this);
+    logWindow_ = makeEventLogWindow(log_, this);
+    about_ = makeAboutWindow(this);
+    tip_ = makeDeviceTipWindow(this);
+    notification_ = makeNotificationWindow(this);
+    newRelease_ = makeNewReleaseWindow(this);
+    windows_ = {deviceListEditor_, deviceDialog_, settingsDialog_, rebootDialog_,
+                versionHistory_,   logWindow_,    about_,          tip_,
+                notification_,     newRelease_};
     connect(tip_, &DeviceTipWindow::freeSpaceShown, this, [this] { setTopMost(false); });
     connect(tip_, &DeviceTipWindow::closed, this, [this] { setTopMost(true); });
 }
@@ -60,9 +71,9 @@ void MainWindow::buildMenu() {
                [this] { commands_.checkNow(); });
     menu_.addSeparator();
     addCommand(menu_, QStringLiteral("Edit Devices..."), QStyle::SP_FileDialogDetailedView,
-               [this] { openWindow("EDIT DEVICES: Window Active", windows_[0]); });
+               [this] { openWindow("EDIT DEVICES: Window Active", deviceListEditor_); });
     addCommand(menu_, QStringLiteral("Reboot Devices..."), QStyle::SP_BrowserStop,
-               [this] { openWindow("REBOOT DEVICES: Window Active", windows_[3]); });
+               [this] { openWindow("REBOOT DEVICES: Window Active", rebootDialog_); });
     // The printed report belongs to the alert pass; until it is wired in the
     // command waits for the cycle like the others and prints nothing.
     addCommand(menu_, QStringLiteral("Print Current Device Status"), QStyle::SP_FileIcon,
@@ -96,7 +107,7 @@ void MainWindow::buildMenu() {
     connect(suspend, &QAction::toggled, this,
             [this](bool checked) { commands_.setAlarmsSuspended(checked); });
     addCommand(menu_, QStringLiteral("Settings..."), QStyle::SP_FileDialogContentsView,
-               [this] { openWindow("SETTINGS: Window Active", windows_[2]); });
+               [this] { openWindow("SETTINGS: Window Active", settingsDialog_); });
     addCommand(menu_, QStringLiteral("Save Settings"), QStyle::SP_DialogSaveButton,
                [this] { commands_.saveSettings(); });
     menu_.addSeparator();
@@ -109,9 +120,9 @@ void MainWindow::buildMenu() {
                [this] { commands_.openWindow("HELP: Window Active", [] {}); });
     addCommand(menu_, QStringLiteral("On-Line Help..."), QStyle::SP_DriveNetIcon, [] {});
     addCommand(menu_, QStringLiteral("About..."), QStyle::SP_MessageBoxInformation,
-               [this] { openWindow("ABOUT: Window Active", windows_[6]); });
+               [this] { openWindow("ABOUT: Window Active", about_); });
     addCommand(menu_, QStringLiteral("Version History..."), QStyle::SP_FileDialogListView,
-               [this] { openWindow("VERSION HISTORY: Window Active", windows_[4]); });
+               [this] { openWindow("VERSION HISTORY: Window Active", versionHistory_); });
     menu_.addSeparator();
     addCommand(menu_, QStringLiteral("Exit"), QStyle::SP_DialogCloseButton,
                [this] { commands_.exitProgram(); });
@@ -148,6 +159,13 @@ void MainWindow::startCheckCycle() {
     // The monitoring engine plugs in here; without it a cycle does nothing.
     if (checkCycle_)
         checkCycle_();
+}
+
+bool MainWindow::cycleBlockingWindowVisible() const {
+    const QWidget* blocking[] = {deviceListEditor_, deviceDialog_, rebootDialog_,
+                                 logWindow_,        about_,        settingsDialog_};
+    return std::any_of(std::begin(blocking), std::end(blocking),
+                       [](const QWidget* window) { return window->isVisible(); });
 }
 
 void MainWindow::waitWhileChecking() {

@@ -67,6 +67,10 @@ public:
     void startCheckCycle() override;
     void setCheckCycle(std::function<void()> cycle) { checkCycle_ = std::move(cycle); }
 
+    // One of the windows during which no check cycle starts is visible: device
+    // list editor, device dialog, reboot dialog, event log, about, settings.
+    bool cycleBlockingWindowVisible() const;
+
     // Processes user-interface events until no cycle is in progress.
     void waitWhileChecking() override;
     bool isChecking() const override { return ToolbarWindow::isChecking(); }
@@ -138,9 +142,17 @@ private:
     QAction* lockAction_ = nullptr;
     QAction* horizontalAction_ = nullptr;
     QAction* verticalAction_ = nullptr;
-    std::vector<QWidget*> windows_;
+    QWidget* deviceListEditor_ = nullptr;
+    QWidget* deviceDialog_ = nullptr;
+    QWidget* settingsDialog_ = nullptr;
+    QWidget* rebootDialog_ = nullptr;
+    QWidget* versionHistory_ = nullptr;
     EventLogWindow* logWindow_ = nullptr;
+    QWidget* about_ = nullptr;
     DeviceTipWindow* tip_ = nullptr;
+    QWidget* notification_ = nullptr;
+    QWidget* newRelease_ = nullptr;
+    std::vector<QWidget*> windows_;
     std::function<void()> checkCycle_;
     bool firstShown_ = false;
     bool ending_ = false;

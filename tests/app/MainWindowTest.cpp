@@ -250,6 +250,8 @@ TEST_F(MainWindowTest, WindowCommandsLogAndWaitForTheCycle) {
             std::find_if(bar.programWindows().begin(), bar.programWindows().end(),
                          [&](QWidget* w) { return w->isVisible() && w->windowTitle() == c.title; });
         EXPECT_NE(shown, bar.programWindows().end()) << c.caption;
+        EXPECT_EQ(bar.cycleBlockingWindowVisible(), c.title != QStringLiteral("Version History"))
+            << c.caption;
         if (shown != bar.programWindows().end())
             (*shown)->hide();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AlertState.h"
 #include "core/CheckTimer.h"
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
@@ -90,6 +91,7 @@ public:
     Settings& settings() { return settings_; }
     DeviceList& devices() { return devices_; }
     EventLog& eventLog() { return log_; }
+    AlertState& alertState() { return alertState_; }
     SkinCatalog& skinCatalog() { return skins_; }
     SettingsFile& settingsFile() { return settingsFile_; }
     ProgramCommands& commands() { return commands_; }
@@ -132,6 +134,7 @@ private:
     Settings settings_;
     DeviceList devices_;
     EventLog log_;
+    AlertState alertState_;
     SkinCatalog skins_;
     SettingsFile settingsFile_;
     SkinInstaller installer_;

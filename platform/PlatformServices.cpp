@@ -1,12 +1,15 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/linux/DesktopBrowserOpener.h"
+#include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
-#include "platform/linux/QtReportPrinter.h"
-#include "platform/linux/ShellProgramStarter.h"
+#include "platform/linux/QSettingsPlacementStore.h"
 #include "platform/linux/QtHttpClient.h"
+#include "platform/linux/QtReportPrinter.h"
+#include "platform/linux/QtSoundPlayer.h"
 #include "platform/linux/ShellProcessRunner.h"
+#include "platform/linux/ShellProgramStarter.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/TICMP.h"
@@ -27,6 +30,9 @@ PlatformServices makePlatformServices() {
     services.icmp = std::make_shared<TICMPFactory>();
     services.diskSpace = std::make_unique<TimeLimitedDiskSpace>(
         std::make_shared<StatvfsDiskSpace>(), std::chrono::milliseconds(2000));
+    services.skins = std::make_unique<LibZipSkinStore>();
+    services.placement = std::make_unique<QSettingsPlacementStore>();
+    services.sound = std::make_unique<QtSoundPlayer>();
     return services;
 }
 

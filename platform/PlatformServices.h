@@ -5,11 +5,14 @@
 #include "platform/DiskSpace.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
+#include "platform/HttpClient.h"
+#include "platform/IcmpEcho.h"
+#include "platform/PlacementStore.h"
+#include "platform/ProcessRunner.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ReportPrinter.h"
-#include "platform/HttpClient.h"
-#include "platform/ProcessRunner.h"
-#include "platform/IcmpEcho.h"
+#include "platform/SkinStore.h"
+#include "platform/SoundPlayer.h"
 
 #include <memory>
 
@@ -28,6 +31,9 @@ struct PlatformServices {
     std::unique_ptr<BrowserOpener> browser;
     std::shared_ptr<const IcmpEchoFactory> icmp; // shared with the ping threads
     std::unique_ptr<DiskSpace> diskSpace;        // each measurement time-limited
+    std::unique_ptr<SkinStore> skins;
+    std::unique_ptr<PlacementStore> placement;
+    std::unique_ptr<SoundPlayer> sound;
 };
 
 PlatformServices makePlatformServices();

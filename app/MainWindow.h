@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/AlertState.h"
+#include "core/CheckTimer.h"
+#include "core/DeviceList.h"
+#include "core/EventLog.h"
+#include "core/ProgramExit.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsReadListener.h"
+#include "ui/ToolbarWindow.h"
+#include "ui/models/ProgramCommands.h"
+#include "ui/models/ProgramWindow.h"
+#include "ui/models/SkinCatalog.h"
+#include "ui/models/SkinInstaller.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QMenu>
+#include <QStyle>
+#include <QTimer>
+
+namespace tally {
+
+class Clock;
+class DeviceTipWindow;
+class EventLogWindow;
+class FileStore;
+class MessageBoxes;
+class PlacementStore;
+class SkinStore;
+class SoundPlayer;
+
+// What the main window runs on; main() hands in the platform's services.
+struct MainWindowServices {
+    std::string programFolder; // folder of the executable, ending with "/"
+    const Clock& clock;
+    FileStore& files;
+    SkinStore& skins;
+    PlacementStore& placement;
+    SoundPlayer& sound;
+    MessageBoxes& messages;
+};
+
+// The toolbar as the program's main window: owner of the settings, the device
+// list, the event log, the timers and every other window. Its commands live
+// in ProgramCommands; this class wires them to the menu and the timers.
+class MainWindow : public ToolbarWindow,
+                   public CheckTimer,
+                   public ProgramExit,
+                   public SettingsReadListener,
+                   private ProgramWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kStartupDelayMs = 1000;
+    static constexpr int kDefaultCheckMs = 30000;
+
+    explicit MainWindow(MainWindowServices services);
+    ~MainWindow() override;
+
+    // The check cycle. "Check Now", the start-up sequence and the check timer
+    // all come here. It installs waiting skin archives and then runs the
+    // monitoring engine handed in with setCheckCycle; without one, nothing
+    // else happens.
+    void startCheckCycle() override;
+    void setCheckCycle(std::function<void()> cycle) { checkCycle_ = std::move(cycle); }
+
+    // One of the windows during which no check cycle starts is visible: device
+    // list editor, device dialog, reboot dialog, event log, about, settings.
+    bool cycleBlockingWindowVisible() const;
+
+    // Processes user-interface events until no cycle is in progress.
+    void waitWhileChecking() override;
+    bool isChecking() const override { return ToolbarWindow::isChecking(); }
+
+    // The session ends (logout or SIGTERM): saved like "Exit", without asking.
+    void endSession() { commands_.endSession(); }
+
+    // CheckTimer
+    void stop() override { checkTimer_.stop(); }
+    void start() override;
+    void setIntervalMs(int milliseconds) override { checkTimer_.setInterval(milliseconds); }
+    // ProgramExit
+    void endProgram(int exitCode) override;
+    // SettingsReadListener
+    void settingsRead() override;
+
+    Settings& settings() { return settings_; }
+    DeviceList& devices() { return devices_; }
+    EventLog& eventLog() { return log_; }
+    AlertState& alertState() { return alertState_; }
+    SkinCatalog& skinCatalog() { return skins_; }
+    SettingsFile& settingsFile() { return settingsFile_; }
+    ProgramCommands& commands() { return commands_; }
+    const QTimer& startupTimer() const { return startupTimer_; }
+    const QTimer& checkTimer() const { return checkTimer_; }
+    QMenu& menu() { return menu_; }
+    // The menu entry with this caption, searched through the submenu too.
+    QAction* action(const QString& caption) const;
+    // Windows in start-up order after this one.
+    const std::vector<QWidget*>& programWindows() const { return windows_; }
+    EventLogWindow* eventLogWindow() const { return logWindow_; }
+    DeviceTipWindow* tipWindow() const { return tip_; }
+    bool ending() const { return ending_; }
+
+Q_SIGNALS:
+    // The program is to end with this exit code.
+    void programEnded(int exitCode);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // ProgramWindow
+    void stopStartupTimer() override { startupTimer_.stop(); }
+    void startStartupTimer() override { startupTimer_.start(); }
+    void buildBar() override;
+    void stopColourKeying() override { setColourKeying(false); }
+    void startCheckTimer() override { checkTimer_.start(); }
+
+    void createWindows();
+    void buildMenu();
+    QAction* addCommand(QMenu& menu, const QString& caption, QStyle::StandardPixmap icon,
+                        const std::function<void()>& command);
+    void openWindow(const char* logLine, QWidget* window);
+    void chooseOrientation(Orientation orientation);
+    void showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer);
+    void storePlacement();
+
+    MainWindowServices services_;
+    Settings settings_;
+    DeviceList devices_;
+    EventLog log_;
+    AlertState alertState_;
+    SkinCatalog skins_;
+    SettingsFile settingsFile_;
+    SkinInstaller installer_;
+    ProgramCommands commands_;
+    QTimer startupTimer_;
+    QTimer checkTimer_;
+    QMenu menu_;
+    QAction* lockAction_ = nullptr;
+    QAction* horizontalAction_ = nullptr;
+    QAction* verticalAction_ = nullptr;
+    QWidget* deviceListEditor_ = nullptr;
+    QWidget* deviceDialog_ = nullptr;
+    QWidget* settingsDialog_ = nullptr;
+    QWidget* rebootDialog_ = nullptr;
+    QWidget* versionHistory_ = nullptr;
+    EventLogWindow* logWindow_ = nullptr;
+    QWidget* about_ = nullptr;
+    DeviceTipWindow* tip_ = nullptr;
+    QWidget* notification_ = nullptr;
+    QWidget* newRelease_ = nullptr;
+    std::vector<QWidget*> windows_;
+    std::function<void()> checkCycle_;
+    bool firstShown_ = false;
+    bool ending_ = false;
+};
+
+} // namespace tally

@@ -1,0 +1,354 @@
+#include "app/ProgramFolderFixture.h"
+#include "core/SettingsFile.h"
+#include "ui/DeviceTipWindow.h"
+#include "ui/EventLogWindow.h"
+
+#include <zip.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace tally::test {
+namespace {
+
+using MainWindowTest = ProgramFolderFixture;
+
+QPoint centreOf(const PixelRect& rect) {
+    return {rect.left + rect.width / 2, rect.top + rect.height / 2};
+}
+
+TEST_F(MainWindowTest, StartupTimerRunsTheSequenceOnceAfterOneSecond) {
+    folder.write("TallyLamp.ini", kFourLines);
+    MainWindow& bar = window();
+    EXPECT_TRUE(bar.startupTimer().isActive());
+    EXPECT_EQ(bar.startupTimer().interval(), 1000);
+    EXPECT_TRUE(bar.colourKeying());
+    bar.show();
+    ASSERT_EQ(bar.eventLog().lines().size(), 1u);
+    EXPECT_EQ(bar.eventLog().lines()[0], "14:05:32:> TALLYLAMP: Started.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.tileCount() == 4; }, 5000));
+    EXPECT_FALSE(bar.startupTimer().isActive());
+    EXPECT_FALSE(bar.colourKeying());
+    EXPECT_TRUE(bar.checkTimer().isActive());
+    EXPECT_EQ(bar.windowTitle(), QStringLiteral("Tally Lamp v2.22"));
+    EXPECT_TRUE(bar.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(bar.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(bar.windowFlags().testFlag(Qt::Tool)); // no taskbar button
+}
+
+TEST_F(MainWindowTest, PlacementIsRestoredAtStartAndStoredAtTheEnd) {
+    placement.stored = WindowPlacement{120, 80, true};
+    MainWindow& bar = started();
+    EXPECT_EQ(bar.pos(), QPoint(120, 80));
+    bar.move(200, 90);
+    bar.action(QStringLiteral("Exit"))->trigger();
+    EXPECT_EQ(placement.stored, std::optional<WindowPlacement>(WindowPlacement{200, 90, true}));
+    // The preview the settings dialog shows: the vertical head, Dead, OK, tail.
+    const auto preview = bar.skinCatalog().previewBitmaps();
+    ASSERT_EQ(preview.size(), 4u);
+    EXPECT_TRUE(preview[1].ends_with("/opus/vDead.bmp"));
+    EXPECT_TRUE(preview[3].ends_with("/opus/vPart2.bmp"));
+}
+
+TEST_F(MainWindowTest, WithoutASettingsFileWarnsAndRunsOnDefaults) {
+    MainWindow& bar = started("");
+    EXPECT_EQ(ui.calls.front(), std::string("warning: ") + SettingsFile::kCannotReadText);
+    EXPECT_EQ(bar.tileCount(), 0);
+    EXPECT_EQ(bar.settings(), Settings());
+    // Head and tail only.
+    EXPECT_EQ(bar.size(), QSize(bar.layout().barSize().width, bar.layout().barSize().height));
+    EXPECT_EQ(bar.layout().tail().top, bar.layout().head().height);
+    EXPECT_TRUE(bar.checkTimer().isActive());
+}
+
+TEST_F(MainWindowTest, TilesAreDrawnFromTheSkinWithHints) {
+    MainWindow& bar = started();
+    ASSERT_EQ(bar.tileCount(), 4);
+    const std::vector<TileState> states = {TileState::Unknown, TileState::Unknown, TileState::Space,
+                                           TileState::Unknown};
+    const QImage shot = bar.grab().toImage();
+    const QImage unknown(QString::fromLatin1(TALLY_DEFAULT_SKIN "/vUnknown.bmp"));
+    const QImage space(QString::fromLatin1(TALLY_DEFAULT_SKIN "/vSpace.bmp"));
+    for (int device = 0; device < 4; ++device) {
+        const auto index = static_cast<std::size_t>(device);
+        EXPECT_EQ(bar.tileState(device), states[index]) << device;
+        const PixelRect& tile = bar.layout().tiles()[index];
+        const QImage& expected = states[index] == TileState::Space ? space : unknown;
+        EXPECT_EQ(tile.height, expected.height()) << device;
+        const QPoint middle(tile.width / 2, tile.height / 2);
+        EXPECT_EQ(shot.pixelColor(middle + QPoint(tile.left, tile.top)).rgb(),
+                  expected.pixelColor(middle).rgb())
+            << device;
+    }
+    EXPECT_EQ(bar.hintAt(centreOf(bar.layout().tiles()[1])), QStringLiteral("There"));
+    EXPECT_EQ(bar.hintAt(centreOf(bar.layout().tiles()[2])), QString());
+    EXPECT_EQ(bar.hintAt(centreOf(bar.layout().head())), QString());
+    bar.showHighlighter(0, 1);
+    EXPECT_EQ(bar.hintAt(centreOf(bar.layout().tiles()[1])), QStringLiteral(":CHECKING:"));
+    EXPECT_EQ(bar.hintAt(centreOf(bar.layout().tiles()[3])), QStringLiteral("Named"));
+    // The highlighter's dotted frame is drawn over the first tile's top edge.
+    const QRect frame = bar.highlighterRect();
+    const QImage framed = bar.grab().toImage();
+    int orange = 0;
+    for (int x = frame.left(); x <= frame.right(); ++x)
+        orange += framed.pixelColor(x, frame.top()) != shot.pixelColor(x, frame.top()) ? 1 : 0;
+    EXPECT_GE(orange, frame.width() / 4);
+}
+
+TEST_F(MainWindowTest, MenuHoldsEveryEntryInOrderWithIcons) {
+    MainWindow& bar = started();
+    QStringList captions;
+    for (const QAction* entry : bar.menu().actions()) {
+        captions << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        if (!entry->isSeparator()) {
+            EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+        }
+    }
+    EXPECT_EQ(captions.join(u'|'),
+              QStringLiteral("Reset Tally Lamp v2.11|Check Now|-|Edit Devices...|Reboot "
+                             "Devices...|Print Current Device Status|-|SideBar|Suspend "
+                             "Alarms|Settings...|Save Settings|-|View Log...|Help...|On-Line "
+                             "Help...|About...|Version History...|-|Exit"));
+    QStringList inner;
+    for (const QAction* entry : bar.action(QStringLiteral("SideBar"))->menu()->actions())
+        inner << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    EXPECT_EQ(inner.join(u'|'),
+              QStringLiteral("Lock SideBar|-|Horizontal SideBar|Vertical SideBar"));
+    EXPECT_TRUE(bar.action(QStringLiteral("Lock SideBar"))->isCheckable());
+    EXPECT_TRUE(bar.action(QStringLiteral("Suspend Alarms"))->isCheckable());
+    EXPECT_TRUE(bar.action(QStringLiteral("Vertical SideBar"))->isChecked());
+    bar.action(QStringLiteral("Horizontal SideBar"))->trigger();
+    EXPECT_TRUE(bar.action(QStringLiteral("Horizontal SideBar"))->isChecked());
+    EXPECT_FALSE(bar.action(QStringLiteral("Vertical SideBar"))->isChecked());
+}
+
+TEST_F(MainWindowTest, OrientationSwitchRebuildsWithUnknownAndSpaceTiles) {
+    MainWindow& bar = started();
+    bar.setTileState(0, TileState::OK);
+    bar.setTileState(1, TileState::Dead);
+    bar.setTileState(2, TileState::OK); // a gap never changes
+    EXPECT_EQ(bar.tileState(2), TileState::Space);
+    bar.action(QStringLiteral("Horizontal SideBar"))->trigger();
+    EXPECT_EQ(bar.settings().orientation, Orientation::Horizontal);
+    EXPECT_GT(bar.width(), bar.height());
+    EXPECT_EQ(bar.tileState(0), TileState::Unknown);
+    EXPECT_EQ(bar.tileState(1), TileState::Unknown);
+    EXPECT_EQ(bar.tileState(2), TileState::Space);
+    EXPECT_EQ(bar.layout().tiles()[1].left, bar.layout().tiles()[0].right());
+    bar.action(QStringLiteral("Vertical SideBar"))->trigger();
+    EXPECT_GT(bar.height(), bar.width());
+}
+
+TEST_F(MainWindowTest, CheckNowDuringACycleDoesNothing) {
+    MainWindow& bar = started();
+    int cycles = 0;
+    bar.setCheckCycle([&] { ++cycles; });
+    bar.showHighlighter(0, 1);
+    bar.action(QStringLiteral("Check Now"))->trigger();
+    EXPECT_EQ(cycles, 0);
+    bar.hideHighlighter();
+    bar.action(QStringLiteral("Check Now"))->trigger();
+    EXPECT_EQ(cycles, 1);
+}
+
+TEST_F(MainWindowTest, ResetRestoresAnUnsavedListFromTheFile) {
+    MainWindow& bar = started();
+    bar.devices().append(DeviceLine("Extra,10.1.1.1,No,,,No,"));
+    bar.action(QStringLiteral("Reset Tally Lamp v2.11"))->trigger();
+    EXPECT_EQ(bar.eventLog().lines().back(), "14:05:32:> TALLYLAMP RESET.");
+    EXPECT_TRUE(bar.startupTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.startupTimer().isActive(); }, 5000));
+    EXPECT_EQ(bar.devices().size(), 4u);
+    EXPECT_EQ(bar.tileCount(), 4);
+}
+
+TEST_F(MainWindowTest, ExitSavesAndKeepsTheFirstBackupAcrossRuns) {
+    MainWindow& first = started();
+    QSignalSpy ended(&first, &MainWindow::programEnded);
+    first.action(QStringLiteral("Exit"))->trigger();
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(first.eventLog().lines().back(), "14:05:32:> SETTINGS: Saved.");
+    const std::string firstSave = folder.read("TallyLamp.ini");
+    EXPECT_EQ(folder.read("TallyLamp.220"), firstSave);
+    EXPECT_EQ(placement.saves, 1);
+
+    main.reset();
+    MainWindow& second = started("");
+    second.settings().interval = 12;
+    second.action(QStringLiteral("Exit"))->trigger();
+    EXPECT_NE(folder.read("TallyLamp.ini").find("Interval=12\r\n"), std::string::npos);
+    EXPECT_EQ(folder.read("TallyLamp.220"), firstSave);
+}
+
+TEST_F(MainWindowTest, FatalStartsEndTheProgramWithExitCodeZero) {
+    struct FatalCase {
+        const char* what;
+        std::string settings;
+        bool removeSkins;
+        std::string message;
+    };
+    const std::vector<FatalCase> cases = {
+        {"foreign header", "[Other 1.10]\r\n", false,
+         std::string("error: ") + SettingsFile::kVersionErrorText},
+        {"no skins", kFourLines, true, std::string("error: ") + SkinCatalog::kNoSkinsText},
+    };
+    for (const auto& c : cases) {
+        main.reset();
+        ui.calls.clear();
+        if (c.removeSkins)
+            std::filesystem::remove_all(skinsFolder() / "opus");
+        folder.write("TallyLamp.ini", c.settings);
+        window();
+        QSignalSpy ended(main.get(), &MainWindow::programEnded);
+        started(c.settings);
+        ASSERT_EQ(ended.count(), 1) << c.what;
+        EXPECT_EQ(ended.at(0).at(0).toInt(), 0) << c.what;
+        EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), c.message), ui.calls.end()) << c.what;
+        EXPECT_FALSE(main->checkTimer().isActive()) << c.what;
+        EXPECT_EQ(folder.read("TallyLamp.ini"), c.settings) << c.what; // nothing saved
+    }
+}
+
+TEST_F(MainWindowTest, ResumingAlarmsStopsTheSoundAndSuspendingDoesNot) {
+    MainWindow& bar = started();
+    QAction* suspend = bar.action(QStringLiteral("Suspend Alarms"));
+    suspend->trigger();
+    EXPECT_TRUE(bar.commands().alarmsSuspended());
+    EXPECT_TRUE(sound.calls.empty());
+    suspend->trigger();
+    EXPECT_FALSE(bar.commands().alarmsSuspended());
+    EXPECT_EQ(sound.calls, std::vector<std::string>{"stop"});
+}
+
+TEST_F(MainWindowTest, WindowCommandsLogAndWaitForTheCycle) {
+    MainWindow& bar = started();
+    ASSERT_EQ(bar.programWindows().size(), 10u);
+    struct Command {
+        const char* caption;
+        std::string logLine;
+        QString title;
+    };
+    const std::vector<Command> commands = {
+        {"Edit Devices...", "EDIT DEVICES: Window Active", QStringLiteral("Device Editor")},
+        {"Reboot Devices...", "REBOOT DEVICES: Window Active", QStringLiteral("Reboot Devices")},
+        {"Settings...", "SETTINGS: Window Active", QStringLiteral("Settings")},
+        {"View Log...", "LOG: Window Active", QStringLiteral("Event Log")},
+        {"About...", "ABOUT: Window Active", QStringLiteral("About")},
+        {"Version History...", "VERSION HISTORY: Window Active", QStringLiteral("Version History")},
+    };
+    for (const auto& c : commands) {
+        bar.showHighlighter(0, 1);
+        QTimer::singleShot(30, &bar, [&] { bar.hideHighlighter(); });
+        bar.action(QString::fromLatin1(c.caption))->trigger();
+        EXPECT_FALSE(bar.isChecking()) << c.caption; // waited for the cycle
+        EXPECT_EQ(bar.eventLog().lines().back(), "14:05:32:> " + c.logLine + ".") << c.caption;
+        const auto shown =
+            std::find_if(bar.programWindows().begin(), bar.programWindows().end(),
+                         [&](QWidget* w) { return w->isVisible() && w->windowTitle() == c.title; });
+        EXPECT_NE(shown, bar.programWindows().end()) << c.caption;
+        EXPECT_EQ(bar.cycleBlockingWindowVisible(), c.title != QStringLiteral("Version History"))
+            << c.caption;
+        if (shown != bar.programWindows().end())
+            (*shown)->hide();
+    }
+}
+
+TEST_F(MainWindowTest, EventLogWindowListsTheLinesOnLightYellow) {
+    MainWindow& bar = started();
+    bar.action(QStringLiteral("Save Settings"))->trigger();
+    bar.action(QStringLiteral("View Log..."))->trigger();
+    EventLogWindow* log = bar.eventLogWindow();
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->windowTitle(), QStringLiteral("Event Log"));
+    EXPECT_EQ(log->size(), QSize(484, 247));
+    EXPECT_EQ(log->list()->palette().color(QPalette::Base), QColor(255, 255, 176));
+    QStringList shown;
+    for (int row = 0; row < log->list()->count(); ++row)
+        shown << log->list()->item(row)->text();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("14:05:32:> TALLYLAMP: Started."),
+                                  QStringLiteral("14:05:32:> SETTINGS: Saved."),
+                                  QStringLiteral("14:05:32:> LOG: Window Active.")}));
+    QTest::mouseClick(log->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(log->isVisible());
+    EXPECT_EQ(log->list()->count(), 3);
+}
+
+TEST_F(MainWindowTest, ClickOnATileOpensItsTipAndAClickOnTheTipClosesIt) {
+    MainWindow& bar = started();
+    bar.move(300, 200);
+    bar.setTipData(0, "Here,127.0.0.1,10737418240,3221225472");
+    bar.setTipData(2, " , ,0,0");
+    DeviceTipWindow* tip = bar.tipWindow();
+    const QPoint onGap = centreOf(bar.layout().tiles()[2]);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, onGap);
+    EXPECT_FALSE(tip->isVisible());
+
+    const QPoint onTile = centreOf(bar.layout().tiles()[0]);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, onTile);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->contents().name(), "Here");
+    EXPECT_EQ(tip->contents().gaugePercent(), 70);
+    EXPECT_EQ(tip->contents().freeSpaceText(), "3 gb free");
+    EXPECT_TRUE(tip->closeTimerActive());
+    EXPECT_FALSE(bar.topMost()); // the tip with disk figures stays in front
+    // Top right corner two pixels right of and above the pointer.
+    const QPoint pointer = bar.pos() + onTile;
+    EXPECT_EQ(tip->geometry().left() + tip->width(), pointer.x() + 2);
+    EXPECT_EQ(tip->geometry().top(), pointer.y() - 2);
+
+    QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(10, 10)); // on the name
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_FALSE(tip->closeTimerActive());
+    EXPECT_TRUE(bar.topMost());
+}
+
+TEST_F(MainWindowTest, DraggingTheBarOpensNoTip) {
+    MainWindow& bar = started();
+    bar.move(300, 200);
+    bar.setTipData(0, "Here,127.0.0.1,0,0");
+    const QPoint onTile = centreOf(bar.layout().tiles()[0]);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, onTile);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(onTile + QPoint(6, 4)),
+                     QPointF(bar.mapToGlobal(onTile + QPoint(6, 4))), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(&bar, &drag);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, onTile + QPoint(6, 4));
+    EXPECT_EQ(bar.pos(), QPoint(306, 204));
+    EXPECT_FALSE(bar.tipWindow()->isVisible());
+}
+
+TEST_F(MainWindowTest, MissingBitmapsGiveEmptyTilesOfTheUsualSize) {
+    std::filesystem::create_directories(skinsFolder() / "thin");
+    for (const char* name : {"vPart1.bmp", "vPart2.bmp", "vOK.bmp"})
+        std::filesystem::copy(std::filesystem::path(TALLY_DEFAULT_SKIN) / name,
+                              skinsFolder() / "thin" / name);
+    folder.write("skins/thin/vDead.bmp", "not a bitmap");
+    MainWindow& bar = started(std::string(kFourLines) + "Skin=thin\r\n");
+    ASSERT_EQ(bar.skinCatalog().current(), std::optional<std::string>("thin"));
+    ASSERT_EQ(bar.tileCount(), 4);
+    EXPECT_EQ(bar.layout().tiles()[0].width, 32);
+    EXPECT_EQ(bar.layout().tiles()[0].height, 24);
+    bar.setTileState(0, TileState::Dead);
+    bar.setTileState(1, TileState::OK);
+    EXPECT_FALSE(bar.grab().isNull());
+}
+
+TEST_F(MainWindowTest, ACheckCycleInstallsWaitingSkinArchives) {
+    MainWindow& bar = started();
+    int error = 0;
+    zip_t* archive = zip_open((skinsFolder() / "blue.zip").string().c_str(), ZIP_CREATE, &error);
+    ASSERT_NE(archive, nullptr);
+    const std::string bytes = "bitmap";
+    zip_file_add(archive, "vOK.bmp", zip_source_buffer(archive, bytes.data(), bytes.size(), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    bar.action(QStringLiteral("Check Now"))->trigger();
+    EXPECT_EQ(folder.read("skins/blue/vOK.bmp"), "bitmap");
+    EXPECT_EQ(ui.calls.back(), "info: blue skin has been installed!");
+}
+
+} // namespace
+} // namespace tally::test

@@ -1,0 +1,122 @@
+// Runs the real executable from a temporary program folder, offscreen, and
+// ends it with SIGTERM as a logout or a service manager would.
+
+#include "fakes/TemporaryFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <zip.h>
+
+namespace tally::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ProgramRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(TALLY_EXECUTABLE, folder.path() / "tallylamp");
+        fs::create_directories(folder.path() / "skins");
+        fs::copy(TALLY_DEFAULT_SKIN, folder.path() / "skins" / "opus", fs::copy_options::recursive);
+    }
+
+    void start() {
+        pid_ = ::fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("XDG_CONFIG_HOME", folder.pathOf("config").c_str(), 1);
+            const std::string program = folder.pathOf("tallylamp");
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
+    // The first check cycle unpacks a waiting skin archive: once it is gone the
+    // settings have been read and the bar built.
+    void dropArchive() {
+        int error = 0;
+        zip_t* archive = zip_open(folder.pathOf("skins/marker.zip").c_str(), ZIP_CREATE, &error);
+        ASSERT_NE(archive, nullptr);
+        static const char bytes[] = "x";
+        zip_file_add(archive, "vOK.bmp", zip_source_buffer(archive, bytes, 1, 0), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+
+    bool waitForFirstCycle() const {
+        const auto limit = std::chrono::steady_clock::now() + 15s;
+        while (fs::exists(folder.path() / "skins" / "marker.zip")) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    // The exit code, or nothing when the program did not end within the limit
+    // (it is then killed).
+    std::optional<int> terminateAndWait(std::chrono::milliseconds after) {
+        std::this_thread::sleep_for(after);
+        ::kill(pid_, SIGTERM);
+        const auto limit = std::chrono::steady_clock::now() + 15s;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < limit) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_)
+                return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : -1;
+            std::this_thread::sleep_for(20ms);
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        return std::nullopt;
+    }
+
+    TemporaryFolder folder;
+    pid_t pid_ = -1;
+};
+
+const std::string kSettings = "[Tally Lamp 2.20]\r\nInterval=9\r\n"
+                              "Device=Here,127.0.0.1,Yes,,/,No,\r\n"
+                              "Device= , , , , ,,\r\n";
+
+TEST_F(ProgramRunTest, SigtermAfterStartSavesTheSettingsAndTheBackup) {
+    folder.write("TallyLamp.ini", kSettings);
+    dropArchive();
+    start();
+    ASSERT_TRUE(waitForFirstCycle());
+    EXPECT_EQ(terminateAndWait(100ms), std::optional<int>(0));
+    const std::string saved = folder.read("TallyLamp.ini");
+    EXPECT_EQ(saved.rfind("[Tally Lamp 2.20]\r\nInterval=9\r\n", 0), 0u) << saved;
+    // Written by the program in full, not the hand-written file kept as it was.
+    EXPECT_NE(saved.find("ReleaseNotify=1,Tally Lamp v2.22\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Device=Here,127.0.0.1,Yes,,/,No,\r\nDevice= , , , , ,,\r\n"),
+              std::string::npos);
+    EXPECT_EQ(folder.read("TallyLamp.220"), saved);
+    EXPECT_TRUE(fs::exists(folder.path() / "skins" / "marker" / "vOK.bmp"));
+    EXPECT_TRUE(fs::exists(folder.path() / "config" / "Grey-Heron" / "Tally Lamp 2.conf"));
+}
+
+TEST_F(ProgramRunTest, SigtermBeforeTheSettingsAreReadLeavesTheFileAlone) {
+    folder.write("TallyLamp.ini", kSettings);
+    start();
+    EXPECT_EQ(terminateAndWait(300ms), std::optional<int>(0));
+    EXPECT_EQ(folder.read("TallyLamp.ini"), kSettings);
+    EXPECT_FALSE(fs::exists(folder.path() / "TallyLamp.220"));
+}
+
+TEST_F(ProgramRunTest, SigtermDuringTheMissingFileWarningEndsWithoutWriting) {
+    start();
+    // The warning box is open by now; the signal still ends the program, and
+    // a read that has not finished is not written back.
+    EXPECT_EQ(terminateAndWait(2500ms), std::optional<int>(0));
+    EXPECT_FALSE(fs::exists(folder.path() / "TallyLamp.ini"));
+}
+
+} // namespace
+} // namespace tally::test

@@ -1,0 +1,64 @@
+#include "ui/models/TipContents.h"
+
+#include <gtest/gtest.h>
+
+namespace tally {
+namespace {
+
+TEST(TipContentsTest, GaugeAndFreeSpaceText) {
+    struct TipCase {
+        std::string tipData;
+        bool known;
+        int gauge;
+        std::string text;
+    };
+    const std::vector<TipCase> cases = {
+        {"Srv,10.0.0.1,0,0", false, 0, "UNKNOWN"},
+        {"Srv,10.0.0.1,5000,0", false, 0, "UNKNOWN"},
+        {"Srv,10.0.0.1,10737418240,3221225472", true, 70, "3 gb free"},
+        {"Srv,10.0.0.1,10737418240,1073741824", true, 90, "1024 mb free"},
+        {"Srv,10.0.0.1,4096,1536", true, 63, "1 kb free"},
+        {"Srv,10.0.0.1,4096,1024", true, 75, "1024 bytes free"},
+        {"Srv,10.0.0.1,1000,500", true, 50, "500 bytes free"},
+        {"Srv,10.0.0.1,1048577,1048576", true, 1, "1024 kb free"},
+        {"Srv,10.0.0.1,100000000,9", true, 100, "9 bytes free"},
+        {"Srv,10.0.0.1,0,77", true, 100, "77 bytes free"},
+        {"Srv,10.0.0.1,junk,junk", true, 100, "0 bytes free"},
+    };
+    for (const auto& c : cases) {
+        const TipContents tip(c.tipData);
+        EXPECT_EQ(tip.name(), "Srv") << c.tipData;
+        EXPECT_EQ(tip.host(), "10.0.0.1") << c.tipData;
+        EXPECT_EQ(tip.freeSpaceKnown(), c.known) << c.tipData;
+        EXPECT_EQ(tip.gaugePercent(), c.gauge) << c.tipData;
+        EXPECT_EQ(tip.freeSpaceText(), c.text) << c.tipData;
+    }
+}
+
+TEST(TipContentsTest, LayoutFollowsTheWiderTextAndThePointer) {
+    struct LayoutCase {
+        const char* what;
+        int nameWidth, hostWidth;
+        int expectedWindowWidth;
+    };
+    const std::vector<LayoutCase> cases = {
+        {"longer name", 90, 50, 110},
+        {"longer address", 40, 60, 80},
+    };
+    for (const auto& c : cases) {
+        const auto layout = TipContents::layout(c.nameWidth, c.hostWidth, {0, 30, 20, 16},
+                                                {100, 200, 20, 90}, 7, 4);
+        const int w = c.expectedWindowWidth - 20;
+        EXPECT_EQ(layout.window.width, c.expectedWindowWidth) << c.what;
+        EXPECT_EQ(layout.window.height, 67) << c.what;
+        EXPECT_EQ(layout.panelWidth, w + 18) << c.what;
+        EXPECT_EQ(layout.gaugeWidth, w + 4) << c.what;
+        EXPECT_EQ(layout.freeTextWidth, w) << c.what;
+        // Top right corner 2 pixels right of and 2 above the pointer (107, 234).
+        EXPECT_EQ(layout.window.right(), 107 + 2) << c.what;
+        EXPECT_EQ(layout.window.top, 234 - 2) << c.what;
+    }
+}
+
+} // namespace
+} // namespace tally

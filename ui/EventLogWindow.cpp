@@ -1,0 +1,48 @@
+#include "ui/EventLogWindow.h"
+
+#include "core/EventLog.h"
+#include "ui/QtText.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tally {
+
+EventLogWindow::EventLogWindow(EventLog& log, QWidget* parent)
+    : QWidget(parent, Qt::Window), list_(new QListWidget(this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)) {
+    setWindowTitle(QStringLiteral("Event Log"));
+    setFixedSize(484, 247);
+    QPalette yellow = list_->palette();
+    yellow.setColor(QPalette::Base, QColor(255, 255, 176));
+    list_->setPalette(yellow);
+    for (const std::string& line : log.lines())
+        list_->addItem(toQString(line));
+    log.setLineAddedHandler([this](const std::string& line) { list_->addItem(toQString(line)); });
+
+    auto* strip = new QWidget(this);
+    strip->setAutoFillBackground(true);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->addStretch();
+    stripLayout->addWidget(ok_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(list_, 1);
+    layout->addWidget(strip);
+    connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void EventLogWindow::showCentred() {
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (where)
+        move(where->geometry().center() - rect().center());
+    show();
+    raise();
+}
+
+} // namespace tally

@@ -1,0 +1,240 @@
+#include "ui/ToolbarWindow.h"
+
+#include "ui/QtText.h"
+#include "ui/models/SkinCatalog.h"
+
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+
+namespace tally {
+
+namespace {
+
+PixelSize sizeOf(const QPixmap& pixmap) {
+    return {pixmap.width(), pixmap.height()};
+}
+
+QRect toQRect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+BarPointer::Button buttonOf(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        return BarPointer::Button::Left;
+    return button == Qt::RightButton ? BarPointer::Button::Right : BarPointer::Button::Middle;
+}
+
+// Bitmap file names by TileState, in the enum's order.
+constexpr std::array<const char*, 5> kStateBitmaps = {"Space.bmp", "Unknown.bmp", "OK.bmp",
+                                                      "Dead.bmp", "Low.bmp"};
+
+QPixmap loadBitmap(const SkinCatalog& skin, Orientation orientation, const char* name) {
+    QPixmap pixmap;
+    if (const auto path = skin.bitmapPath(orientation, name))
+        pixmap.load(toQString(*path));
+    return pixmap;
+}
+
+} // namespace
+
+ToolbarWindow::ToolbarWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setFixedSize(32, 10);
+}
+
+void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,
+                          const SkinCatalog& skin) {
+    head_ = loadBitmap(skin, orientation, "Part1.bmp");
+    tail_ = loadBitmap(skin, orientation, "Part2.bmp");
+    for (std::size_t state = 0; state < kStateBitmaps.size(); ++state)
+        statePixmaps_[state] = loadBitmap(skin, orientation, kStateBitmaps[state]);
+    // A bitmap that is missing or unreadable leaves an empty element of the
+    // size of an ordinary tile.
+    const QPixmap& unknown = pixmapOf(TileState::Unknown);
+    const PixelSize fallback = !unknown.isNull()                      ? sizeOf(unknown)
+                               : orientation == Orientation::Vertical ? PixelSize{32, 24}
+                                                                      : PixelSize{24, 32};
+    const auto sized = [&](const QPixmap& pixmap) {
+        return pixmap.isNull() ? fallback : sizeOf(pixmap);
+    };
+    tiles_.clear();
+    std::vector<PixelSize> tileSizes;
+    for (std::size_t index = 0; index < devices.monitoredCount(); ++index) {
+        const DeviceLine& line = devices.at(index);
+        Tile tile{
+            line.name(), line.isGap(), line.isGap() ? TileState::Space : TileState::Unknown, {}};
+        tileSizes.push_back(sized(pixmapOf(tile.state)));
+        tiles_.push_back(std::move(tile));
+    }
+    listEmpty_ = devices.empty();
+    layout_ = BarLayout(orientation, sized(head_), tileSizes, sized(tail_));
+    highlighter_ = QRect(0, 0, layout_.barSize().width, layout_.barSize().height);
+    highlighterShown_ = false;
+    setFixedSize(layout_.barSize().width, layout_.barSize().height);
+    update();
+}
+
+bool ToolbarWindow::validDevice(int device) const {
+    return device >= 0 && device < tileCount();
+}
+
+void ToolbarWindow::setTileState(int device, TileState state) {
+    // A gap's tile never changes.
+    if (!validDevice(device) || tiles_[static_cast<std::size_t>(device)].gap)
+        return;
+    tiles_[static_cast<std::size_t>(device)].state = state;
+    update(toQRect(layout_.tiles()[static_cast<std::size_t>(device)]));
+}
+
+TileState ToolbarWindow::tileState(int device) const {
+    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].state : TileState::Space;
+}
+
+void ToolbarWindow::setTipData(int device, const std::string& tipData) {
+    if (validDevice(device))
+        tiles_[static_cast<std::size_t>(device)].tipData = tipData;
+}
+
+std::string ToolbarWindow::tipData(int device) const {
+    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].tipData : std::string();
+}
+
+std::string ToolbarWindow::tileName(int device) const {
+    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].name : std::string();
+}
+
+bool ToolbarWindow::tileIsGap(int device) const {
+    return validDevice(device) && tiles_[static_cast<std::size_t>(device)].gap;
+}
+
+void ToolbarWindow::showHighlighter(int firstDevice, int lastDevice) {
+    highlighter_ = toQRect(layout_.highlighterSpan(firstDevice, lastDevice));
+    highlighterShown_ = true;
+    update();
+}
+
+void ToolbarWindow::bringHighlighterToFront() {
+    update();
+}
+
+void ToolbarWindow::hideHighlighter() {
+    highlighterShown_ = false;
+    update();
+}
+
+QRect ToolbarWindow::highlighterRect() const {
+    return highlighter_;
+}
+
+const QPixmap& ToolbarWindow::pixmapOf(TileState state) const {
+    return statePixmaps_[static_cast<std::size_t>(state)];
+}
+
+void ToolbarWindow::setColourKeying(bool on) {
+    colourKeying_ = on;
+    update();
+}
+
+void ToolbarWindow::setTopMost(bool on) {
+    if (topMost() == on)
+        return;
+    const bool wasVisible = isVisible();
+    const QPoint place = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    move(place);
+    if (wasVisible)
+        show();
+}
+
+bool ToolbarWindow::topMost() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+ToolbarWindow::Element ToolbarWindow::elementAt(QPoint point) const {
+    if (highlighterShown_ && highlighter_.contains(point))
+        return {highlighter_, 0, false};
+    for (std::size_t index = 0; index < layout_.tiles().size(); ++index) {
+        const QRect rect = toQRect(layout_.tiles()[index]);
+        if (rect.contains(point))
+            return {rect, static_cast<int>(index), true};
+    }
+    const QRect tail = toQRect(layout_.tail());
+    return tail.contains(point) ? Element{tail, 0, false}
+                                : Element{toQRect(layout_.head()), 0, false};
+}
+
+QString ToolbarWindow::hintAt(QPoint point) const {
+    const Element element = elementAt(point);
+    if (highlighterShown_ && highlighter_.contains(point))
+        return QString::fromLatin1(kCheckingHint);
+    if (!element.isTile || tileIsGap(element.device))
+        return {};
+    return toQString(tileName(element.device));
+}
+
+bool ToolbarWindow::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString hint = hintAt(help->pos());
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, this);
+    return true;
+}
+
+void ToolbarWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!colourKeying_)
+        painter.fillRect(rect(), palette().window());
+    painter.drawPixmap(QPoint(0, 0), head_);
+    for (std::size_t index = 0; index < tiles_.size(); ++index)
+        painter.drawPixmap(toQRect(layout_.tiles()[index]).topLeft(),
+                           pixmapOf(tiles_[index].state));
+    painter.drawPixmap(toQRect(layout_.tail()).topLeft(), tail_);
+    if (!highlighterShown_)
+        return;
+    painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    painter.setPen(QPen(QColor(214, 135, 48), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(highlighter_.adjusted(0, 0, -1, -1));
+}
+
+void ToolbarWindow::mousePressEvent(QMouseEvent* event) {
+    pressed_ = elementAt(event->position().toPoint());
+    const QPoint inElement = event->position().toPoint() - pressed_.rect.topLeft();
+    pointer_.press(buttonOf(event->button()), inElement.x(), inElement.y(), locked_);
+    if (event->button() == Qt::RightButton)
+        Q_EMIT menuRequested(event->globalPosition().toPoint());
+}
+
+void ToolbarWindow::mouseMoveEvent(QMouseEvent* event) {
+    // While a button is held the pressed element keeps the pointer, so the
+    // coordinates stay those of the element the drag began on.
+    const Element element =
+        event->buttons() != Qt::NoButton ? pressed_ : elementAt(event->position().toPoint());
+    const QPoint inElement = event->position().toPoint() - element.rect.topLeft();
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const PixelRect bar{x(), y(), width(), height()};
+    const PixelRect placed = pointer_.move(inElement.x(), inElement.y(), bar,
+                                           {area.x(), area.y(), area.width(), area.height()});
+    if (placed.left != bar.left || placed.top != bar.top)
+        move(placed.left, placed.top);
+}
+
+void ToolbarWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint inElement = event->position().toPoint() - pressed_.rect.topLeft();
+    // Only tiles open a tip; the head, the tail and the highlighter do not.
+    const std::string tip = pressed_.isTile ? tipData(pressed_.device) : std::string();
+    if (pointer_.release(buttonOf(event->button()), listEmpty_, tip))
+        Q_EMIT tipRequested(pressed_.device, pressed_.rect, pos(), inElement);
+}
+
+} // namespace tally

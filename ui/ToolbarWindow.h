@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/DeviceList.h"
+#include "core/Settings.h"
+#include "core/TileBoard.h"
+#include "ui/models/BarLayout.h"
+#include "ui/models/BarPointer.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+namespace tally {
+
+class SkinCatalog;
+
+// The bar on the screen: head, one tile per device and tail, drawn from the
+// current skin's bitmaps, with the highlighter framing the batch being
+// checked. Frameless, on top of other windows, no taskbar button. Mouse
+// input goes to BarPointer; this class only draws and forwards.
+class ToolbarWindow : public QWidget, public TileBoard {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kCheckingHint = ":CHECKING:";
+
+    explicit ToolbarWindow(QWidget* parent = nullptr);
+
+    // Rebuilds the bar from the device list with the catalog's current skin
+    // (which the caller has resolved). Missing or unreadable bitmaps give
+    // empty tiles of the usual size.
+    void build(const DeviceList& devices, Orientation orientation, const SkinCatalog& skin);
+
+    void setTileState(int device, TileState state) override;
+    TileState tileState(int device) const override;
+    void setTipData(int device, const std::string& tipData) override;
+    std::string tipData(int device) const override;
+    void showHighlighter(int firstDevice, int lastDevice) override;
+    void bringHighlighterToFront() override;
+    void hideHighlighter() override;
+    bool isChecking() const override { return highlighterShown_; }
+
+    int tileCount() const { return static_cast<int>(tiles_.size()); }
+    std::string tileName(int device) const;
+    bool tileIsGap(int device) const;
+    const BarLayout& layout() const { return layout_; }
+    QRect highlighterRect() const;
+    // The hover hint at a point of the bar; empty where there is none.
+    QString hintAt(QPoint point) const;
+
+    // Background drawn transparent until the first build is done.
+    void setColourKeying(bool on);
+    bool colourKeying() const { return colourKeying_; }
+    void setLocked(bool locked) { locked_ = locked; }
+    void setTopMost(bool on);
+    bool topMost() const;
+
+Q_SIGNALS:
+    void menuRequested(QPoint globalPosition);
+    // A click on a tile with tip data: the tile's place in the bar, the bar's
+    // place on the screen and the pointer inside the tile.
+    void tipRequested(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Tile {
+        std::string name;
+        bool gap = false;
+        TileState state = TileState::Unknown;
+        std::string tipData;
+    };
+    struct Element {
+        QRect rect;
+        int device = 0;
+        bool isTile = false;
+    };
+
+    Element elementAt(QPoint point) const;
+    const QPixmap& pixmapOf(TileState state) const;
+    bool validDevice(int device) const;
+
+    BarLayout layout_;
+    BarPointer pointer_;
+    std::vector<Tile> tiles_;
+    QPixmap head_;
+    QPixmap tail_;
+    std::array<QPixmap, 5> statePixmaps_;
+    QRect highlighter_;
+    bool highlighterShown_ = false;
+    bool colourKeying_ = true;
+    bool locked_ = false;
+    bool listEmpty_ = true;
+    Element pressed_;
+};
+
+} // namespace tally

@@ -1,0 +1,85 @@
+#include "ui/models/ProgramCommands.h"
+
+#include "core/EventLog.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramExit.h"
+#include "core/SettingsFile.h"
+#include "platform/SoundPlayer.h"
+#include "ui/models/ProgramWindow.h"
+#include "ui/models/SkinCatalog.h"
+
+namespace tally {
+
+void ProgramCommands::started() {
+    links_.log.addToLog("TALLYLAMP: Started");
+}
+
+void ProgramCommands::startupSequence() {
+    links_.window.stopStartupTimer();
+    if (links_.settingsFile.LoadINI() == SettingsFile::LoadResult::VersionError)
+        return;
+    settingsRead_ = true;
+    if (!LoadSkin())
+        return;
+    links_.window.stopColourKeying();
+    links_.window.startCheckCycle();
+    links_.window.startCheckTimer();
+}
+
+bool ProgramCommands::LoadSkin() {
+    if (!links_.skins.resolveForRebuild()) {
+        links_.messages.error(SkinCatalog::kNoSkinsText);
+        links_.programExit.endProgram(0);
+        return false;
+    }
+    links_.window.buildBar();
+    return true;
+}
+
+void ProgramCommands::reset() {
+    links_.log.addToLog("TALLYLAMP RESET");
+    links_.window.startStartupTimer();
+}
+
+void ProgramCommands::checkNow() {
+    if (!links_.window.isChecking())
+        links_.window.startCheckCycle();
+}
+
+void ProgramCommands::setAlarmsSuspended(bool suspended) {
+    // Resuming stops whatever plays; suspending leaves a sound playing.
+    if (alarmsSuspended_ && !suspended)
+        links_.sound.stop();
+    alarmsSuspended_ = suspended;
+}
+
+bool ProgramCommands::saveSettings() {
+    return links_.settingsFile.SaveSettings();
+}
+
+void ProgramCommands::exitProgram() {
+    if (!settingsRead_) {
+        links_.programExit.endProgram(0); // nothing read yet, nothing to save
+        return;
+    }
+    if (!saveSettings())
+        return;
+    links_.settingsFile.MakeBackupCopy();
+    links_.programExit.endProgram(0);
+}
+
+void ProgramCommands::endSession() {
+    // Before the first read there is nothing of the user's to keep, and
+    // saving the defaults would overwrite the file that was about to be read.
+    if (settingsRead_ && links_.settingsFile.SaveSettings())
+        links_.settingsFile.MakeBackupCopy();
+    links_.programExit.endProgram(0);
+}
+
+void ProgramCommands::openWindow(const std::string& logLine, const std::function<void()>& show) {
+    links_.log.addToLog(logLine);
+    links_.window.waitWhileChecking();
+    show();
+}
+
+} // namespace tally

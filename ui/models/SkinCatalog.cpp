@@ -1,0 +1,69 @@
+#include "ui/models/SkinCatalog.h"
+
+#include "platform/SkinStore.h"
+#include "support/AsciiCase.h"
+
+#include <algorithm>
+
+namespace tally {
+
+SkinCatalog::SkinCatalog(const SkinStore& store, std::string skinsFolder)
+    : store_(store), skinsFolder_(std::move(skinsFolder)) {
+    refresh();
+}
+
+void SkinCatalog::refresh() {
+    names_ = store_.folderNames(skinsFolder_);
+    if (current_ && std::find(names_.begin(), names_.end(), *current_) == names_.end())
+        current_.reset();
+}
+
+void SkinCatalog::selectByName(const std::string& name) {
+    if (std::find(names_.begin(), names_.end(), name) != names_.end())
+        current_ = name;
+}
+
+std::vector<std::string> SkinCatalog::selectedNames() const {
+    if (current_)
+        return {*current_};
+    return {};
+}
+
+std::optional<std::string> SkinCatalog::resolveForRebuild() {
+    if (current_)
+        return current_;
+    const auto found = std::find_if(names_.begin(), names_.end(), [](const std::string& name) {
+        return asciiLower(name) == kDefaultSkin;
+    });
+    if (found != names_.end())
+        current_ = *found;
+    return current_;
+}
+
+std::optional<std::string> SkinCatalog::currentFolder() const {
+    if (!current_)
+        return std::nullopt;
+    return skinsFolder_ + *current_ + "/";
+}
+
+std::optional<std::string> SkinCatalog::bitmapPath(Orientation orientation,
+                                                   const std::string& name) const {
+    const auto folder = currentFolder();
+    if (!folder)
+        return std::nullopt;
+    const std::string letter = orientation == Orientation::Horizontal ? "h" : "v";
+    return store_.findFileIgnoringCase(*folder, letter + name);
+}
+
+std::vector<std::string> SkinCatalog::previewBitmaps() const {
+    std::vector<std::string> paths;
+    for (const char* name : {"Part1.bmp", "Dead.bmp", "OK.bmp", "Part2.bmp"}) {
+        const auto path = bitmapPath(Orientation::Vertical, name);
+        if (!path)
+            return {};
+        paths.push_back(*path);
+    }
+    return paths;
+}
+
+} // namespace tally

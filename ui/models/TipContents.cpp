@@ -1,0 +1,71 @@
+#include "ui/models/TipContents.h"
+
+#include "support/NatTextHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace tally {
+
+namespace {
+
+// A byte count as the disk check writes it; anything unreadable counts as 0.
+long double bytesOf(const std::string& text) {
+    char* end = nullptr;
+    const long double value = std::strtold(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value) || value < 0)
+        return 0;
+    return value;
+}
+
+std::string wholePart(long double value) {
+    return std::to_string(static_cast<long long>(std::trunc(value)));
+}
+
+} // namespace
+
+TipContents::TipContents(const std::string& tipData)
+    : name_(NatTextHandler::ExtractField(tipData, 0, ",", true)),
+      host_(NatTextHandler::ExtractField(tipData, 1, ",", true)) {
+    const std::string freeField = NatTextHandler::ExtractField(tipData, 3, ",", true);
+    if (freeField == "0")
+        return;
+    const long double size = bytesOf(NatTextHandler::ExtractField(tipData, 2, ",", true));
+    const long double free = bytesOf(freeField);
+    known_ = true;
+    // A size of 0 with free bytes reported cannot be shared out: show the
+    // disk as full rather than dividing by zero.
+    const long double freePercent = size > 0 ? std::trunc(free * (100.0L / size)) : 0;
+    gauge_ = std::clamp(100 - static_cast<int>(std::clamp(freePercent, 0.0L, 100.0L)), 0, 100);
+    freeText_ = freeSpaceText(free);
+}
+
+std::string TipContents::freeSpaceText(long double freeBytes) {
+    constexpr long double kGiB = 1073741824.0L;
+    constexpr long double kMiB = 1048576.0L;
+    constexpr long double kKiB = 1024.0L;
+    if (freeBytes > kGiB)
+        return wholePart(freeBytes / kGiB) + " gb free";
+    if (freeBytes > kMiB)
+        return wholePart(freeBytes / kMiB) + " mb free";
+    if (freeBytes > kKiB)
+        return wholePart(freeBytes / kKiB) + " kb free";
+    return wholePart(freeBytes) + " bytes free";
+}
+
+TipContents::Layout TipContents::layout(int nameWidth, int hostWidth, PixelRect tile, PixelRect bar,
+                                        int x, int y) {
+    const int w = std::max(nameWidth, hostWidth);
+    Layout result;
+    result.panelWidth = w + 18;
+    result.gaugeWidth = w + 4;
+    result.freeTextWidth = w;
+    result.window.width = w + 20;
+    result.window.height = kPanelHeight + 4;
+    result.window.top = tile.top + bar.top + y - 2;
+    result.window.left = tile.left + bar.left + x - result.window.width + 2;
+    return result;
+}
+
+} // namespace tally

@@ -125,6 +125,8 @@ SettingsFile::LoadResult SettingsFile::LoadINI() {
 SettingsFile::LoadResult SettingsFile::readFile() {
     const FileReadResult file = links_.files.readFile(filePath());
     const bool complete = file.status == FileReadResult::Status::Ok;
+    fileLeftUnread_ = file.status == FileReadResult::Status::OpenFailed ||
+                      file.status == FileReadResult::Status::ReadError;
     if (!complete && file.status != FileReadResult::Status::ReadError)
         return LoadResult::ReadWithWarning;
 

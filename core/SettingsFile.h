@@ -68,11 +68,18 @@ public:
     // The file's text as SaveSettings writes it.
     std::string formatted() const;
 
+    // True when the file exists but the last read could not take all of it
+    // (no permission, a folder in its place, an I/O error). Saving then would
+    // replace settings that were never read, so only the user should decide to.
+    bool fileLeftUnread() const { return fileLeftUnread_; }
+
     std::string filePath() const { return programFolder_ + kFileName; }
     std::string backupFilePath() const { return programFolder_ + kBackupFileName; }
 
 private:
     enum class LineOutcome { Applied, StopReading };
+
+    bool fileLeftUnread_ = false;
 
     LoadResult readFile();
     LoadResult readLines(const std::vector<std::string>& lines);

@@ -37,6 +37,26 @@ TEST_F(SettingsFileTest, UnreadableFileWarnsLikeAMissingOne) {
     EXPECT_EQ(h.ui.calls.at(1), kWarning);
 }
 
+TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
+    struct Case {
+        FileReadResult::Status status;
+        bool leftUnread;
+    };
+    const Case cases[] = {
+        {FileReadResult::Status::NotFound, false},
+        {FileReadResult::Status::OpenFailed, true},
+        {FileReadResult::Status::ReadError, true},
+    };
+    for (const Case& c : cases) {
+        h.files.readFailures[SettingsFileHarness::kIniPath] = {c.status, kHeader, "reason"};
+        h.file.LoadINI();
+        EXPECT_EQ(h.file.fileLeftUnread(), c.leftUnread) << static_cast<int>(c.status);
+    }
+    h.files.readFailures.clear();
+    h.load(kHeader);
+    EXPECT_FALSE(h.file.fileLeftUnread()); // a later good read clears it
+}
+
 TEST_F(SettingsFileTest, HeaderOnlyKeepsEveryOptionAndEmptiesTheList) {
     h.settings.msgLowDisk = true;
     h.settings.runFile = "/bin/true";

@@ -20,6 +20,8 @@ packages=(
     xauth
     iproute2
     openssh-client
+    python3
+    xdotool
     openssh-server
 )
 

@@ -222,7 +222,18 @@ void MainWindow::setTileState(int device, TileState state) {
 }
 
 void MainWindow::buildBar() {
+    std::vector<TileState> before;
+    for (int device = 0; device < tileCount(); ++device)
+        before.push_back(tileState(device));
     build(devices_, settings_.orientation, skins_);
+    if (services_.journal == nullptr)
+        return;
+    // A rebuild starts every tile afresh: note those that now show otherwise.
+    for (int device = 0; device < tileCount(); ++device) {
+        const auto index = static_cast<std::size_t>(device);
+        if (index >= before.size() || before[index] != tileState(device))
+            services_.journal->tileChanged(device, tileState(device));
+    }
 }
 
 void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer) {

@@ -3,12 +3,16 @@
 #include "app/Journal.h"
 #include "app/JournalMessageBoxes.h"
 #include "app/ProgramFolderFixture.h"
+#include "fakes/LocalHttpServer.h"
 #include "reboot/RebootSchedule.h"
 #include "ui/AboutWindow.h"
+#include "ui/NewReleaseWindow.h"
+#include "ui/SettingsDialog.h"
 
 #include <fstream>
 #include <sstream>
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +54,38 @@ TEST_F(ProgramPartsTest, FirstCycleMarksTilesLogsAndShowsTheFailureBox) {
     EXPECT_EQ(bar.tipData(3).rfind("Nowhere,nosuchhost.invalid", 0), 0u) << bar.tipData(3);
     EXPECT_TRUE(bar.checkTimer().isActive());
     EXPECT_EQ(bar.checkTimer().interval(), bar.settings().checkIntervalMs());
+    // The release check follows 10 s after the first show.
+    EXPECT_TRUE(bar.parts().newReleaseWindow().checkTimer().isActive());
+    EXPECT_EQ(bar.parts().newReleaseWindow().checkTimer().interval(), ReleaseCheck::kDelayMs);
+}
+
+TEST_F(ProgramPartsTest, SettingsTestButtonsSendThroughTheGateway) {
+    LocalHttpServer gateway{
+        [](const std::string&) { return LocalHttpServer::Answer::page(200, "Success"); }};
+    ::setenv("TALLYLAMP_WEB_HOST", gateway.address().c_str(), 1);
+    MainWindow& bar = checked(kDevices);
+    ::unsetenv("TALLYLAMP_WEB_HOST");
+    SettingsDialog& dialog = bar.parts().settingsDialog();
+    dialog.openSettings();
+    bar.settings().emailAddr = "ops@example.org";
+    bar.settings().smsNum = "0123";
+    for (const char* button : {"testEMail", "testSms"})
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requestLines().size() == 2; }, 10000));
+    const auto targets = gateway.decodedTargets();
+    EXPECT_EQ(targets[0].rfind("/cgi-bin/userc.pl?", 0), 0u) << targets[0];
+    EXPECT_NE(targets[0].find("ops@example.org"), std::string::npos) << targets[0];
+    EXPECT_NE(targets[1].find("0123"), std::string::npos) << targets[1];
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::count_if(bar.eventLog().lines().begin(), bar.eventLog().lines().end(),
+                                 [](const std::string& l) {
+                                     return l.ends_with("NOTIFICATION: Success.");
+                                 }) == 2;
+        },
+        10000));
+    dialog.hide();
 }
 
 TEST_F(ProgramPartsTest, NoCycleStartsWhileABlockingWindowIsOpen) {

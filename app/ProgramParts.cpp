@@ -26,7 +26,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
              services_.platform.icmp, std::make_shared<QueuedCompletion>()),
       notificationWindow_(std::make_unique<NotificationWindow>(*services_.platform.http,
                                                                main.eventLog(), wait_, &main)),
-      notifier_({main.settings(), main.devices(), main.alertState(),
+      notifier_({main.settings(), main.devices(), notifierView_,
                  [this](std::size_t device) { return lastFreeSpace(device); }},
                 *notificationWindow_, webHost_.gatewayUrl()),
       report_({main.devices(), main, main.alertState(),
@@ -34,11 +34,11 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
                main.eventLog(), *services_.platform.reportPrinter,
                [&main] { main.waitWhileChecking(); }, &QtUiWait::processEventsOnce}),
       schedule_({main.devices(), main.settings(), *services_.platform.clock,
-                 *services_.platform.programs, main.eventLog(), *this, report_, notifier_,
+                 *services_.platform.programs, main.eventLog(), *this, report_, *this,
                  &QtUiWait::processEventsOnce}),
       dispatcher_(main.alertState(), main.settings(),
                   {main, main, main.eventLog(), services_.sound, *services_.platform.programs,
-                   report_, notifier_, services_.messages, schedule_}),
+                   report_, *this, services_.messages, schedule_}),
       runner_(*services_.platform.processes, *services_.platform.clock, wait_),
       rebootModel_(
           main.devices(), services_.programFolder,
@@ -158,6 +158,21 @@ void ProgramParts::rebuildBar() {
 void ProgramParts::startCheckCycle() {
     main_.startCheckCycle();
     main_.start();
+}
+
+void ProgramParts::EMailStatus() {
+    refreshNotifierView();
+    notifier_.EMailStatus();
+}
+
+void ProgramParts::SMStatus() {
+    refreshNotifierView();
+    notifier_.SMStatus();
+}
+
+void ProgramParts::refreshNotifierView() {
+    notifierView_ = main_.alertState();
+    notifierView_.failedNow = dispatcher_.failedListForReports();
 }
 
 std::string ProgramParts::lastFreeSpace(std::size_t device) const {

@@ -2,8 +2,10 @@
 
 #include "alerts/AlertDispatcher.h"
 #include "alerts/GatewayNotifier.h"
+#include "alerts/StatusNotifier.h"
 #include "alerts/StatusReport.h"
 #include "alerts/VendorWebHost.h"
+#include "core/AlertState.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/CycleHost.h"
 #include "monitor/DiskCheck.h"
@@ -42,7 +44,10 @@ struct PlatformServices;
 // settings, the device list, the log and the tiles. The main window's menu
 // and timers call in here; the parts call back through the interfaces this
 // class implements.
-class ProgramParts : public CycleHost, public DialogHost, public QuietPeriodTimer {
+class ProgramParts : public CycleHost,
+                     public DialogHost,
+                     public QuietPeriodTimer,
+                     public StatusNotifier {
 public:
     struct Services {
         std::string programFolder; // ends with "/"
@@ -102,10 +107,16 @@ public:
     void start(int milliseconds) override { quietTimer_.start(milliseconds); }
     void stop() override { quietTimer_.stop(); }
     bool isActive() const override { return quietTimer_.isActive(); }
+    // StatusNotifier: the gateway's messages, which read the failed devices
+    // of the last finished cycle even after the alert pass has moved on (the
+    // after-reboot messages come minutes later).
+    void EMailStatus() override;
+    void SMStatus() override;
 
 private:
     std::string lastFreeSpace(std::size_t device) const;
     std::vector<std::string> skinNames() const;
+    void refreshNotifierView();
     void connectTestButtons();
 
     MainWindow& main_;
@@ -116,6 +127,7 @@ private:
     DiskCheck diskCheck_;
     CheckCycle cycle_;
     std::unique_ptr<NotificationWindow> notificationWindow_;
+    AlertState notifierView_; // the alert state as the gateway messages report it
     GatewayNotifier notifier_;
     StatusReport report_;
     RebootSchedule schedule_;

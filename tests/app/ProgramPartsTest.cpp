@@ -86,6 +86,15 @@ TEST_F(ProgramPartsTest, SettingsTestButtonsSendThroughTheGateway) {
         },
         10000));
     dialog.hide();
+
+    // A status e-mail after the alert pass (as after a reboot) still names
+    // the device that failed in the last cycle.
+    ASSERT_TRUE(bar.alertState().failedNow.empty());
+    bar.parts().EMailStatus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requestLines().size() == 3; }, 10000));
+    EXPECT_NE(gateway.decodedTargets()[2].find("Nowhere|nosuchhost.invalid|Unknown|Failed|"),
+              std::string::npos)
+        << gateway.decodedTargets()[2];
 }
 
 TEST_F(ProgramPartsTest, NoCycleStartsWhileABlockingWindowIsOpen) {

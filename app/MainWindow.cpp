@@ -1,16 +1,25 @@
 #include "app/MainWindow.h"
 
-#include "app/ProgramWindows.h"
+#include "app/Journal.h"
+#include "app/ProgramParts.h"
 #include "platform/PlacementStore.h"
+#include "ui/AboutWindow.h"
+#include "ui/DeviceDialog.h"
+#include "ui/DeviceEditorWindow.h"
 #include "ui/DeviceTipWindow.h"
 #include "ui/EventLogWindow.h"
+#include "ui/NewReleaseWindow.h"
+#include "ui/NotificationWindow.h"
+#include "ui/RebootDialog.h"
+#include "ui/SettingsDialog.h"
+#include "ui/VersionHistoryWindow.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QStyle>
-
-#include <algorithm>
-#include <iterator>
 
 namespace tally {
 
@@ -37,24 +46,43 @@ MainWindow::MainWindow(MainWindowServices services)
     startupTimer_.start();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    ending_ = true;
+    parts_.reset();
+}
 
 void MainWindow::createWindows() {
-    deviceListEditor_ = makeDeviceListEditor(this);
-    deviceDialog_ = makeDeviceDialog(this);
-    settingsDialog_ = makeSettingsDialog(this);
-    rebootDialog_ = makeRebootDialog(this);
-    versionHistory_ = makeVersionHistoryWindow(this);
-    logWindow_ = makeEventLogWindow(log_, this);
-    about_ = makeAboutWindow(this);
-    tip_ = makeDeviceTipWindow(this);
-    notification_ = makeNotificationWindow(this);
-    newRelease_ = makeNewReleaseWindow(this);
+    logWindow_ = new EventLogWindow(log_, this);
+    tip_ = new DeviceTipWindow(this);
+    parts_ = std::make_unique<ProgramParts>(
+        *this, ProgramParts::Services{services_.programFolder, services_.platform, services_.sound,
+                                      services_.skins, services_.messages});
+    deviceListEditor_ = &parts_->deviceEditor();
+    deviceDialog_ = &parts_->deviceEditor().deviceDialog();
+    settingsDialog_ = &parts_->settingsDialog();
+    rebootDialog_ = &parts_->rebootDialog();
+    versionHistory_ = &parts_->versionHistory();
+    about_ = &parts_->about();
+    notification_ = &parts_->notificationWindow();
+    newRelease_ = &parts_->newReleaseWindow();
     windows_ = {deviceListEditor_, deviceDialog_, settingsDialog_, rebootDialog_,
                 versionHistory_,   logWindow_,    about_,          tip_,
                 notification_,     newRelease_};
     connect(tip_, &DeviceTipWindow::freeSpaceShown, this, [this] { setTopMost(false); });
     connect(tip_, &DeviceTipWindow::closed, this, [this] { setTopMost(true); });
+    connectJournal();
+}
+
+void MainWindow::connectJournal() {
+    if (services_.journal == nullptr || !services_.journal->active())
+        return;
+    Journal* journal = services_.journal;
+    EventLog::LineAdded shown = log_.lineAddedHandler();
+    log_.setLineAddedHandler([shown, journal](const std::string& line) {
+        if (shown)
+            shown(line);
+        journal->logLine(line);
+    });
 }
 
 QAction* MainWindow::addCommand(QMenu& menu, const QString& caption, QStyle::StandardPixmap icon,
@@ -71,13 +99,11 @@ void MainWindow::buildMenu() {
                [this] { commands_.checkNow(); });
     menu_.addSeparator();
     addCommand(menu_, QStringLiteral("Edit Devices..."), QStyle::SP_FileDialogDetailedView,
-               [this] { openWindow("EDIT DEVICES: Window Active", deviceListEditor_); });
+               [this] { parts_->openDeviceEditor(); });
     addCommand(menu_, QStringLiteral("Reboot Devices..."), QStyle::SP_BrowserStop,
-               [this] { openWindow("REBOOT DEVICES: Window Active", rebootDialog_); });
-    // The printed report belongs to the alert pass; until it is wired in the
-    // command waits for the cycle like the others and prints nothing.
+               [this] { parts_->openRebootDialog(); });
     addCommand(menu_, QStringLiteral("Print Current Device Status"), QStyle::SP_FileIcon,
-               [this] { waitWhileChecking(); });
+               [this] { parts_->printStatus(); });
     menu_.addSeparator();
 
     QMenu* bar = menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton),
@@ -104,25 +130,26 @@ void MainWindow::buildMenu() {
     QAction* suspend =
         addCommand(menu_, QStringLiteral("Suspend Alarms"), QStyle::SP_MediaVolumeMuted, [] {});
     suspend->setCheckable(true);
-    connect(suspend, &QAction::toggled, this,
-            [this](bool checked) { commands_.setAlarmsSuspended(checked); });
+    connect(suspend, &QAction::toggled, this, [this](bool checked) {
+        commands_.setAlarmsSuspended(checked);
+        parts_->setAlarmsSuspended(checked);
+    });
     addCommand(menu_, QStringLiteral("Settings..."), QStyle::SP_FileDialogContentsView,
-               [this] { openWindow("SETTINGS: Window Active", settingsDialog_); });
+               [this] { parts_->openSettings(); });
     addCommand(menu_, QStringLiteral("Save Settings"), QStyle::SP_DialogSaveButton,
                [this] { commands_.saveSettings(); });
     menu_.addSeparator();
     addCommand(menu_, QStringLiteral("View Log..."), QStyle::SP_FileDialogInfoView, [this] {
         commands_.openWindow("LOG: Window Active", [this] { logWindow_->showCentred(); });
     });
-    // The help page and the on-line help belong to the help windows; until
-    // they are wired in, "Help..." logs and waits, "On-Line Help..." does nothing.
     addCommand(menu_, QStringLiteral("Help..."), QStyle::SP_DialogHelpButton,
-               [this] { commands_.openWindow("HELP: Window Active", [] {}); });
-    addCommand(menu_, QStringLiteral("On-Line Help..."), QStyle::SP_DriveNetIcon, [] {});
+               [this] { parts_->openHelp(); });
+    addCommand(menu_, QStringLiteral("On-Line Help..."), QStyle::SP_DriveNetIcon,
+               [this] { parts_->openOnlineHelp(); });
     addCommand(menu_, QStringLiteral("About..."), QStyle::SP_MessageBoxInformation,
-               [this] { openWindow("ABOUT: Window Active", about_); });
+               [this] { parts_->openAbout(); });
     addCommand(menu_, QStringLiteral("Version History..."), QStyle::SP_FileDialogListView,
-               [this] { openWindow("VERSION HISTORY: Window Active", versionHistory_); });
+               [this] { parts_->openVersionHistory(); });
     menu_.addSeparator();
     addCommand(menu_, QStringLiteral("Exit"), QStyle::SP_DialogCloseButton,
                [this] { commands_.exitProgram(); });
@@ -140,25 +167,14 @@ QAction* MainWindow::action(const QString& caption) const {
     return nullptr;
 }
 
-void MainWindow::openWindow(const char* logLine, QWidget* window) {
-    commands_.openWindow(logLine, [window] {
-        window->show();
-        window->raise();
-    });
-}
-
 void MainWindow::chooseOrientation(Orientation orientation) {
     settings_.orientation = orientation;
     commands_.LoadSkin();
 }
 
 void MainWindow::startCheckCycle() {
-    if (ending_)
-        return;
-    installer_.InstallSkins();
-    // The monitoring engine plugs in here; without it a cycle does nothing.
-    if (checkCycle_)
-        checkCycle_();
+    if (!ending_)
+        parts_->startCycle();
 }
 
 bool MainWindow::cycleBlockingWindowVisible() const {
@@ -185,6 +201,7 @@ void MainWindow::endProgram(int exitCode) {
     ending_ = true;
     startupTimer_.stop();
     checkTimer_.stop();
+    parts_->shutDown();
     storePlacement();
     Q_EMIT programEnded(exitCode);
 }
@@ -194,10 +211,29 @@ void MainWindow::settingsRead() {
     lockAction_->setChecked(settings_.sideLock);
     (settings_.orientation == Orientation::Horizontal ? horizontalAction_ : verticalAction_)
         ->setChecked(true);
+    parts_->settingsRead();
+}
+
+void MainWindow::setTileState(int device, TileState state) {
+    const TileState before = tileState(device);
+    ToolbarWindow::setTileState(device, state);
+    if (services_.journal != nullptr && before != state && tileState(device) == state)
+        services_.journal->tileChanged(device, state);
 }
 
 void MainWindow::buildBar() {
+    std::vector<TileState> before;
+    for (int device = 0; device < tileCount(); ++device)
+        before.push_back(tileState(device));
     build(devices_, settings_.orientation, skins_);
+    if (services_.journal == nullptr)
+        return;
+    // A rebuild starts every tile afresh: note those that now show otherwise.
+    for (int device = 0; device < tileCount(); ++device) {
+        const auto index = static_cast<std::size_t>(device);
+        if (index >= before.size() || before[index] != tileState(device))
+            services_.journal->tileChanged(device, tileState(device));
+    }
 }
 
 void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer) {
@@ -212,6 +248,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (const auto placement = services_.placement.load())
         move(placement->left, placement->top);
     commands_.started();
+    parts_->started();
 }
 
 void MainWindow::storePlacement() {

@@ -15,6 +15,7 @@
 #include "ui/models/SkinInstaller.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ class Clock;
 class DeviceTipWindow;
 class EventLogWindow;
 class FileStore;
+class Journal;
 class MessageBoxes;
 class PlacementStore;
+class ProgramParts;
+struct PlatformServices;
 class SkinStore;
 class SoundPlayer;
 
@@ -42,6 +46,9 @@ struct MainWindowServices {
     PlacementStore& placement;
     SoundPlayer& sound;
     MessageBoxes& messages;
+    // The rest of the platform: network, processes, disks, printer, browser.
+    PlatformServices& platform;
+    Journal* journal = nullptr; // notes tile changes and log lines when set
 };
 
 // The toolbar as the program's main window: owner of the settings, the device
@@ -61,12 +68,13 @@ public:
     explicit MainWindow(MainWindowServices services);
     ~MainWindow() override;
 
-    // The check cycle. "Check Now", the start-up sequence and the check timer
-    // all come here. It installs waiting skin archives and then runs the
-    // monitoring engine handed in with setCheckCycle; without one, nothing
-    // else happens.
+    // The check cycle. "Check Now", the start-up sequence, the check timer
+    // and a saved edit all come here; the engine installs waiting skin
+    // archives first and starts nothing while a cycle is out or a window that
+    // holds cycles off is open.
     void startCheckCycle() override;
-    void setCheckCycle(std::function<void()> cycle) { checkCycle_ = std::move(cycle); }
+    // Unpacks skin archives dropped into the skins folder.
+    void installWaitingSkins() { installer_.InstallSkins(); }
 
     // One of the windows during which no check cycle starts is visible: device
     // list editor, device dialog, reboot dialog, event log, about, settings.
@@ -87,6 +95,8 @@ public:
     void endProgram(int exitCode) override;
     // SettingsReadListener
     void settingsRead() override;
+    // TileBoard: tile changes also go to the journal.
+    void setTileState(int device, TileState state) override;
 
     Settings& settings() { return settings_; }
     DeviceList& devices() { return devices_; }
@@ -95,6 +105,7 @@ public:
     SkinCatalog& skinCatalog() { return skins_; }
     SettingsFile& settingsFile() { return settingsFile_; }
     ProgramCommands& commands() { return commands_; }
+    ProgramParts& parts() { return *parts_; }
     const QTimer& startupTimer() const { return startupTimer_; }
     const QTimer& checkTimer() const { return checkTimer_; }
     QMenu& menu() { return menu_; }
@@ -125,7 +136,7 @@ private:
     void buildMenu();
     QAction* addCommand(QMenu& menu, const QString& caption, QStyle::StandardPixmap icon,
                         const std::function<void()>& command);
-    void openWindow(const char* logLine, QWidget* window);
+    void connectJournal();
     void chooseOrientation(Orientation orientation);
     void showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer);
     void storePlacement();
@@ -156,7 +167,7 @@ private:
     QWidget* notification_ = nullptr;
     QWidget* newRelease_ = nullptr;
     std::vector<QWidget*> windows_;
-    std::function<void()> checkCycle_;
+    std::unique_ptr<ProgramParts> parts_; // last: goes first, while the rest still stands
     bool firstShown_ = false;
     bool ending_ = false;
 };

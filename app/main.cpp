@@ -1,3 +1,5 @@
+#include "app/Journal.h"
+#include "app/JournalMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "app/TerminationWatcher.h"
 #include "platform/PlatformServices.h"
@@ -12,12 +14,16 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     tally::PlatformServices platform = tally::makePlatformServices();
-    tally::QtMessageBoxes messages;
+    const auto journal = tally::Journal::fromEnvironment(*platform.environment);
+    if (journal->active())
+        application.installEventFilter(journal.get());
+    tally::QtMessageBoxes shownBoxes;
+    tally::JournalMessageBoxes messages(shownBoxes, *journal);
     const std::string programFolder =
         tally::toStdString(QCoreApplication::applicationDirPath()) + "/";
-    tally::MainWindow mainWindow(
-        tally::MainWindowServices{programFolder, *platform.clock, *platform.files, *platform.skins,
-                                  *platform.placement, *platform.sound, messages});
+    tally::MainWindow mainWindow(tally::MainWindowServices{
+        programFolder, *platform.clock, *platform.files, *platform.skins, *platform.placement,
+        *platform.sound, messages, platform, journal.get()});
     QObject::connect(&mainWindow, &tally::MainWindow::programEnded, &application,
                      &QCoreApplication::exit, Qt::QueuedConnection);
 

@@ -24,6 +24,7 @@ public:
 
     // Called after every new line, so a window showing the log can follow it.
     void setLineAddedHandler(LineAdded handler) { lineAdded_ = std::move(handler); }
+    const LineAdded& lineAddedHandler() const { return lineAdded_; }
 
 private:
     const Clock& clock_;

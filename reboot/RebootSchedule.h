@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reboot/QuietPeriod.h"
+
 #include <functional>
 #include <string>
 
@@ -17,7 +19,7 @@ struct Settings;
 // Weekly scheduled restarts of devices and the quiet period that follows
 // every restart command. While the quiet period runs the alert pass stays
 // silent; when it ends, the after-reboot actions run.
-class RebootSchedule {
+class RebootSchedule : public QuietPeriod {
 public:
     static constexpr int kQuietPeriodMs = 290'000;
     static constexpr const char* kLogPrefix = "SCHEDULED REBOOT: ";
@@ -43,7 +45,7 @@ public:
     void runRebootSchedule();
 
     // A full quiet period begins now (also after an on-demand restart).
-    void restartQuietPeriod();
+    void restartQuietPeriod() override;
     bool isQuietPeriodRunning() const;
 
     // Expiry of the quiet period: report, user's program, e-mail, as enabled.

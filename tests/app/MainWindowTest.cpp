@@ -65,18 +65,18 @@ TEST_F(MainWindowTest, WithoutASettingsFileWarnsAndRunsOnDefaults) {
 }
 
 TEST_F(MainWindowTest, TilesAreDrawnFromTheSkinWithHints) {
-    MainWindow& bar = started();
+    MainWindow& bar = checked();
     ASSERT_EQ(bar.tileCount(), 4);
-    const std::vector<TileState> states = {TileState::Unknown, TileState::Unknown, TileState::Space,
-                                           TileState::Unknown};
+    const std::vector<TileState> states = {TileState::OK, TileState::OK, TileState::Space,
+                                           TileState::OK};
     const QImage shot = bar.grab().toImage();
-    const QImage unknown(QString::fromLatin1(TALLY_DEFAULT_SKIN "/vUnknown.bmp"));
+    const QImage answered(QString::fromLatin1(TALLY_DEFAULT_SKIN "/vOK.bmp"));
     const QImage space(QString::fromLatin1(TALLY_DEFAULT_SKIN "/vSpace.bmp"));
     for (int device = 0; device < 4; ++device) {
         const auto index = static_cast<std::size_t>(device);
         EXPECT_EQ(bar.tileState(device), states[index]) << device;
         const PixelRect& tile = bar.layout().tiles()[index];
-        const QImage& expected = states[index] == TileState::Space ? space : unknown;
+        const QImage& expected = states[index] == TileState::Space ? space : answered;
         EXPECT_EQ(tile.height, expected.height()) << device;
         const QPoint middle(tile.width / 2, tile.height / 2);
         EXPECT_EQ(shot.pixelColor(middle + QPoint(tile.left, tile.top)).rgb(),
@@ -144,14 +144,16 @@ TEST_F(MainWindowTest, OrientationSwitchRebuildsWithUnknownAndSpaceTiles) {
 
 TEST_F(MainWindowTest, CheckNowDuringACycleDoesNothing) {
     MainWindow& bar = started();
-    int cycles = 0;
-    bar.setCheckCycle([&] { ++cycles; });
-    bar.showHighlighter(0, 1);
+    ASSERT_TRUE(bar.isChecking()); // the start-up cycle is out
     bar.action(QStringLiteral("Check Now"))->trigger();
-    EXPECT_EQ(cycles, 0);
-    bar.hideHighlighter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isChecking(); }, 5000));
+    ASSERT_EQ(bar.tileState(0), TileState::OK);
+    // A second cycle, had Check Now started one, would set the tile again.
+    bar.setTileState(0, TileState::Unknown);
+    QTest::qWait(200);
+    EXPECT_EQ(bar.tileState(0), TileState::Unknown);
     bar.action(QStringLiteral("Check Now"))->trigger();
-    EXPECT_EQ(cycles, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.tileState(0) == TileState::OK; }, 5000));
 }
 
 TEST_F(MainWindowTest, ResetRestoresAnUnsavedListFromTheFile) {
@@ -278,7 +280,7 @@ TEST_F(MainWindowTest, EventLogWindowListsTheLinesOnLightYellow) {
 }
 
 TEST_F(MainWindowTest, ClickOnATileOpensItsTipAndAClickOnTheTipClosesIt) {
-    MainWindow& bar = started();
+    MainWindow& bar = checked();
     bar.move(300, 200);
     bar.setTipData(0, "Here,127.0.0.1,10737418240,3221225472");
     bar.setTipData(2, " , ,0,0");
@@ -338,7 +340,7 @@ TEST_F(MainWindowTest, MissingBitmapsGiveEmptyTilesOfTheUsualSize) {
 }
 
 TEST_F(MainWindowTest, ACheckCycleInstallsWaitingSkinArchives) {
-    MainWindow& bar = started();
+    MainWindow& bar = checked();
     int error = 0;
     zip_t* archive = zip_open((skinsFolder() / "blue.zip").string().c_str(), ZIP_CREATE, &error);
     ASSERT_NE(archive, nullptr);
@@ -347,6 +349,7 @@ TEST_F(MainWindowTest, ACheckCycleInstallsWaitingSkinArchives) {
     ASSERT_EQ(zip_close(archive), 0);
     bar.action(QStringLiteral("Check Now"))->trigger();
     EXPECT_EQ(folder.read("skins/blue/vOK.bmp"), "bitmap");
+    ASSERT_FALSE(ui.calls.empty());
     EXPECT_EQ(ui.calls.back(), "info: blue skin has been installed!");
 }
 

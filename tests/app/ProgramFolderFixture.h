@@ -6,12 +6,15 @@
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
+#include "platform/PlatformServices.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LocalFileStore.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include <QTest>
 
 namespace tally::test {
 
@@ -38,8 +41,9 @@ protected:
 
     MainWindow& window() {
         if (!main)
-            main = std::make_unique<MainWindow>(MainWindowServices{
-                folder.path().string() + "/", clock, files, skinStore, placement, sound, ui});
+            main = std::make_unique<MainWindow>(MainWindowServices{folder.path().string() + "/",
+                                                                   clock, files, skinStore,
+                                                                   placement, sound, ui, platform});
         return *main;
     }
 
@@ -52,6 +56,13 @@ protected:
         return window();
     }
 
+    // Started, and the first check cycle (real pings) has ended.
+    MainWindow& checked(const std::string& settingsText = kFourLines) {
+        MainWindow& bar = started(settingsText);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.isChecking(); }, 10000));
+        return bar;
+    }
+
     TemporaryFolder folder;
     FakeClock clock;
     LocalFileStore files;
@@ -59,6 +70,7 @@ protected:
     FakePlacementStore placement;
     RecordingSoundPlayer sound;
     RecordingUi ui;
+    PlatformServices platform = makePlatformServices();
     std::unique_ptr<MainWindow> main;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +34,12 @@ protected:
         if (pid_ == 0) {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("XDG_CONFIG_HOME", folder.pathOf("config").c_str(), 1);
+            // No release check leaves the machine: nothing listens on port 9.
+            ::setenv("TALLYLAMP_WEB_HOST", "http://127.0.0.1:9", 1);
+            if (journal_)
+                ::setenv("TALLYLAMP_JOURNAL", folder.pathOf("journal.txt").c_str(), 1);
+            else
+                ::unsetenv("TALLYLAMP_JOURNAL");
             const std::string program = folder.pathOf("tallylamp");
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
@@ -77,8 +84,22 @@ protected:
         return std::nullopt;
     }
 
+    // True once the journal holds this line, within the limit.
+    bool waitForJournalLine(const std::string& line) const {
+        const auto limit = std::chrono::steady_clock::now() + 15s;
+        while (std::chrono::steady_clock::now() < limit) {
+            std::istringstream lines(folder.read("journal.txt"));
+            for (std::string each; std::getline(lines, each);)
+                if (each == line)
+                    return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
     TemporaryFolder folder;
     pid_t pid_ = -1;
+    bool journal_ = false;
 };
 
 const std::string kSettings = "[Tally Lamp 2.20]\r\nInterval=9\r\n"
@@ -116,6 +137,33 @@ TEST_F(ProgramRunTest, SigtermDuringTheMissingFileWarningEndsWithoutWriting) {
     // a read that has not finished is not written back.
     EXPECT_EQ(terminateAndWait(2500ms), std::optional<int>(0));
     EXPECT_FALSE(fs::exists(folder.path() / "TallyLamp.ini"));
+}
+
+TEST_F(ProgramRunTest, JournalShowsTheFirstCycleAndTheFailureBox) {
+    folder.write("TallyLamp.ini", "[Tally Lamp 2.20]\r\nThreshold=1\r\nMsgDeviceFail=1\r\n"
+                                  "Device=Here,127.0.0.1,No,,,No,\r\n"
+                                  "Device= , , , , ,,\r\n"
+                                  "Device=Nowhere,nosuchhost.invalid,No,,,No,\r\n");
+    journal_ = true;
+    start();
+    const std::vector<std::string> expected = {
+        "WINDOW Tally Lamp v2.22 shown", "TILE 0 OK", "TILE 2 Dead",
+        "BOX warning Device failure: Nowhere.", "WINDOW Tally Lamp v2.22 shown"};
+    for (const std::string& line : expected)
+        EXPECT_TRUE(waitForJournalLine(line)) << line << "\n" << folder.read("journal.txt");
+    EXPECT_NE(folder.read("journal.txt").find(":> TALLYLAMP: Started.\n"), std::string::npos);
+    EXPECT_NE(folder.read("journal.txt").find(":> DEVICE(S) OFF-LINE: Nowhere"), std::string::npos);
+    // The box is still open: the signal ends the program all the same.
+    EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
+}
+
+TEST_F(ProgramRunTest, WithoutTheVariableNoJournalIsWritten) {
+    folder.write("TallyLamp.ini", kSettings);
+    dropArchive();
+    start();
+    ASSERT_TRUE(waitForFirstCycle());
+    EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
+    EXPECT_FALSE(fs::exists(folder.path() / "journal.txt"));
 }
 
 } // namespace

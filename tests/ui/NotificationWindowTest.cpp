@@ -11,6 +11,7 @@
 #include "ui/QtUiWait.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -40,7 +41,9 @@ std::vector<std::string> messagesOf(const EventLog& log) {
 class NotificationWindowTest : public testing::Test {
 protected:
     NotificationWindowTest() {
-        http.setTimeoutMs(500);
+        // Long enough for a loaded machine; a late answer would otherwise be
+        // counted against the next case.
+        http.setTimeoutMs(2000);
         settings.smsUser = "user";
         settings.smsPassword = "p w";
         settings.emailAddr = "ops@x.example;boss@y.example";
@@ -58,10 +61,20 @@ protected:
         return test::LocalHttpServer::decode("/cgi-bin/userc.pl?" + query);
     }
 
+    // The server thread asks while a case may be replacing the answer.
+    void setAnswer(std::function<Answer(const std::string&)> next) {
+        std::lock_guard lock(answerMutex);
+        answer = std::move(next);
+    }
+
+    std::mutex answerMutex;
     std::function<Answer(const std::string&)> answer = [](const std::string&) {
         return Answer::page(200, "Success\n");
     };
-    test::LocalHttpServer server{[this](const std::string& target) { return answer(target); }};
+    test::LocalHttpServer server{[this](const std::string& target) {
+        std::lock_guard lock(answerMutex);
+        return answer(target);
+    }};
     QtHttpClient http;
     test::FakeClock clock;
     EventLog log{clock};
@@ -126,9 +139,9 @@ TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
         {Answer::redirect("/cgi-bin/done"), "NOTIFICATION: Success."},
     };
     for (const Case& c : cases) {
-        answer = [&c](const std::string& target) {
+        setAnswer([&c](const std::string& target) {
             return target == "/cgi-bin/done" ? Answer::page(200, "Success") : c.answer;
-        };
+        });
         const std::size_t before = log.lines().size();
         notifier.sendTestEMail(settings);
         ASSERT_TRUE(waitUntil([&] { return log.lines().size() > before; })) << c.answer.body;
@@ -141,7 +154,7 @@ TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
 }
 
 TEST_F(NotificationWindowTest, AGatewayThatNeverAnswersFailsAndTheSmsLoopGoesOn) {
-    answer = [](const std::string&) { return Answer::silence(); };
+    setAnswer([](const std::string&) { return Answer::silence(); });
     settings.smsNum = "1;2";
     QElapsedTimer elapsed;
     elapsed.start();

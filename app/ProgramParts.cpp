@@ -1,0 +1,188 @@
+#include "app/ProgramParts.h"
+
+#include "alerts/GatewayRequests.h"
+#include "app/MainWindow.h"
+#include "core/MessageBoxes.h"
+#include "platform/PlatformServices.h"
+#include "support/NatTextHandler.h"
+#include "ui/AboutWindow.h"
+#include "ui/DeviceEditorWindow.h"
+#include "ui/NewReleaseWindow.h"
+#include "ui/NotificationWindow.h"
+#include "ui/QtUiWait.h"
+#include "ui/QueuedCompletion.h"
+#include "ui/RebootDialog.h"
+#include "ui/SettingsDialog.h"
+#include "ui/VersionHistoryWindow.h"
+
+namespace tally {
+
+ProgramParts::ProgramParts(MainWindow& main, Services services)
+    : main_(main), services_(std::move(services)),
+      webHost_(VendorWebHost::fromEnvironment(*services_.platform.environment)),
+      wait_(QtUiWait::make([&main] { return main.ending(); })),
+      diskCheck_(main.devices(), main, main.alertState(), *services_.platform.diskSpace, *this),
+      cycle_({main.devices(), main.settings(), main.alertState(), main, main, *this, diskCheck_},
+             services_.platform.icmp, std::make_shared<QueuedCompletion>()),
+      notificationWindow_(std::make_unique<NotificationWindow>(*services_.platform.http,
+                                                               main.eventLog(), wait_, &main)),
+      notifier_({main.settings(), main.devices(), notifierView_,
+                 [this](std::size_t device) { return lastFreeSpace(device); }},
+                *notificationWindow_, webHost_.gatewayUrl()),
+      report_({main.devices(), main, main.alertState(),
+               [this] { return dispatcher_.failedListForReports(); }, *services_.platform.clock,
+               main.eventLog(), *services_.platform.reportPrinter,
+               [&main] { main.waitWhileChecking(); }, &QtUiWait::processEventsOnce}),
+      schedule_({main.devices(), main.settings(), *services_.platform.clock,
+                 *services_.platform.programs, main.eventLog(), *this, report_, *this,
+                 &QtUiWait::processEventsOnce}),
+      dispatcher_(main.alertState(), main.settings(),
+                  {main, main, main.eventLog(), services_.sound, *services_.platform.programs,
+                   report_, *this, services_.messages, schedule_}),
+      runner_(*services_.platform.processes, *services_.platform.clock, wait_),
+      rebootModel_(
+          main.devices(), services_.programFolder,
+          {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processEventsOnce}),
+      vendorPages_(webHost_.address(), *services_.platform.browser, services_.messages,
+                   main.eventLog(), *this),
+      fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
+      editor_(std::make_unique<DeviceEditorWindow>(
+          main.devices(), main.settingsFile(),
+          DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
+      settingsDialog_(std::make_unique<SettingsDialog>(
+          main.settings(), main.settingsFile(), main.skinCatalog(),
+          SettingsDialog::SkinFolder{services_.programFolder + "skins/",
+                                     [this] { return skinNames(); }},
+          vendorPages_, DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
+      rebootDialog_(std::make_unique<RebootDialog>(rebootModel_, &main)),
+      history_(std::make_unique<VersionHistoryWindow>(main.eventLog(), *this, &main)),
+      about_(std::make_unique<AboutWindow>(main.eventLog(), *this, &main)),
+      newRelease_(std::make_unique<NewReleaseWindow>(&main)) {
+    quietTimer_.setSingleShot(true);
+    QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
+                     [this] { schedule_.Timer3Timer(); });
+    report_.setOutputFolder(services_.programFolder);
+    report_.setSiteName(webHost_.siteName());
+    schedule_.setProgramFolder(services_.programFolder);
+    releaseCheck_ = std::make_unique<ReleaseCheck>(
+        main.settings(),
+        ReleaseCheck::Addresses{
+            GatewayRequests::releaseQuery(webHost_.gatewayUrl(), VendorWebHost::kProductCode),
+            webHost_.downloadPageUrl(), webHost_.siteName()},
+        ReleaseCheck::Links{
+            [this](const std::string& url) { return fetcher_.FetchText(url, true); },
+            [&main] { main.commands().saveSettings(); }, [this] { return history_->isVisible(); },
+            *newRelease_, *services_.platform.browser, services_.messages, main});
+    newRelease_->setReleaseCheck(releaseCheck_.get());
+    connectTestButtons();
+}
+
+ProgramParts::~ProgramParts() {
+    quietTimer_.stop();
+    cycle_.shutDown();
+    // The windows go before the parts they show.
+    newRelease_->setReleaseCheck(nullptr);
+}
+
+void ProgramParts::connectTestButtons() {
+    SettingsModel& model = settingsDialog_->model();
+    model.setSendTestEMail(
+        [this] { notifier_.sendTestEMail(settingsDialog_->model().settings()); });
+    model.setSendTestSms([this] { notifier_.sendTestSMS(settingsDialog_->model().settings()); });
+}
+
+void ProgramParts::openDeviceEditor() {
+    editor_->openEditor();
+}
+
+void ProgramParts::openRebootDialog() {
+    rebootDialog_->openFromMenu([this] { waitWhileChecking(); });
+}
+
+void ProgramParts::openSettings() {
+    settingsDialog_->openSettings();
+}
+
+void ProgramParts::openHelp() {
+    vendorPages_.openHelpFile(services_.programFolder);
+}
+
+void ProgramParts::openOnlineHelp() {
+    vendorPages_.openOnlineHelp(history_->isVisible());
+}
+
+void ProgramParts::openAbout() {
+    about_->openAbout();
+}
+
+void ProgramParts::openVersionHistory() {
+    history_->openHistory();
+}
+
+void ProgramParts::started() {
+    newRelease_->startReleaseCheck();
+}
+
+void ProgramParts::settingsRead() {
+    settingsDialog_->settingsRead();
+}
+
+void ProgramParts::installWaitingSkins() {
+    main_.installWaitingSkins();
+}
+
+bool ProgramParts::isBlockingDialogVisible() const {
+    return main_.cycleBlockingWindowVisible();
+}
+
+void ProgramParts::processPendingEventsOnce() {
+    QtUiWait::processEventsOnce();
+}
+
+void ProgramParts::checksComplete() {
+    dispatcher_.checkscomplete();
+}
+
+void ProgramParts::pingingNotAllowed(const std::string& message) {
+    services_.messages.error(message);
+}
+
+void ProgramParts::waitWhileChecking() {
+    main_.waitWhileChecking();
+}
+
+void ProgramParts::rebuildBar() {
+    main_.commands().LoadSkin();
+}
+
+void ProgramParts::startCheckCycle() {
+    main_.startCheckCycle();
+    main_.start();
+}
+
+void ProgramParts::EMailStatus() {
+    refreshNotifierView();
+    notifier_.EMailStatus();
+}
+
+void ProgramParts::SMStatus() {
+    refreshNotifierView();
+    notifier_.SMStatus();
+}
+
+void ProgramParts::refreshNotifierView() {
+    notifierView_ = main_.alertState();
+    notifierView_.failedNow = dispatcher_.failedListForReports();
+}
+
+std::string ProgramParts::lastFreeSpace(std::size_t device) const {
+    const std::string free =
+        NatTextHandler::ExtractField(main_.tipData(static_cast<int>(device)), 3, ",", true);
+    return free.empty() ? "0" : free;
+}
+
+std::vector<std::string> ProgramParts::skinNames() const {
+    return services_.skins.folderNames(services_.programFolder + "skins/");
+}
+
+} // namespace tally

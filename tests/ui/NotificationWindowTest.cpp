@@ -23,7 +23,7 @@ namespace {
 using Answer = test::LocalHttpServer::Answer;
 
 // Runs the event loop until condition holds or milliseconds have passed.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
     QElapsedTimer elapsed;
     elapsed.start();
     while (!condition() && elapsed.elapsed() < milliseconds)
@@ -43,7 +43,7 @@ protected:
     NotificationWindowTest() {
         // Long enough for a loaded machine; a late answer would otherwise be
         // counted against the next case.
-        http.setTimeoutMs(2000);
+        http.setTimeoutMs(5000);
         settings.smsUser = "user";
         settings.smsPassword = "p w";
         settings.emailAddr = "ops@x.example;boss@y.example";
@@ -139,8 +139,9 @@ TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
         {Answer::redirect("/cgi-bin/done"), "NOTIFICATION: Success."},
     };
     for (const Case& c : cases) {
-        setAnswer([&c](const std::string& target) {
-            return target == "/cgi-bin/done" ? Answer::page(200, "Success") : c.answer;
+        // By value: a late request may reach the server after this case has ended.
+        setAnswer([answer = c.answer](const std::string& target) {
+            return target == "/cgi-bin/done" ? Answer::page(200, "Success") : answer;
         });
         const std::size_t before = log.lines().size();
         notifier.sendTestEMail(settings);

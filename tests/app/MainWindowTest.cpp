@@ -186,6 +186,21 @@ TEST_F(MainWindowTest, ExitSavesAndKeepsTheFirstBackupAcrossRuns) {
     EXPECT_EQ(folder.read("TallyLamp.220"), firstSave);
 }
 
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNotReplacedOnExit) {
+    std::filesystem::create_directory(folder.path() / "TallyLamp.ini"); // cannot be read as a file
+    MainWindow& bar = started("");
+    QSignalSpy ended(&bar, &MainWindow::programEnded);
+    bar.action(QStringLiteral("Exit"))->trigger();
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(bar.eventLog().lines().back(),
+              "14:05:32:> SETTINGS: Not saved, the settings file could not be read.");
+    EXPECT_EQ(std::count_if(ui.calls.begin(), ui.calls.end(),
+                            [](const std::string& call) { return call.starts_with("error"); }),
+              0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "TallyLamp.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "TallyLamp.220"));
+}
+
 TEST_F(MainWindowTest, FatalStartsEndTheProgramWithExitCodeZero) {
     struct FatalCase {
         const char* what;

@@ -85,7 +85,10 @@ class ProgramRun:
         def unescape(text):
             return (text.replace("\\\\", "\0").replace("\\r", "\r")
                     .replace("\\n", "\n").replace("\0", "\\"))
-        return [unescape(entry) for entry in self.entries("BOX")]
+        return [unescape(entry.split(" ", 1)[1]) for entry in self.entries("BOX")]
+
+    def box_kinds(self):
+        return [entry.split(" ", 1)[0] for entry in self.entries("BOX")]
 
     def logged(self, fragment):
         return any(fragment in line for line in self.entries("LOG"))
@@ -181,7 +184,7 @@ class EndToEndTest(unittest.TestCase):
         self.assertTrue(run.wait_for_box(1, 30), run.lines())
         self.assertEqual(run.boxes()[0],
                          "Device failure: Silent." + BOX_SEPARATOR + "Low Disk space: Loop1.")
-        self.assertEqual(run.entries("BOX")[0].split(" ")[0], "warning")
+        self.assertEqual(run.box_kinds()[0], "warning")
         self.assertTrue(support.wait_for(lambda: self.gateway_queries("10"), 15))
         self.assertEqual(self.gateway_queries("10")[0],
                          "admin@example.com|Loop1|127.0.0.1|Disk Low|OK|Loop2|127.0.0.2|Unknown"
@@ -216,7 +219,7 @@ class EndToEndTest(unittest.TestCase):
         self.gateway.close()
         self.assertTrue(run.wait_for_box(3, CYCLE_S + 20), run.lines())
         self.assertEqual(run.boxes()[2], "Device back on-line: Silent.")
-        self.assertEqual(run.entries("BOX")[2].split(" ")[0], "information")
+        self.assertEqual(run.box_kinds()[2], "information")
         run.close_open_boxes()
         self.assertTrue(run.logged("DEVICE(S) BACK ON-LINE: Silent"))
         self.assertEqual(run.tile(3), "OK")
@@ -272,6 +275,7 @@ class EndToEndTest(unittest.TestCase):
         self.assertTrue(support.wait_for(lambda: run.logged("TALLYLAMP: Started"), 5))
         self.assertIsNone(run.process.poll())
         self.assertEqual(run.stop(), 0)
+        self.assertTrue(run.logged("SETTINGS: Not saved, the settings file could not be read"))
         self.assertTrue(os.path.isdir(os.path.join(self.folder, "TallyLamp.ini")))
 
 

@@ -57,21 +57,31 @@ bool ProgramCommands::saveSettings() {
     return links_.settingsFile.SaveSettings();
 }
 
-void ProgramCommands::exitProgram() {
-    if (!settingsRead_) {
-        links_.programExit.endProgram(0); // nothing read yet, nothing to save
-        return;
+bool ProgramCommands::mayReplaceSettingsFile() {
+    // Before the first read there is nothing of the user's to keep, and
+    // saving the defaults would overwrite the file that was about to be read.
+    if (!settingsRead_)
+        return false;
+    // A file that exists but could not be read holds settings this run never
+    // saw; only an explicit "Save Settings" replaces it.
+    if (links_.settingsFile.fileLeftUnread()) {
+        links_.log.addToLog("SETTINGS: Not saved, the settings file could not be read");
+        return false;
     }
-    if (!saveSettings())
-        return;
-    links_.settingsFile.MakeBackupCopy();
+    return true;
+}
+
+void ProgramCommands::exitProgram() {
+    if (mayReplaceSettingsFile()) {
+        if (!saveSettings())
+            return; // the save has said why; nothing is lost by staying
+        links_.settingsFile.MakeBackupCopy();
+    }
     links_.programExit.endProgram(0);
 }
 
 void ProgramCommands::endSession() {
-    // Before the first read there is nothing of the user's to keep, and
-    // saving the defaults would overwrite the file that was about to be read.
-    if (settingsRead_ && links_.settingsFile.SaveSettings())
+    if (mayReplaceSettingsFile() && links_.settingsFile.SaveSettings())
         links_.settingsFile.MakeBackupCopy();
     links_.programExit.endProgram(0);
 }

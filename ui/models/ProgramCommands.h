@@ -54,6 +54,7 @@ public:
     void openWindow(const std::string& logLine, const std::function<void()>& show);
 
 private:
+    bool mayReplaceSettingsFile();
     Links links_;
     bool alarmsSuspended_ = false;
     bool settingsRead_ = false;

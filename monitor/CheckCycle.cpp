@@ -72,6 +72,10 @@ bool CheckCycle::startBatch() {
 
 void CheckCycle::runBatch() {
     parts_.host.installWaitingSkins();
+    // Its message boxes run the event loop: a timer expiry in there may have
+    // started a batch of its own, which this one must not run over.
+    if (phase_ == Phase::Checking || phase_ == Phase::Ending)
+        return;
     if (parts_.host.isBlockingDialogVisible())
         return;
     parts_.checkTimer.stop();

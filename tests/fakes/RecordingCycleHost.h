@@ -23,9 +23,14 @@ public:
     std::vector<std::string> failedPerCycle;
     std::vector<std::string> lowDiskPerCycle;
     std::vector<std::string> notAllowedMessages;
-    std::function<void()> duringEvents; // runs inside processPendingEventsOnce
+    std::function<void()> duringEvents;  // runs inside processPendingEventsOnce
+    std::function<void()> duringInstall; // runs inside installWaitingSkins (its message box)
 
-    void installWaitingSkins() override { ++skinInstalls; }
+    void installWaitingSkins() override {
+        ++skinInstalls;
+        if (duringInstall)
+            duringInstall();
+    }
     bool isBlockingDialogVisible() const override { return dialogVisible; }
     void processPendingEventsOnce() override {
         ++eventPasses;

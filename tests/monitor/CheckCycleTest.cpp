@@ -113,6 +113,21 @@ TEST_F(CheckCycleTest, NoNewCycleWhileABatchIsOut) {
     ASSERT_TRUE(finishCycles(2));
 }
 
+TEST_F(CheckCycleTest, ABatchStartedWhileASkinMessageIsOpenIsNotRunTwice) {
+    fill(3);
+    fakeEchoes->hold();
+    // The install's message box is open while the check timer expires.
+    host.duringInstall = [&] {
+        host.duringInstall = nullptr;
+        EXPECT_TRUE(cycle.startBatch());
+    };
+    EXPECT_TRUE(cycle.startBatch());
+    EXPECT_EQ(cycle.batchOutstanding(), 3);
+    fakeEchoes->release();
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(fakeEchoes->hostsPinged().size(), 6u); // each device twice, not four times
+}
+
 TEST_F(CheckCycleTest, AnOpenWindowPostponesTheCycle) {
     fill(2);
     host.dialogVisible = true;

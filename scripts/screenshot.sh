@@ -23,7 +23,7 @@ for orientation in vertical horizontal; do
         "Device=Answers,127.0.0.1,No,,,No," \
         "Device=Silent,silent.invalid,No,,,No," \
         "Device= , , , , ,," \
-        "Device=Low disk,127.0.0.1,No,%>100,/,No," >"$folder/TallyLamp.ini"
+        "Device=Low disk,127.0.0.1,No,%>1,/,No," >"$folder/TallyLamp.ini"
     XDG_CONFIG_HOME="$folder/config" xvfb-run -a -s "-screen 0 320x320x24" bash -c '
         "$1/tallylamp" & program=$!
         sleep 8

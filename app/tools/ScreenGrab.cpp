@@ -1,11 +1,29 @@
-// Saves a picture of the whole screen of the running X display (used by the
-// screenshot script under Xvfb). Usage: screen_grab <file.png>
+// Saves a picture of the running X display (used by the screenshot script
+// under Xvfb), trimmed to what is drawn on the black background.
+// Usage: screen_grab <file.png>
 
 #include <cstdio>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
+
+namespace {
+
+// The smallest rectangle holding every pixel that is not pure black.
+QRect drawnArea(const QImage& image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area.isEmpty() ? image.rect() : area;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
@@ -16,5 +34,6 @@ int main(int argc, char** argv) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return 1;
-    return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    const QImage screenImage = screen->grabWindow(0).toImage();
+    return screenImage.copy(drawnArea(screenImage)).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 #include "alerts/GatewayRequests.h"
 #include "alerts/VendorWebHost.h"
 #include "core/Settings.h"
+#include "fakes/FakeBrowserOpener.h"
 #include "fakes/LocalHttpServer.h"
-#include "fakes/RecordingBrowser.h"
 #include "fakes/RecordingUi.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/linux/SystemClock.h"
@@ -44,7 +44,7 @@ protected:
     WebPageFetcher fetcher{http, clock, QtUiWait::make({})};
     Settings settings;
     int saves = 0;
-    test::RecordingBrowser browser;
+    test::FakeBrowserOpener browser;
     test::RecordingUi ui;
     NewReleaseWindow window;
     ReleaseCheck check{settings,

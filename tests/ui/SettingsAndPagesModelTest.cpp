@@ -122,7 +122,7 @@ struct PagesFixture : ::testing::Test {
     EventLog log{clock};
     RecordingDialogHost host{calls};
     FakeBrowserOpener browser;
-    VendorPages pages{"http://tally.example/", browser, ui, log, host};
+    VendorPages pages{VendorWebHost{"http://tally.example/"}, browser, ui, log, host};
 };
 
 TEST_F(PagesFixture, VendorPagesOpenTheirAddressesOrWarn) {

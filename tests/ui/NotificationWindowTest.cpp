@@ -5,6 +5,7 @@
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/Settings.h"
+#include "fakes/EventLogMessages.h"
 #include "fakes/FakeClock.h"
 #include "fakes/LocalHttpServer.h"
 #include "platform/linux/QtHttpClient.h"
@@ -21,6 +22,7 @@ namespace tally {
 namespace {
 
 using Answer = test::LocalHttpServer::Answer;
+using test::messagesOf;
 
 // Runs the event loop until condition holds or milliseconds have passed.
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
@@ -29,13 +31,6 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds = 15000)
     while (!condition() && elapsed.elapsed() < milliseconds)
         QtUiWait::processEventsOnce();
     return condition();
-}
-
-std::vector<std::string> messagesOf(const EventLog& log) {
-    std::vector<std::string> messages;
-    for (const std::string& line : log.lines())
-        messages.push_back(line.substr(line.find(":> ") + 3));
-    return messages;
 }
 
 class NotificationWindowTest : public testing::Test {

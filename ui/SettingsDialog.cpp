@@ -40,6 +40,10 @@ const SettingsModel::TextControl& textControl(const std::string& caption) {
     throw std::invalid_argument("no text field " + caption);
 }
 
+QString pageTitle(SettingsModel::Page page) {
+    return toQString(SettingsModel::kPageTitles.at(static_cast<std::size_t>(page)));
+}
+
 QSlider* makeTrackBar(int minimum, int maximum, QWidget* parent) {
     auto* bar = new QSlider(Qt::Horizontal, parent);
     bar->setRange(minimum, maximum);
@@ -68,14 +72,14 @@ SettingsDialog::SettingsDialog(Settings& settings, SettingsFile& settingsFile, S
       skins_(skins), skinFolder_(std::move(skinFolder)), vendorPages_(vendorPages) {
     setWindowTitle(QStringLiteral("Settings"));
     pages_ = new QTabWidget(this);
-    pages_->addTab(makeGeneralPage(), QStringLiteral("General"));
-    pages_->addTab(makeMessagesPage(), QStringLiteral("Message Notification"));
-    pages_->addTab(makeRunFilePage(), QStringLiteral("Run File"));
-    pages_->addTab(makeAudioPage(), QStringLiteral("Audio Alert"));
-    pages_->addTab(makePrintPage(), QStringLiteral("Print Report"));
-    pages_->addTab(makeEMailPage(), QStringLiteral("E-Mail"));
-    pages_->addTab(makeSmsPage(), QStringLiteral("SMS"));
-    pages_->addTab(makeSkinsPage(), QStringLiteral("Skins"));
+    pages_->addTab(makeGeneralPage(), pageTitle(Page::General));
+    pages_->addTab(makeMessagesPage(), pageTitle(Page::Messages));
+    pages_->addTab(makeRunFilePage(), pageTitle(Page::RunFile));
+    pages_->addTab(makeAudioPage(), pageTitle(Page::Audio));
+    pages_->addTab(makePrintPage(), pageTitle(Page::Print));
+    pages_->addTab(makeEMailPage(), pageTitle(Page::EMail));
+    pages_->addTab(makeSmsPage(), pageTitle(Page::Sms));
+    pages_->addTab(makeSkinsPage(), pageTitle(Page::Skins));
     // All eight page tabs in view, without scroll arrows.
     pages_->setUsesScrollButtons(false);
     pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 24);

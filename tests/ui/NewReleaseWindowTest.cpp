@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -110,11 +109,7 @@ TEST_F(NewReleaseWindowTest, TheTimerRunsTheCheckAndOkSavesTheSettings) {
     EXPECT_TRUE(window.checkTimer().isSingleShot());
     EXPECT_EQ(window.checkTimer().interval(), 10'000);
     window.checkTimer().start(20); // the test does not wait ten seconds
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!window.isVisible() && elapsed.elapsed() < 5000)
-        QtUiWait::processEventsOnce();
-    ASSERT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
     EXPECT_EQ(window.message()->text(),
               QStringLiteral("Tally Lamp v2.30\nFaster checks has now been released!\n\n") +
                   QString::fromStdString(host.downloadPageUrl()));

@@ -17,21 +17,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 
 namespace tally {
 namespace {
 
 using Answer = test::LocalHttpServer::Answer;
 using test::messagesOf;
-
-// Runs the event loop until condition holds or milliseconds have passed.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition() && elapsed.elapsed() < milliseconds)
-        QtUiWait::processEventsOnce();
-    return condition();
-}
 
 class NotificationWindowTest : public testing::Test {
 protected:
@@ -140,12 +132,13 @@ TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
         });
         const std::size_t before = log.lines().size();
         notifier.sendTestEMail(settings);
-        ASSERT_TRUE(waitUntil([&] { return log.lines().size() > before; })) << c.answer.body;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() > before; }, 15000))
+            << c.answer.body;
         EXPECT_EQ(messagesOf(log).back(), c.logged) << c.answer.status << " " << c.answer.body;
         EXPECT_EQ(window.progressBar()->value(), 100);
         EXPECT_TRUE(window.hideTimer().isActive());
     }
-    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 15000));
     EXPECT_EQ(window.progressBar()->value(), 0);
 }
 

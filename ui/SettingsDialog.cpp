@@ -26,20 +26,6 @@ namespace {
 
 constexpr int kCaptionWidth = 110; // text fields line up after their captions
 
-const SettingsModel::CheckControl& checkControl(const std::string& caption) {
-    for (const auto& control : SettingsModel::checkControls())
-        if (caption == control.caption)
-            return control;
-    throw std::invalid_argument("no check box " + caption);
-}
-
-const SettingsModel::TextControl& textControl(const std::string& caption) {
-    for (const auto& control : SettingsModel::textControls())
-        if (caption == control.caption)
-            return control;
-    throw std::invalid_argument("no text field " + caption);
-}
-
 QString pageTitle(SettingsModel::Page page) {
     return toQString(SettingsModel::kPageTitles.at(static_cast<std::size_t>(page)));
 }
@@ -273,7 +259,7 @@ QWidget* SettingsDialog::makeSkinsPage() {
 }
 
 void SettingsDialog::addCheck(QVBoxLayout& layout, const char* caption) {
-    const SettingsModel::CheckControl& control = checkControl(caption);
+    const SettingsModel::CheckControl& control = SettingsModel::checkControl(caption);
     auto* box = new QCheckBox(QString::fromLatin1(caption), layout.parentWidget());
     connect(box, &QCheckBox::clicked, this,
             [this, &control](bool checked) { model_.setChecked(control, checked); });
@@ -282,7 +268,7 @@ void SettingsDialog::addCheck(QVBoxLayout& layout, const char* caption) {
 }
 
 void SettingsDialog::addText(QVBoxLayout& layout, const char* caption, const QString& note) {
-    const SettingsModel::TextControl& control = textControl(caption);
+    const SettingsModel::TextControl& control = SettingsModel::textControl(caption);
     QWidget* page = layout.parentWidget();
     auto* edit = new QLineEdit(page);
     connect(edit, &QLineEdit::textEdited, this, [this, edit, &control](const QString& typed) {

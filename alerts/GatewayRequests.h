@@ -40,7 +40,9 @@ public:
     // trailing ";" gives an empty number.
     static std::vector<std::string> smsNumbers(const std::string& numberField);
 
-    // A name is in a name list when it occurs anywhere in the list's text.
+    // A name is in a name list when it occurs anywhere in the list's text, so
+    // "PC" counts as in "PC2". Deliberately not NameList::contains: the
+    // status texts sent to the gateway keep this looser match.
     static bool occursIn(const std::string& name, const std::string& nameList);
 };
 

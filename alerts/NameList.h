@@ -20,7 +20,8 @@ int countEntries(std::string_view list);
 // in list order, joined by ", ". An empty entry contributes nothing.
 std::string entriesNotIn(std::string_view list, std::string_view other);
 
-// True when one of the list's entries is exactly name.
+// True when one of the list's entries is exactly name. The gateway's status
+// texts match by plain occurrence instead (GatewayRequests::occursIn).
 bool contains(std::string_view list, std::string_view name);
 
 } // namespace NameList

@@ -13,7 +13,6 @@ public:
     bool shouldSend(const std::string& text, int consecutive);
 
     const std::string& lastText() const { return lastText_; }
-    int repeatCount() const { return repeatCount_; }
 
 private:
     std::string lastText_;

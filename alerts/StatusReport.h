@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/StatusPrinter.h"
+#include "alerts/VendorWebHost.h"
 #include "platform/Clock.h"
 #include "platform/PrintedPage.h"
 
@@ -23,7 +24,6 @@ class StatusReport : public StatusPrinter {
 public:
     static constexpr const char* kJobTitle = "Device Status Report";
     static constexpr const char* kHeading = "TallyLamp v2.11 - Device Status Report";
-    static constexpr const char* kDefaultSiteName = "www.tallylamp.example";
     static constexpr const char* kPdfFileName = "Device Status Report.pdf";
     static constexpr const char* kMark = "\xBB"; // "»" in Latin-1
 
@@ -55,6 +55,7 @@ public:
     // Folder (ending with "/") of the settings file: the PDF goes there when
     // no printer is installed.
     void setOutputFolder(std::string folder) { outputFolder_ = std::move(folder); }
+    // The web site named in the footer; by default the vendor's own.
     void setSiteName(std::string name) { siteName_ = std::move(name); }
 
     void PrintStatus1Click() override;
@@ -70,7 +71,7 @@ public:
 private:
     Links links_;
     std::string outputFolder_;
-    std::string siteName_ = kDefaultSiteName;
+    std::string siteName_ = VendorWebHost(VendorWebHost::kDefaultAddress).siteName();
 };
 
 } // namespace tally

@@ -69,7 +69,7 @@ public:
     ~MainWindow() override;
 
     // The check cycle. "Check Now", the start-up sequence, the check timer
-    // and a saved edit all come here; the engine installs waiting skin
+    // and a saved edit all come here; it installs waiting skin
     // archives first and starts nothing while a cycle is out or a window that
     // holds cycles off is open.
     void startCheckCycle() override;

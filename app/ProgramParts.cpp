@@ -43,8 +43,8 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       rebootModel_(
           main.devices(), services_.programFolder,
           {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processEventsOnce}),
-      vendorPages_(webHost_.address(), *services_.platform.browser, services_.messages,
-                   main.eventLog(), *this),
+      vendorPages_(webHost_, *services_.platform.browser, services_.messages, main.eventLog(),
+                   *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(
           main.devices(), main.settingsFile(),

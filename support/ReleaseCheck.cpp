@@ -33,12 +33,15 @@ void ReleaseCheck::acknowledge() {
 void ReleaseCheck::goToDownloadPage() {
     if (!links_.browser.openUrl(addresses_.downloadPageUrl) &&
         !(links_.versionHistoryOpen && links_.versionHistoryOpen())) {
-        std::string text = kNoBrowserText;
-        NatTextHandler::AddLineBreaks(2, text);
-        text += "Please visit " + addresses_.siteName + " from your default web browser.";
-        links_.messages.warning(text);
+        links_.messages.warning(noSuitableBrowserText(addresses_.siteName));
     }
     links_.programExit.endProgram(0);
+}
+
+std::string ReleaseCheck::noSuitableBrowserText(const std::string& siteName) {
+    std::string text = kNoBrowserText;
+    NatTextHandler::AddLineBreaks(2, text);
+    return text + "Please visit " + siteName + " from your default web browser.";
 }
 
 std::string ReleaseCheck::announcement(const std::string& release,

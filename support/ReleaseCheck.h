@@ -55,6 +55,9 @@ public:
     // reach it), then end the program without saving.
     void goToDownloadPage();
 
+    // The warning when no browser opens a vendor page: it names the site so
+    // the user can go there by hand.
+    static std::string noSuitableBrowserText(const std::string& siteName);
     static std::string announcement(const std::string& release, const std::string& downloadPageUrl);
 
 private:

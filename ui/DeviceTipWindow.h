@@ -26,7 +26,6 @@ public:
     void closeTip(bool fromTimer);
 
     const TipContents& contents() const { return contents_; }
-    const TipContents::Layout& tipLayout() const { return layout_; }
     QRect gaugeRect() const;
     bool closeTimerActive() const { return closeTimer_.isActive(); }
 

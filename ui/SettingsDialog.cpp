@@ -26,18 +26,8 @@ namespace {
 
 constexpr int kCaptionWidth = 110; // text fields line up after their captions
 
-const SettingsModel::CheckControl& checkControl(const std::string& caption) {
-    for (const auto& control : SettingsModel::checkControls())
-        if (caption == control.caption)
-            return control;
-    throw std::invalid_argument("no check box " + caption);
-}
-
-const SettingsModel::TextControl& textControl(const std::string& caption) {
-    for (const auto& control : SettingsModel::textControls())
-        if (caption == control.caption)
-            return control;
-    throw std::invalid_argument("no text field " + caption);
+QString pageTitle(SettingsModel::Page page) {
+    return toQString(SettingsModel::kPageTitles.at(static_cast<std::size_t>(page)));
 }
 
 QSlider* makeTrackBar(int minimum, int maximum, QWidget* parent) {
@@ -68,14 +58,14 @@ SettingsDialog::SettingsDialog(Settings& settings, SettingsFile& settingsFile, S
       skins_(skins), skinFolder_(std::move(skinFolder)), vendorPages_(vendorPages) {
     setWindowTitle(QStringLiteral("Settings"));
     pages_ = new QTabWidget(this);
-    pages_->addTab(makeGeneralPage(), QStringLiteral("General"));
-    pages_->addTab(makeMessagesPage(), QStringLiteral("Message Notification"));
-    pages_->addTab(makeRunFilePage(), QStringLiteral("Run File"));
-    pages_->addTab(makeAudioPage(), QStringLiteral("Audio Alert"));
-    pages_->addTab(makePrintPage(), QStringLiteral("Print Report"));
-    pages_->addTab(makeEMailPage(), QStringLiteral("E-Mail"));
-    pages_->addTab(makeSmsPage(), QStringLiteral("SMS"));
-    pages_->addTab(makeSkinsPage(), QStringLiteral("Skins"));
+    pages_->addTab(makeGeneralPage(), pageTitle(Page::General));
+    pages_->addTab(makeMessagesPage(), pageTitle(Page::Messages));
+    pages_->addTab(makeRunFilePage(), pageTitle(Page::RunFile));
+    pages_->addTab(makeAudioPage(), pageTitle(Page::Audio));
+    pages_->addTab(makePrintPage(), pageTitle(Page::Print));
+    pages_->addTab(makeEMailPage(), pageTitle(Page::EMail));
+    pages_->addTab(makeSmsPage(), pageTitle(Page::Sms));
+    pages_->addTab(makeSkinsPage(), pageTitle(Page::Skins));
     // All eight page tabs in view, without scroll arrows.
     pages_->setUsesScrollButtons(false);
     pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 24);
@@ -269,7 +259,7 @@ QWidget* SettingsDialog::makeSkinsPage() {
 }
 
 void SettingsDialog::addCheck(QVBoxLayout& layout, const char* caption) {
-    const SettingsModel::CheckControl& control = checkControl(caption);
+    const SettingsModel::CheckControl& control = SettingsModel::checkControl(caption);
     auto* box = new QCheckBox(QString::fromLatin1(caption), layout.parentWidget());
     connect(box, &QCheckBox::clicked, this,
             [this, &control](bool checked) { model_.setChecked(control, checked); });
@@ -278,7 +268,7 @@ void SettingsDialog::addCheck(QVBoxLayout& layout, const char* caption) {
 }
 
 void SettingsDialog::addText(QVBoxLayout& layout, const char* caption, const QString& note) {
-    const SettingsModel::TextControl& control = textControl(caption);
+    const SettingsModel::TextControl& control = SettingsModel::textControl(caption);
     QWidget* page = layout.parentWidget();
     auto* edit = new QLineEdit(page);
     connect(edit, &QLineEdit::textEdited, this, [this, edit, &control](const QString& typed) {

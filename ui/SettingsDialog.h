@@ -58,7 +58,6 @@ public:
     QSlider& thresholdBar() const { return *threshold_; }
     QLabel& intervalLabel() const { return *intervalLabel_; }
     QLabel& thresholdLabel() const { return *thresholdLabel_; }
-    QCheckBox& checkBox(const std::string& caption) const { return *checks_.at(caption); }
     QCheckBox& audioBox(AudioAlert mode) const;
     QLineEdit& textField(const std::string& caption) const { return *texts_.at(caption); }
     QLineEdit& passwordField() const { return *password_; }

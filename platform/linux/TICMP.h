@@ -42,7 +42,6 @@ public:
     std::uint32_t Address() const { return address_; }
     const std::string& Host() const { return host_; }
     std::int32_t DataSize() const { return dataSize_; }
-    std::uint32_t TimeOut() const { return timeOut_; }
     std::uint32_t TTL() const { return ttl_; }
     bool usesRawSocket() const { return raw_; }
     // The data of the request SendEcho sends with the current DataSize.

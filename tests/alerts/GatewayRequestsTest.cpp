@@ -7,6 +7,7 @@
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/Settings.h"
+#include "fakes/DeviceListOf.h"
 #include "fakes/FakeEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,7 @@
 namespace tally {
 namespace {
 
-DeviceList listOf(std::initializer_list<const char*> lines) {
-    DeviceList devices;
-    for (const char* line : lines)
-        devices.append(DeviceLine(line));
-    return devices;
-}
+using test::deviceListOf;
 
 TEST(GatewayRequestsTest, BuildsTheThreeRequestFormsWithFieldsAsTheyAre) {
     EXPECT_EQ(GatewayRequests::email("G", "a@x.example;b@y.example", "body|"),
@@ -31,8 +27,8 @@ TEST(GatewayRequestsTest, BuildsTheThreeRequestFormsWithFieldsAsTheyAre) {
 }
 
 TEST(GatewayRequestsTest, StatusEMailBodyHasFourItemsPerDeviceAndFourBarsPerGap) {
-    const DeviceList devices = listOf({"Router,192.168.1.1,Yes,,,No,", DeviceLine::kGapText,
-                                       "Mail,mail,Yes,%>10,/srv,No,", "Web,web,Yes,,,No,"});
+    const DeviceList devices = deviceListOf({"Router,192.168.1.1,Yes,,,No,", DeviceLine::kGapText,
+                                             "Mail,mail,Yes,%>10,/srv,No,", "Web,web,Yes,,,No,"});
     AlertState alerts;
     alerts.failedNow = "Router";
     alerts.lowDiskNow = "Mail, Web";
@@ -44,7 +40,7 @@ TEST(GatewayRequestsTest, StatusEMailBodyHasFourItemsPerDeviceAndFourBarsPerGap)
 }
 
 TEST(GatewayRequestsTest, NamesAreFoundByPlainOccurrenceInTheLists) {
-    const DeviceList devices = listOf({"PC,pc,Yes,,,No,", "PC2,pc2,Yes,,,No,"});
+    const DeviceList devices = deviceListOf({"PC,pc,Yes,,,No,", "PC2,pc2,Yes,,,No,"});
     AlertState alerts;
     alerts.failedNow = "PC2";
     EXPECT_EQ(GatewayRequests::statusSmsText(devices, alerts), "PC (Failed)%0APC2 (Failed)%0A");
@@ -53,7 +49,7 @@ TEST(GatewayRequestsTest, NamesAreFoundByPlainOccurrenceInTheLists) {
 }
 
 TEST(GatewayRequestsTest, StatusSmsTextHasOnePartPerConditionInListOrder) {
-    const DeviceList devices = listOf(
+    const DeviceList devices = deviceListOf(
         {"A,a,Yes,,,No,", DeviceLine::kGapText, "B,b,Yes,,,No,", "C,c,Yes,,,No,", "D,d,Yes,,,No,"});
     AlertState alerts;
     alerts.failedNow = "C, A";
@@ -132,7 +128,7 @@ protected:
         settings.smsUser = "user";
         settings.smsPassword = "secret";
         settings.emailAddr = "admin@x.example";
-        devices = listOf({"A,a,Yes,,,No,", "B,b,Yes,,,No,"});
+        devices = deviceListOf({"A,a,Yes,,,No,", "B,b,Yes,,,No,"});
     }
 
     Settings settings;

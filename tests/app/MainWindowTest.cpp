@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, ResumingAlarmsStopsTheSoundAndSuspendingDoesNot) {
     EXPECT_TRUE(sound.calls.empty());
     suspend->trigger();
     EXPECT_FALSE(bar.commands().alarmsSuspended());
-    EXPECT_EQ(sound.calls, std::vector<std::string>{"stop"});
+    EXPECT_EQ(sound.calls, std::vector<std::string>{"stop sound"});
 }
 
 TEST_F(MainWindowTest, WindowCommandsLogAndWaitForTheCycle) {

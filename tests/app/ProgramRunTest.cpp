@@ -1,6 +1,7 @@
 // Runs the real executable from a temporary program folder, offscreen, and
 // ends it with SIGTERM as a logout or a service manager would.
 
+#include "fakes/PollUntil.h"
 #include "fakes/TemporaryFolder.h"
 
 #include <chrono>
@@ -58,13 +59,7 @@ protected:
     }
 
     bool waitForFirstCycle() const {
-        const auto limit = std::chrono::steady_clock::now() + 15s;
-        while (fs::exists(folder.path() / "skins" / "marker.zip")) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+        return pollUntil([&] { return !fs::exists(folder.path() / "skins" / "marker.zip"); }, 15s);
     }
 
     // The exit code, or nothing when the program did not end within the limit
@@ -72,13 +67,9 @@ protected:
     std::optional<int> terminateAndWait(std::chrono::milliseconds after) {
         std::this_thread::sleep_for(after);
         ::kill(pid_, SIGTERM);
-        const auto limit = std::chrono::steady_clock::now() + 15s;
         int status = 0;
-        while (std::chrono::steady_clock::now() < limit) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
-                return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : -1;
-            std::this_thread::sleep_for(20ms);
-        }
+        if (pollUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15s))
+            return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : -1;
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
         return std::nullopt;
@@ -86,15 +77,15 @@ protected:
 
     // True once the journal holds this line, within the limit.
     bool waitForJournalLine(const std::string& line) const {
-        const auto limit = std::chrono::steady_clock::now() + 15s;
-        while (std::chrono::steady_clock::now() < limit) {
-            std::istringstream lines(folder.read("journal.txt"));
-            for (std::string each; std::getline(lines, each);)
-                if (each == line)
-                    return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return pollUntil(
+            [&] {
+                std::istringstream lines(folder.read("journal.txt"));
+                for (std::string each; std::getline(lines, each);)
+                    if (each == line)
+                        return true;
+                return false;
+            },
+            15s);
     }
 
     TemporaryFolder folder;

@@ -1,25 +1,24 @@
 #include "core/DeviceList.h"
 
+#include "fakes/DeviceListOf.h"
+
 #include <gtest/gtest.h>
 
 namespace tally {
 namespace {
 
-DeviceList listOf(std::initializer_list<const char*> lines) {
-    DeviceList list;
-    for (const char* line : lines)
-        list.append(DeviceLine(line));
-    return list;
-}
+using test::deviceListOf;
 
 TEST(DeviceListTest, CheckableIndexList) {
-    EXPECT_EQ(listOf({}).checkableIndexList(), "");
-    EXPECT_EQ(listOf({" , , , , ,,", " , , , , ,,"}).checkableIndexList(), "");
-    EXPECT_EQ(listOf({"a,host1,No,,,No,", " , , , , ,,", "c,host3,No,,,No,"}).checkableIndexList(),
-              "0,2");
-    EXPECT_EQ(listOf({"a,h1,No,,,No,", "b,host,No,,,No,", "c,h,No,,,No,", "d,1.2.3.4,No,,,No,"})
-                  .checkableIndexList(),
-              "1,3");
+    EXPECT_EQ(deviceListOf({}).checkableIndexList(), "");
+    EXPECT_EQ(deviceListOf({" , , , , ,,", " , , , , ,,"}).checkableIndexList(), "");
+    EXPECT_EQ(
+        deviceListOf({"a,host1,No,,,No,", " , , , , ,,", "c,host3,No,,,No,"}).checkableIndexList(),
+        "0,2");
+    EXPECT_EQ(
+        deviceListOf({"a,h1,No,,,No,", "b,host,No,,,No,", "c,h,No,,,No,", "d,1.2.3.4,No,,,No,"})
+            .checkableIndexList(),
+        "1,3");
 }
 
 TEST(DeviceListTest, EntriesBeyondCapacityAreKeptButNotChecked) {

@@ -6,6 +6,7 @@
 #include "core/EventLog.h"
 #include "core/Settings.h"
 #include "fakes/AlertRecorder.h"
+#include "fakes/EventLogMessages.h"
 #include "fakes/FakeClock.h"
 #include "reboot/RebootSchedule.h"
 
@@ -34,7 +35,7 @@ struct AlertBench {
 
     AlertBench() {
         log.setLineAddedHandler([this](const std::string& line) {
-            recorder.calls.push_back("log " + line.substr(line.find(":> ") + 3));
+            recorder.calls.push_back("log " + messageOf(line));
         });
         reboots.setProgramFolder("/opt/tally/");
     }

@@ -2,13 +2,12 @@
 
 #include "alerts/StatusNotifier.h"
 #include "alerts/StatusPrinter.h"
-#include "core/TileBoard.h"
+#include "fakes/FakeTileBoard.h"
+#include "fakes/RecordingSoundPlayer.h"
 #include "fakes/RecordingUi.h"
 #include "platform/ProgramStarter.h"
-#include "platform/SoundPlayer.h"
 #include "reboot/QuietPeriodTimer.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,41 +19,6 @@ namespace tally::test {
 class AlertRecorder {
 public:
     using Calls = std::vector<std::string>;
-
-    class Tiles : public TileBoard {
-    public:
-        explicit Tiles(Calls& calls) : calls_(calls) {}
-        std::map<int, std::string> tips;
-        bool checking = false;
-        void setTileState(int, TileState) override {}
-        TileState tileState(int) const override { return TileState::Unknown; }
-        void setTipData(int device, const std::string& tipData) override { tips[device] = tipData; }
-        std::string tipData(int device) const override {
-            const auto found = tips.find(device);
-            return found == tips.end() ? std::string() : found->second;
-        }
-        void showHighlighter(int, int) override { checking = true; }
-        void bringHighlighterToFront() override {}
-        void hideHighlighter() override {
-            checking = false;
-            calls_.push_back("hide highlighter");
-        }
-        bool isChecking() const override { return checking; }
-
-    private:
-        Calls& calls_;
-    };
-
-    class Sound : public SoundPlayer {
-    public:
-        explicit Sound(Calls& calls) : calls_(calls) {}
-        void playOnce(const std::string& file) override { calls_.push_back("play once " + file); }
-        void playLooped(const std::string& file) override { calls_.push_back("loop " + file); }
-        void stop() override { calls_.push_back("stop sound"); }
-
-    private:
-        Calls& calls_;
-    };
 
     class Programs : public ProgramStarter {
     public:
@@ -107,8 +71,8 @@ public:
 
     RecordingUi ui; // message boxes ("warning: ", "info: ") and the check timer
     Calls& calls = ui.calls;
-    Tiles tiles{calls};
-    Sound sound{calls};
+    FakeTileBoard tiles{calls};
+    RecordingSoundPlayer sound{calls};
     Programs programs{calls};
     Notifier notifier{calls};
     Printer printer{calls};

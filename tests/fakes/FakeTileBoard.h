@@ -8,9 +8,14 @@
 
 namespace tally::test {
 
-// Tiles and highlighter in memory; records highlighter moves in order.
+// Tiles and highlighter in memory; records highlighter moves in order. Given
+// a list, it also writes "hide highlighter" there, in order with whatever else
+// records into that list.
 class FakeTileBoard : public TileBoard {
 public:
+    FakeTileBoard() = default;
+    explicit FakeTileBoard(std::vector<std::string>& calls) : calls_(&calls) {}
+
     std::map<int, TileState> states;
     std::map<int, std::string> tips;
     std::vector<std::string> highlights; // "first-last" per showHighlighter
@@ -31,8 +36,15 @@ public:
         highlights.push_back(std::to_string(firstDevice) + "-" + std::to_string(lastDevice));
     }
     void bringHighlighterToFront() override {}
-    void hideHighlighter() override { shown = false; }
+    void hideHighlighter() override {
+        shown = false;
+        if (calls_)
+            calls_->push_back("hide highlighter");
+    }
     bool isChecking() const override { return shown; }
+
+private:
+    std::vector<std::string>* calls_ = nullptr;
 };
 
 } // namespace tally::test

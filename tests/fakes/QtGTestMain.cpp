@@ -1,6 +1,6 @@
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 // Test entry for window tests: one QApplication for the whole run, on the
 // offscreen platform unless the caller chose another (Xvfb, say).

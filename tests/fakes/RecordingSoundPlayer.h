@@ -7,14 +7,21 @@
 
 namespace tally::test {
 
-// Writes what it was asked to play or stop into one list.
+// Writes what it was asked to play or stop into a list of its own, or into
+// one it shares with other recorders.
 class RecordingSoundPlayer : public SoundPlayer {
-public:
-    std::vector<std::string> calls;
+private:
+    std::vector<std::string> own_;
 
-    void playOnce(const std::string& file) override { calls.push_back("once " + file); }
-    void playLooped(const std::string& file) override { calls.push_back("looped " + file); }
-    void stop() override { calls.push_back("stop"); }
+public:
+    RecordingSoundPlayer() : calls(own_) {}
+    explicit RecordingSoundPlayer(std::vector<std::string>& shared) : calls(shared) {}
+
+    std::vector<std::string>& calls;
+
+    void playOnce(const std::string& file) override { calls.push_back("play once " + file); }
+    void playLooped(const std::string& file) override { calls.push_back("loop " + file); }
+    void stop() override { calls.push_back("stop sound"); }
 };
 
 } // namespace tally::test

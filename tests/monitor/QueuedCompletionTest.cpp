@@ -9,18 +9,10 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 
 namespace tally {
 namespace {
-
-// Processes events until done() or the deadline; returns done().
-template <typename Done> bool processEventsUntil(Done done, int milliseconds = 10000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 TEST(QueuedCompletionTest, CallsFromWorkersRunOnTheInterfaceThreadInOrder) {
     QueuedCompletion handOver;
@@ -35,7 +27,7 @@ TEST(QueuedCompletionTest, CallsFromWorkersRunOnTheInterfaceThreadInOrder) {
     });
     worker.join();
     EXPECT_TRUE(ran.empty()); // nothing runs before the event loop does
-    ASSERT_TRUE(processEventsUntil([&] { return ran.size() == 5; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 5; }, 10000));
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
     for (const auto& id : ranOn)
         EXPECT_EQ(id, std::this_thread::get_id());
@@ -66,7 +58,7 @@ TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
                         TLogStatus&) { lines.push_back(msg); };
     checker.OnLink = [&](THostChecker&) { ++links; };
     checker.StartCheck();
-    ASSERT_TRUE(processEventsUntil([&] { return links == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return links == 1; }, 10000));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("Ping for 127.0.0.1, received 1 bytes from 127.0.0.1 in ", 0), 0u)
         << lines[0];
@@ -89,7 +81,7 @@ TEST(QueuedCompletionTest, QuittingDuringACheckDropsItsResults) {
         checker.OnNoLink = [&](THostChecker&) { ++events; };
         checker.StartCheck();
     } // the program ends its checker and hand-over with the pings under way
-    ASSERT_TRUE(processEventsUntil([] { return TPingThread::running() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TPingThread::running() == 0; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(events, 0);
 }

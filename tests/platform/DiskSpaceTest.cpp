@@ -1,3 +1,4 @@
+#include "fakes/PollUntil.h"
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/TimeLimitedDiskSpace.h"
@@ -90,8 +91,7 @@ TEST(TimeLimitedDiskSpaceTest, AHungShareIsUnreadableAndMeasuredAgainOnceItAnswe
     EXPECT_EQ(stuck->calls(), 1);
 
     stuck->release();
-    for (int wait = 0; wait < 1000 && disks.hungMeasurements() != 0; ++wait)
-        std::this_thread::sleep_for(5ms);
+    test::pollUntil([&] { return disks.hungMeasurements() == 0; }, 5s, 5ms);
     ASSERT_EQ(disks.hungMeasurements(), 0);
     const DiskMeasurement later = disks.measure("/hung");
     EXPECT_EQ(later.totalBytes, 100);
@@ -105,8 +105,7 @@ TEST(TimeLimitedDiskSpaceTest, AHungShareDoesNotHoldUpItsOwner) {
         EXPECT_EQ(disks.measure("/hung").freeBytes, -1);
     } // gone while its worker still waits
     stuck->release();
-    for (int wait = 0; wait < 1000 && stuck.use_count() > 1; ++wait)
-        std::this_thread::sleep_for(5ms);
+    test::pollUntil([&] { return stuck.use_count() == 1; }, 5s, 5ms);
     EXPECT_EQ(stuck.use_count(), 1); // the worker has finished and let go
 }
 

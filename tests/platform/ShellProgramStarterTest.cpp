@@ -1,5 +1,6 @@
 #include "platform/linux/ShellProgramStarter.h"
 
+#include "fakes/PollUntil.h"
 #include "fakes/TemporaryFolder.h"
 #include "support/ShellQuote.h"
 
@@ -16,13 +17,14 @@ namespace {
 
 // Waits (bounded) until the file exists and holds a complete line.
 std::string awaitLine(const test::TemporaryFolder& folder, const std::string& name) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const std::string text = folder.read(name);
-        if (!text.empty() && text.back() == '\n')
-            return text;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return "(nothing after 5 s)";
+    std::string text;
+    const bool complete = test::pollUntil(
+        [&] {
+            text = folder.read(name);
+            return !text.empty() && text.back() == '\n';
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(25));
+    return complete ? text : "(nothing after 5 s)";
 }
 
 TEST(ShellProgramStarterTest, TheShellRunsTheWholeCommandLine) {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sched.h>
 #include <string>
-#include <grp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -309,8 +309,8 @@ TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::string said = "constructed";
-        if (::unshare(CLONE_NEWNET) != 0 || ::setgroups(0, nullptr) != 0 ||
-            ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        if (::unshare(CLONE_NEWNET) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+            ::setuid(65534) != 0) {
             said = "setup failed";
         } else {
             try {

@@ -1,4 +1,5 @@
 #include "fakes/AlertBench.h"
+#include "fakes/PollUntil.h"
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/ShellProgramStarter.h"
 #include "support/ShellQuote.h"
@@ -239,11 +240,9 @@ public:
             pid_ = 0;
             return "cannot start the SSH server";
         }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (accepts(port))
-                return {};
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (test::pollUntil([&] { return accepts(port); }, std::chrono::seconds(5),
+                            std::chrono::milliseconds(50)))
+            return {};
         return "the SSH server did not come up: " + folder_.read("sshd.log");
     }
 
@@ -341,8 +340,8 @@ TEST(RemoteRestartHelperTest, ScheduledRebootReachesTheDeviceThroughTheDetachedH
     schedule.runRebootSchedule();
 
     const std::filesystem::path recorded = server.folder().pathOf("recorded");
-    for (int attempt = 0; attempt < 200 && !std::filesystem::exists(recorded); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test::pollUntil([&] { return std::filesystem::exists(recorded); }, std::chrono::seconds(10),
+                    std::chrono::milliseconds(50));
     ::unsetenv("TALLY_RESTART_SSH_CONFIG");
     ::unsetenv("TALLY_RESTART_COMMAND");
     EXPECT_EQ(server.folder().read("recorded"), "TallyLamp Restart Requested.\n");

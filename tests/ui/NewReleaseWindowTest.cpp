@@ -3,8 +3,8 @@
 #include "alerts/GatewayRequests.h"
 #include "alerts/VendorWebHost.h"
 #include "core/Settings.h"
+#include "fakes/FakeBrowserOpener.h"
 #include "fakes/LocalHttpServer.h"
-#include "fakes/RecordingBrowser.h"
 #include "fakes/RecordingUi.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/linux/SystemClock.h"
@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -44,7 +43,7 @@ protected:
     WebPageFetcher fetcher{http, clock, QtUiWait::make({})};
     Settings settings;
     int saves = 0;
-    test::RecordingBrowser browser;
+    test::FakeBrowserOpener browser;
     test::RecordingUi ui;
     NewReleaseWindow window;
     ReleaseCheck check{settings,
@@ -110,11 +109,7 @@ TEST_F(NewReleaseWindowTest, TheTimerRunsTheCheckAndOkSavesTheSettings) {
     EXPECT_TRUE(window.checkTimer().isSingleShot());
     EXPECT_EQ(window.checkTimer().interval(), 10'000);
     window.checkTimer().start(20); // the test does not wait ten seconds
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!window.isVisible() && elapsed.elapsed() < 5000)
-        QtUiWait::processEventsOnce();
-    ASSERT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
     EXPECT_EQ(window.message()->text(),
               QStringLiteral("Tally Lamp v2.30\nFaster checks has now been released!\n\n") +
                   QString::fromStdString(host.downloadPageUrl()));

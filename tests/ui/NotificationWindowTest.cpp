@@ -5,6 +5,7 @@
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/Settings.h"
+#include "fakes/EventLogMessages.h"
 #include "fakes/FakeClock.h"
 #include "fakes/LocalHttpServer.h"
 #include "platform/linux/QtHttpClient.h"
@@ -16,27 +17,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 
 namespace tally {
 namespace {
 
 using Answer = test::LocalHttpServer::Answer;
-
-// Runs the event loop until condition holds or milliseconds have passed.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition() && elapsed.elapsed() < milliseconds)
-        QtUiWait::processEventsOnce();
-    return condition();
-}
-
-std::vector<std::string> messagesOf(const EventLog& log) {
-    std::vector<std::string> messages;
-    for (const std::string& line : log.lines())
-        messages.push_back(line.substr(line.find(":> ") + 3));
-    return messages;
-}
+using test::messagesOf;
 
 class NotificationWindowTest : public testing::Test {
 protected:
@@ -145,12 +132,13 @@ TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
         });
         const std::size_t before = log.lines().size();
         notifier.sendTestEMail(settings);
-        ASSERT_TRUE(waitUntil([&] { return log.lines().size() > before; })) << c.answer.body;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() > before; }, 15000))
+            << c.answer.body;
         EXPECT_EQ(messagesOf(log).back(), c.logged) << c.answer.status << " " << c.answer.body;
         EXPECT_EQ(window.progressBar()->value(), 100);
         EXPECT_TRUE(window.hideTimer().isActive());
     }
-    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 15000));
     EXPECT_EQ(window.progressBar()->value(), 0);
 }
 

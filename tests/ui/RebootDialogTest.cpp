@@ -2,6 +2,7 @@
 
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
+#include "fakes/EventLogMessages.h"
 #include "fakes/FakeClock.h"
 #include "fakes/RecordingCommandRunner.h"
 #include "fakes/RecordingQuietPeriod.h"
@@ -40,12 +41,7 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualItemRect(list->item(row)).center());
     }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> texts;
-        for (const std::string& line : log.lines())
-            texts.push_back(line.substr(line.find(":> ") + 3));
-        return texts;
-    }
+    std::vector<std::string> messages() const { return test::messagesOf(log); }
 
     DeviceList devices;
     test::FakeClock clock;

@@ -24,13 +24,6 @@ struct SettingsModelFixture : ::testing::Test {
     SettingsFileHarness harness;
     RecordingDialogHost host{harness.ui.calls};
     SettingsModel model{harness.settings, harness.file, harness.ui, harness.ui, harness.log, host};
-
-    const SettingsModel::TextControl& textControl(const std::string& caption) {
-        for (const auto& control : SettingsModel::textControls())
-            if (caption == control.caption)
-                return control;
-        throw std::invalid_argument(caption);
-    }
 };
 
 TEST(SettingsModelLabels, TrackBarLabels) {
@@ -61,7 +54,7 @@ TEST_F(SettingsModelFixture, TextFieldsFilterAndMarkAsTheirKindSays) {
     };
     for (const Case& c : cases) {
         harness.ui.calls.clear();
-        const auto& control = textControl(c.caption);
+        const auto& control = SettingsModel::textControl(c.caption);
         model.ok();
         ASSERT_FALSE(model.changed());
         EXPECT_EQ(model.editText(control, c.typed), c.stored) << c.caption;
@@ -122,7 +115,7 @@ struct PagesFixture : ::testing::Test {
     EventLog log{clock};
     RecordingDialogHost host{calls};
     FakeBrowserOpener browser;
-    VendorPages pages{"http://tally.example/", browser, ui, log, host};
+    VendorPages pages{VendorWebHost{"http://tally.example/"}, browser, ui, log, host};
 };
 
 TEST_F(PagesFixture, VendorPagesOpenTheirAddressesOrWarn) {

@@ -16,10 +16,6 @@ struct PixelRect {
     int height = 0;
     int right() const { return left + width; }
     int bottom() const { return top + height; }
-    // Edges included on all four sides.
-    bool containsInclusive(int x, int y) const {
-        return left <= x && x <= right() && top <= y && y <= bottom();
-    }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/models/TypedTextFilter.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tally {
 
@@ -49,6 +50,20 @@ const std::vector<SettingsModel::TextControl>& SettingsModel::textControls() {
         {Page::Sms, "Tel Numbers(s):", &S::smsNum, TextKind::Filtered, true},
     };
     return controls;
+}
+
+const SettingsModel::CheckControl& SettingsModel::checkControl(const std::string& caption) {
+    for (const auto& control : checkControls())
+        if (caption == control.caption)
+            return control;
+    throw std::invalid_argument("no check box " + caption);
+}
+
+const SettingsModel::TextControl& SettingsModel::textControl(const std::string& caption) {
+    for (const auto& control : textControls())
+        if (caption == control.caption)
+            return control;
+    throw std::invalid_argument("no text field " + caption);
 }
 
 SettingsModel::SettingsModel(Settings& settings, SettingsFile& settingsFile, SkinList& skins,

@@ -56,6 +56,9 @@ public:
     static const std::vector<CheckControl>& checkControls();
     // Every text and file-name field but the password.
     static const std::vector<TextControl>& textControls();
+    // The control of that caption; std::invalid_argument for an unknown one.
+    static const CheckControl& checkControl(const std::string& caption);
+    static const TextControl& textControl(const std::string& caption);
 
     SettingsModel(Settings& settings, SettingsFile& settingsFile, SkinList& skins,
                   MessageBoxes& messages, EventLog& log, DialogHost& host);

@@ -3,46 +3,29 @@
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
 #include "platform/BrowserOpener.h"
-#include "support/NatTextHandler.h"
+#include "support/ReleaseCheck.h"
 #include "ui/models/DialogHost.h"
 
 #include <string_view>
 
 namespace tally {
 
-VendorPages::VendorPages(std::string webHost, BrowserOpener& browser, MessageBoxes& messages,
+VendorPages::VendorPages(VendorWebHost webHost, BrowserOpener& browser, MessageBoxes& messages,
                          EventLog& log, DialogHost& host)
     : webHost_(std::move(webHost)), browser_(browser), messages_(messages), log_(log), host_(host) {
-    while (!webHost_.empty() && webHost_.back() == '/')
-        webHost_.pop_back();
-}
-
-std::string VendorPages::pageAddress(const std::string& query) const {
-    return webHost_ + "/cgi-bin/default.pl" + query;
-}
-
-std::string VendorPages::siteName() const {
-    const std::size_t scheme = webHost_.find("://");
-    return scheme == std::string::npos ? webHost_ : webHost_.substr(scheme + 3);
-}
-
-std::string VendorPages::noSuitableBrowserText() const {
-    std::string text = "Unable to detect a suitable web browser!";
-    NatTextHandler::AddLineBreaks(2, text);
-    return text + "Please visit " + siteName() + " from your default web browser.";
 }
 
 void VendorPages::openOnlineHelp(bool versionHistoryShowing) {
-    if (!browser_.openUrl(pageAddress(kOnlineHelpQuery)) && !versionHistoryShowing)
-        messages_.warning(noSuitableBrowserText());
+    if (!browser_.openUrl(webHost_.pageUrl(kOnlineHelpQuery)) && !versionHistoryShowing)
+        messages_.warning(ReleaseCheck::noSuitableBrowserText(webHost_.siteName()));
 }
 
 void VendorPages::openSignup() {
-    openOrWarn(pageAddress(kSignupQuery));
+    openOrWarn(webHost_.pageUrl(kSignupQuery));
 }
 
 void VendorPages::openMoreSkins() {
-    openOrWarn(pageAddress(kMoreSkinsQuery));
+    openOrWarn(webHost_.pageUrl(kMoreSkinsQuery));
 }
 
 void VendorPages::openHelpFile(const std::string& programFolder) {

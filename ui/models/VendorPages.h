@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alerts/VendorWebHost.h"
+
 #include <string>
 
 namespace tally {
@@ -19,16 +21,8 @@ public:
     // The local help page, in the program folder.
     static constexpr const char* kHelpPage = "help/index.html";
 
-    // webHost: scheme and host of the vendor's web host, such as
-    // "http://www.example.com".
-    VendorPages(std::string webHost, BrowserOpener& browser, MessageBoxes& messages, EventLog& log,
-                DialogHost& host);
-
-    // The address of a page under "/cgi-bin/default.pl".
-    std::string pageAddress(const std::string& query) const;
-    // The web host without its scheme, as the user would type it.
-    std::string siteName() const;
-    std::string noSuitableBrowserText() const;
+    VendorPages(VendorWebHost webHost, BrowserOpener& browser, MessageBoxes& messages,
+                EventLog& log, DialogHost& host);
 
     // With no browser the user is told, unless the version history shows.
     void openOnlineHelp(bool versionHistoryShowing);
@@ -44,7 +38,7 @@ public:
 private:
     void openOrWarn(const std::string& address);
 
-    std::string webHost_;
+    VendorWebHost webHost_;
     BrowserOpener& browser_;
     MessageBoxes& messages_;
     EventLog& log_;

@@ -217,12 +217,15 @@ void SettingsFile::finishReading() {
     links_.checkTimer.start();
 }
 
-bool SettingsFile::SaveSettings() {
+bool SettingsFile::SaveSettings(FailureReport report) {
     links_.log.addToLog("SETTINGS: Saved");
     const std::string error = links_.files.writeFileReplacing(filePath(), formatted());
     if (error.empty())
         return true;
-    links_.messages.error("The settings could not be saved.\r\n" + error);
+    if (report == FailureReport::LogOnly)
+        links_.log.addToLog("SETTINGS: Not saved, " + error);
+    else
+        links_.messages.error("The settings could not be saved.\r\n" + error);
     return false;
 }
 

@@ -44,6 +44,10 @@ public:
         "Can not find INI file!\r\nTo create a new INI file, you must first save your default "
         "settings.";
 
+    // How a failed save is reported: in an error box the user answers, or,
+    // when nobody can answer (the session is ending), in the event log only.
+    enum class FailureReport { MessageBox, LogOnly };
+
     enum class LoadResult {
         Read,            // the whole file was applied
         ReadWithWarning, // stopped early or could not be read; what was read is kept
@@ -60,7 +64,7 @@ public:
 
     // Writes the whole file from the current state. False when it could not
     // be written; the previous file is then left as it was.
-    bool SaveSettings();
+    bool SaveSettings(FailureReport report = FailureReport::MessageBox);
 
     // Copies the file to "TallyLamp.220" unless that copy exists already.
     bool MakeBackupCopy();

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 cmake --build build --parallel --target tallylamp >/dev/null
 folder="$(mktemp -d)"
-trap 'kill -TERM "$program" 2>/dev/null || true; rm -rf "$folder"' EXIT
+trap 'kill -TERM "$program" 2>/dev/null && wait "$program"; rm -rf "$folder"' EXIT
 cp -r build/program/tallylamp build/program/skins "$folder/"
 {
     printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=55"

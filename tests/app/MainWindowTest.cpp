@@ -201,6 +201,18 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNotReplacedOnExit) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "TallyLamp.220"));
 }
 
+TEST_F(MainWindowTest, TheSessionEndsEvenWhenTheSettingsCannotBeSaved) {
+    MainWindow& bar = started();
+    std::filesystem::remove(folder.path() / "TallyLamp.ini");
+    std::filesystem::create_directory(folder.path() / "TallyLamp.ini"); // the save must fail
+    ui.calls.clear();
+    QSignalSpy ended(&bar, &MainWindow::programEnded);
+    bar.endSession();
+    ASSERT_EQ(ended.count(), 1); // no box waits for an answer nobody gives
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_NE(bar.eventLog().lines().back().find("SETTINGS: Not saved, "), std::string::npos);
+}
+
 TEST_F(MainWindowTest, FatalStartsEndTheProgramWithExitCodeZero) {
     struct FatalCase {
         const char* what;

@@ -277,6 +277,15 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
     EXPECT_NE(h.ui.calls[0].find("No space left on device"), std::string::npos);
 }
 
+TEST_F(SettingsFileTest, AFailedSaveNobodyCanAnswerGoesToTheLogOnly) {
+    h.files.writeError = "/opt/tally/TallyLamp.ini: No space left on device";
+    EXPECT_FALSE(h.file.SaveSettings(SettingsFile::FailureReport::LogOnly));
+    EXPECT_TRUE(h.ui.calls.empty()); // no box waits for an answer
+    ASSERT_EQ(h.log.lines().size(), 2u);
+    EXPECT_NE(h.log.lines()[1].find("SETTINGS: Not saved, /opt/tally/TallyLamp.ini: No space"),
+              std::string::npos);
+}
+
 TEST_F(SettingsFileTest, ValuesCannotInjectLines) {
     h.settings.msgDeviceFailTxt = "down\r\nDevice=evil,1.2.3.4,No,,,No,";
     h.devices.append(DeviceLine("two\nlines,host,No,,,No,"));

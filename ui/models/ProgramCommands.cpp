@@ -81,7 +81,10 @@ void ProgramCommands::exitProgram() {
 }
 
 void ProgramCommands::endSession() {
-    if (mayReplaceSettingsFile() && links_.settingsFile.SaveSettings())
+    // Nobody is left to answer a message box: a failed save is logged and the
+    // program ends all the same.
+    if (mayReplaceSettingsFile() &&
+        links_.settingsFile.SaveSettings(SettingsFile::FailureReport::LogOnly))
         links_.settingsFile.MakeBackupCopy();
     links_.programExit.endProgram(0);
 }

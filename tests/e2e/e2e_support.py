@@ -55,21 +55,30 @@ def run(*command, check=True):
 
 
 class SilentHost:
-    """A host at 198.18.0.2 in a network namespace of its own, reached over a
-    veth pair, that ignores ICMP echo until told to answer."""
+    """A host in a network namespace of its own, reached over a veth pair,
+    that ignores ICMP echo until told to answer. Names and the /30 in
+    198.18.0.0/15 come from the process id, so runs side by side (other
+    checkouts, other test programs) do not meet."""
 
-    def __init__(self, namespace="tallye2e"):
-        self.namespace = namespace
-        self.address = "198.18.0.2"
-        run("ip", "netns", "del", namespace, check=False)
-        run("ip", "link", "del", "tle2e0", check=False)
-        run("ip", "netns", "add", namespace)
-        run("ip", "link", "add", "tle2e0", "type", "veth", "peer", "name", "tle2e1")
-        run("ip", "link", "set", "tle2e1", "netns", namespace)
-        run("ip", "addr", "add", "198.18.0.1/30", "dev", "tle2e0")
-        run("ip", "link", "set", "tle2e0", "up")
-        self._inside("ip", "addr", "add", "198.18.0.2/30", "dev", "tle2e1")
-        self._inside("ip", "link", "set", "tle2e1", "up")
+    def __init__(self):
+        pid = os.getpid()
+        suffix = str(pid % 100000)
+        self.namespace = "tallye2e-" + suffix
+        self.outer = "tle2o" + suffix
+        inner = "tle2i" + suffix
+        block = (pid % 16384) * 4
+        prefix = f"198.{18 + block // 65536}.{(block // 256) % 256}."
+        local = prefix + str(block % 256 + 1)
+        self.address = prefix + str(block % 256 + 2)
+        run("ip", "netns", "del", self.namespace, check=False)
+        run("ip", "link", "del", self.outer, check=False)
+        run("ip", "netns", "add", self.namespace)
+        run("ip", "link", "add", self.outer, "type", "veth", "peer", "name", inner)
+        run("ip", "link", "set", inner, "netns", self.namespace)
+        run("ip", "addr", "add", local + "/30", "dev", self.outer)
+        run("ip", "link", "set", self.outer, "up")
+        self._inside("ip", "addr", "add", self.address + "/30", "dev", inner)
+        self._inside("ip", "link", "set", inner, "up")
         self._inside("ip", "link", "set", "lo", "up")
         self.set_answering(False)
 
@@ -82,7 +91,7 @@ class SilentHost:
 
     def close(self):
         run("ip", "netns", "del", self.namespace, check=False)
-        run("ip", "link", "del", "tle2e0", check=False)
+        run("ip", "link", "del", self.outer, check=False)
 
 
 class SmallVolume:

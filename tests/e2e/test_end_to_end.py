@@ -20,7 +20,7 @@ CYCLE_S = 30  # Interval=3, the shortest
 BOX_SEPARATOR = "\n\r\n\r"
 
 
-def settings_text(share_path):
+def settings_text(share_path, silent_address):
     lines = [
         "[Tally Lamp 2.20]",
         "Interval=3",
@@ -42,7 +42,7 @@ def settings_text(share_path):
         "Device=Loop1,127.0.0.1,Yes,mb<4," + share_path + ",No,",
         "Device=Loop2,127.0.0.2,Yes,None, ,No,",
         "Device= , , , , ,,",
-        "Device=Silent,198.18.0.2,Yes,None, ,No,",
+        "Device=Silent," + silent_address + ",Yes,None, ,No,",
         "Device=Named,localhost,Yes,None, ,No,",
     ]
     return "\r\n".join(lines) + "\r\n"
@@ -168,7 +168,7 @@ class EndToEndTest(unittest.TestCase):
     def write_settings(self):
         path = os.path.join(self.folder, "TallyLamp.ini")
         with open(path, "w", encoding="latin-1", newline="") as settings:
-            settings.write(settings_text(self.volume.path))
+            settings.write(settings_text(self.volume.path, self.host.address))
         return path
 
     def gateway_queries(self, code):
@@ -188,7 +188,7 @@ class EndToEndTest(unittest.TestCase):
         self.assertTrue(support.wait_for(lambda: self.gateway_queries("10"), 15))
         self.assertEqual(self.gateway_queries("10")[0],
                          "admin@example.com|Loop1|127.0.0.1|Disk Low|OK|Loop2|127.0.0.2|Unknown"
-                         "|OK|||||Silent|198.18.0.2|Unknown|Failed|Named|localhost|Unknown|OK|")
+                         "|OK|||||Silent|" + self.host.address + "|Unknown|Failed|Named|localhost|Unknown|OK|")
         run.close_open_boxes()
         self.assertTrue(support.wait_for(lambda: run.logged("NOTIFICATION: Success"), 15))
         self.assertEqual([run.tile(i) for i in range(5)], ["Low", "OK", "Space", "Dead", "OK"])
@@ -240,7 +240,7 @@ class EndToEndTest(unittest.TestCase):
             text = saved.read()
         self.assertTrue(text.startswith("[Tally Lamp 2.20]\r\n"))
         self.assertIn("\r\nInterval=3\r\n", text)
-        self.assertIn("\r\nDevice=Silent,198.18.0.2,Yes,None, ,No,\r\n", text)
+        self.assertIn("\r\nDevice=Silent," + self.host.address + ",Yes,None, ,No,\r\n", text)
         self.assertTrue(os.path.isfile(os.path.join(self.folder, "TallyLamp.220")))
 
     def test_second_run_starts_with_the_same_devices_and_options(self):

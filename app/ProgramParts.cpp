@@ -71,8 +71,9 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
             webHost_.downloadPageUrl(), webHost_.siteName()},
         ReleaseCheck::Links{
             [this](const std::string& url) { return fetcher_.FetchText(url, true); },
-            [&main] { main.commands().saveSettings(); }, [this] { return history_->isVisible(); },
-            *newRelease_, *services_.platform.browser, services_.messages, main});
+            [&main] { main.commands().saveSettingsUnasked(); },
+            [this] { return history_->isVisible(); }, *newRelease_, *services_.platform.browser,
+            services_.messages, main});
     newRelease_->setReleaseCheck(releaseCheck_.get());
     connectTestButtons();
 }

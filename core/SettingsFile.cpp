@@ -41,11 +41,10 @@ std::vector<std::string> splitLines(const std::string& content, bool keepLastFra
     return lines;
 }
 
-// A value may not break the line it is written on.
+constexpr const char* kCouldNotReadReason = "the settings file could not be read";
+
 std::string withoutLineBreaks(std::string value) {
-    std::replace(value.begin(), value.end(), '\n', ' ');
-    std::replace(value.begin(), value.end(), '\r', ' ');
-    return value;
+    return SettingsFile::storedText(std::move(value));
 }
 
 void applyFlag(const std::string& value, bool& option) {
@@ -125,8 +124,9 @@ SettingsFile::LoadResult SettingsFile::LoadINI() {
 SettingsFile::LoadResult SettingsFile::readFile() {
     const FileReadResult file = links_.files.readFile(filePath());
     const bool complete = file.status == FileReadResult::Status::Ok;
-    fileLeftUnread_ = file.status == FileReadResult::Status::OpenFailed ||
-                      file.status == FileReadResult::Status::ReadError;
+    const bool leftUnread = file.status == FileReadResult::Status::OpenFailed ||
+                            file.status == FileReadResult::Status::ReadError;
+    unreadReason_ = leftUnread ? kCouldNotReadReason : "";
     if (!complete && file.status != FileReadResult::Status::ReadError)
         return LoadResult::ReadWithWarning;
 
@@ -141,8 +141,12 @@ SettingsFile::LoadResult SettingsFile::readFile() {
 
 SettingsFile::LoadResult SettingsFile::readLines(const std::vector<std::string>& lines) {
     for (std::size_t index = 1; index < lines.size(); ++index) {
-        if (applyLine(lines[index]) == LineOutcome::StopReading)
+        if (applyLine(lines[index]) == LineOutcome::StopReading) {
+            // The lines after this one (devices among them) were never read.
+            unreadReason_ = "reading the settings file stopped at line " +
+                            std::to_string(index + 1) + " (" + lines[index] + ")";
             return LoadResult::ReadWithWarning;
+        }
     }
     return LoadResult::Read;
 }
@@ -220,13 +224,29 @@ void SettingsFile::finishReading() {
 bool SettingsFile::SaveSettings(FailureReport report) {
     links_.log.addToLog("SETTINGS: Saved");
     const std::string error = links_.files.writeFileReplacing(filePath(), formatted());
-    if (error.empty())
+    if (error.empty()) {
+        unreadReason_.clear(); // the file now holds exactly what this run has
         return true;
+    }
     if (report == FailureReport::LogOnly)
         links_.log.addToLog("SETTINGS: Not saved, " + error);
     else
         links_.messages.error("The settings could not be saved.\r\n" + error);
     return false;
+}
+
+std::string SettingsFile::saveQuestion(const std::string& question) const {
+    if (!fileLeftUnread())
+        return question;
+    return "The settings file holds more than this program could read: " + unreadReason_ +
+           ".\r\nSaving replaces the whole file with the settings in use now.\r\n\r\n" + question;
+}
+
+std::string SettingsFile::storedText(std::string value) {
+    // A value may not break the line it is written on.
+    std::replace(value.begin(), value.end(), '\n', ' ');
+    std::replace(value.begin(), value.end(), '\r', ' ');
+    return value;
 }
 
 bool SettingsFile::MakeBackupCopy() {

@@ -72,18 +72,27 @@ public:
     // The file's text as SaveSettings writes it.
     std::string formatted() const;
 
-    // True when the file exists but the last read could not take all of it
-    // (no permission, a folder in its place, an I/O error). Saving then would
-    // replace settings that were never read, so only the user should decide to.
-    bool fileLeftUnread() const { return fileLeftUnread_; }
+    // True when the file exists but the last read did not take all of it: it
+    // could not be opened (no permission, a folder in its place), an I/O error
+    // broke it off, or reading stopped at an Interval or Threshold that is not
+    // a number. Saving then would replace settings that were never read, so
+    // only the user should decide to. A successful save clears it.
+    bool fileLeftUnread() const { return !unreadReason_.empty(); }
+    // Why, for the log: "the settings file could not be read" or where
+    // reading stopped. Empty when nothing was left unread.
+    const std::string& unreadReason() const { return unreadReason_; }
+    // The question a dialog asks before it saves, preceded by a warning that
+    // saving replaces settings that were never read when that is so.
+    std::string saveQuestion(const std::string& question) const;
+
+    // A value as the file stores it: line breaks become spaces.
+    static std::string storedText(std::string value);
 
     std::string filePath() const { return programFolder_ + kFileName; }
     std::string backupFilePath() const { return programFolder_ + kBackupFileName; }
 
 private:
     enum class LineOutcome { Applied, StopReading };
-
-    bool fileLeftUnread_ = false;
 
     LoadResult readFile();
     LoadResult readLines(const std::vector<std::string>& lines);
@@ -94,6 +103,7 @@ private:
     void writeKey(const SettingKey& key, std::string& out) const;
 
     std::string programFolder_;
+    std::string unreadReason_;
     Settings& settings_;
     DeviceList& devices_;
     SettingsFileLinks links_;

@@ -1,15 +1,26 @@
 #include "app/ProgramFolderFixture.h"
+#include "app/ProgramParts.h"
 #include "core/SettingsFile.h"
+#include "ui/DeviceDialog.h"
+#include "ui/DeviceEditorWindow.h"
 #include "ui/DeviceTipWindow.h"
 #include "ui/EventLogWindow.h"
+#include "ui/NewReleaseWindow.h"
+#include "ui/SettingsDialog.h"
 
+#include <functional>
 #include <zip.h>
 
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tally::test {
 namespace {
@@ -199,6 +210,64 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNotReplacedOnExit) {
               0);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "TallyLamp.ini"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "TallyLamp.220"));
+}
+
+TEST_F(MainWindowTest, AFileWhoseReadingStoppedEarlyIsOnlyReplacedOnPurpose) {
+    const std::string text =
+        std::string("[Tally Lamp 2.20]\r\nThreshold=3\r\nInterval=abc\r\n") +
+        "Device=Here,127.0.0.1,Yes,,/,No,\r\nDevice=There,127.0.0.2,No,,,No,\r\n";
+    const std::string why =
+        "14:05:32:> SETTINGS: Not saved, reading the settings file stopped at line 3 "
+        "(Interval=abc).";
+    struct WayOut {
+        const char* what;
+        std::function<void(MainWindow&)> take;
+        bool ends;
+    };
+    const std::vector<WayOut> waysOut = {
+        {"Exit", [](MainWindow& bar) { bar.action(QStringLiteral("Exit"))->trigger(); }, true},
+        {"session end", [](MainWindow& bar) { bar.endSession(); }, true},
+        {"release window OK",
+         [](MainWindow& bar) {
+             NewReleaseWindow& window = bar.parts().newReleaseWindow();
+             window.showRelease("Tally Lamp v2.30 has now been released!");
+             QTest::mouseClick(window.okButton(), Qt::LeftButton);
+         },
+         false},
+    };
+    for (const WayOut& way : waysOut) {
+        main.reset();
+        ui.calls.clear();
+        MainWindow& bar = started(text);
+        ASSERT_EQ(ui.calls.front(), std::string("warning: ") + SettingsFile::kCannotReadText);
+        ASSERT_TRUE(bar.devices().empty()) << "reading stopped before the devices";
+        QSignalSpy ended(&bar, &MainWindow::programEnded);
+        way.take(bar);
+        EXPECT_EQ(ended.count(), way.ends ? 1 : 0) << way.what;
+        EXPECT_EQ(folder.read("TallyLamp.ini"), text) << way.what;
+        EXPECT_EQ(bar.eventLog().lines().back(), why) << way.what;
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "TallyLamp.220")) << way.what;
+    }
+
+    // A dialog's OK tells the user before it asks; "Save Settings" replaces at once.
+    main.reset();
+    ui.calls.clear();
+    MainWindow& bar = started(text);
+    bar.action(QStringLiteral("Settings..."))->trigger();
+    ui.confirmAnswer = false;
+    auto* ok = bar.parts().settingsDialog().findChild<QPushButton*>(QStringLiteral("ok"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(ui.calls.back(),
+              "confirm: The settings file holds more than this program could read: reading the "
+              "settings file stopped at line 3 (Interval=abc).\r\nSaving replaces the whole file "
+              "with the settings in use now.\r\n\r\nDo you wish to save changes now?");
+    EXPECT_EQ(folder.read("TallyLamp.ini"), text);
+    bar.action(QStringLiteral("Save Settings"))->trigger();
+    EXPECT_NE(folder.read("TallyLamp.ini").find("\r\nThreshold=3\r\n"), std::string::npos);
+    EXPECT_EQ(folder.read("TallyLamp.ini").find("Device="), std::string::npos);
+    bar.action(QStringLiteral("Exit"))->trigger(); // the file is the program's own now
+    EXPECT_EQ(bar.eventLog().lines().back(), "14:05:32:> SETTINGS: Saved.");
 }
 
 TEST_F(MainWindowTest, TheSessionEndsEvenWhenTheSettingsCannotBeSaved) {

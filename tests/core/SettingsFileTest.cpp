@@ -39,22 +39,55 @@ TEST_F(SettingsFileTest, UnreadableFileWarnsLikeAMissingOne) {
 
 TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
     struct Case {
+        const char* what;
         FileReadResult::Status status;
-        bool leftUnread;
+        std::string content;
+        std::string reason; // empty: the whole file was taken
     };
+    const std::string couldNot = "the settings file could not be read";
     const Case cases[] = {
-        {FileReadResult::Status::NotFound, false},
-        {FileReadResult::Status::OpenFailed, true},
-        {FileReadResult::Status::ReadError, true},
+        {"no file", FileReadResult::Status::NotFound, "", ""},
+        {"no permission", FileReadResult::Status::OpenFailed, "", couldNot},
+        {"broken off", FileReadResult::Status::ReadError, kHeader, couldNot},
+        {"whole file", FileReadResult::Status::Ok,
+         kHeader + "Interval=4\r\nDevice=a,b,No,,,No,\r\n", ""},
+        {"bad interval", FileReadResult::Status::Ok,
+         kHeader + "SideLock=1\r\nInterval=abc\r\nDevice=a,b,No,,,No,\r\n",
+         "reading the settings file stopped at line 3 (Interval=abc)"},
+        {"bad threshold", FileReadResult::Status::Ok,
+         kHeader + "threshold=\r\nDevice=a,b,No,,,No,\r\n",
+         "reading the settings file stopped at line 2 (threshold=)"},
     };
     for (const Case& c : cases) {
-        h.files.readFailures[SettingsFileHarness::kIniPath] = {c.status, kHeader, "reason"};
+        h.files.readFailures.clear();
+        if (c.status == FileReadResult::Status::Ok)
+            h.putFile(c.content);
+        else
+            h.files.readFailures[SettingsFileHarness::kIniPath] = {c.status, c.content, "reason"};
         h.file.LoadINI();
-        EXPECT_EQ(h.file.fileLeftUnread(), c.leftUnread) << static_cast<int>(c.status);
+        EXPECT_EQ(h.file.fileLeftUnread(), !c.reason.empty()) << c.what;
+        EXPECT_EQ(h.file.unreadReason(), c.reason) << c.what;
+        // A dialog that saves says so before it asks.
+        const std::string question = h.file.saveQuestion("Save?");
+        EXPECT_EQ(
+            question.starts_with(
+                "The settings file holds more than this program could read: " + c.reason + ".\r\n"),
+            !c.reason.empty())
+            << question;
+        if (c.reason.empty())
+            EXPECT_EQ(question, "Save?") << c.what;
+        else
+            EXPECT_TRUE(question.ends_with(".\r\n\r\nSave?")) << question;
     }
-    h.files.readFailures.clear();
-    h.load(kHeader);
-    EXPECT_FALSE(h.file.fileLeftUnread()); // a later good read clears it
+
+    h.load(kHeader + "Interval=x\r\n");
+    ASSERT_TRUE(h.file.fileLeftUnread());
+    h.files.writeError = "Disk full";
+    EXPECT_FALSE(h.file.SaveSettings(SettingsFile::FailureReport::LogOnly));
+    EXPECT_TRUE(h.file.fileLeftUnread()) << "a failed save replaced nothing";
+    h.files.writeError.clear();
+    ASSERT_TRUE(h.file.SaveSettings());
+    EXPECT_FALSE(h.file.fileLeftUnread()) << "the file now holds what this run has";
 }
 
 TEST_F(SettingsFileTest, HeaderOnlyKeepsEveryOptionAndEmptiesTheList) {

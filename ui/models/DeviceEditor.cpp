@@ -83,7 +83,7 @@ void DeviceEditor::ok() {
     }
     devices_.replaceAll(grid_.lines());
     if (changed_) {
-        if (messages_.confirm(kSaveQuestion))
+        if (messages_.confirm(settingsFile_.saveQuestion(kSaveQuestion)))
             saveAndRestart();
         else
             host_.rebuildBar(); // unsaved, but tiles and check batches follow the new list

@@ -62,13 +62,18 @@ bool ProgramCommands::mayReplaceSettingsFile() {
     // saving the defaults would overwrite the file that was about to be read.
     if (!settingsRead_)
         return false;
-    // A file that exists but could not be read holds settings this run never
-    // saw; only an explicit "Save Settings" replaces it.
+    // A file that could not be read in full holds settings this run never
+    // saw; only the user replaces it, with "Save Settings" or a dialog's OK.
     if (links_.settingsFile.fileLeftUnread()) {
-        links_.log.addToLog("SETTINGS: Not saved, the settings file could not be read");
+        links_.log.addToLog("SETTINGS: Not saved, " + links_.settingsFile.unreadReason());
         return false;
     }
     return true;
+}
+
+void ProgramCommands::saveSettingsUnasked() {
+    if (mayReplaceSettingsFile())
+        saveSettings();
 }
 
 void ProgramCommands::exitProgram() {

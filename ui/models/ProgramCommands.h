@@ -44,6 +44,10 @@ public:
     bool alarmsSuspended() const { return alarmsSuspended_; }
     // False when the file could not be written; the settings file has told the user.
     bool saveSettings();
+    // A save the user did not ask for in so many words (the new-release
+    // window's OK): skipped, with the reason in the log, while the file holds
+    // settings this run never read.
+    void saveSettingsUnasked();
     // Saves, keeps the one-time backup copy and ends with exit code 0. When
     // the save fails the program keeps running, so no change is lost.
     void exitProgram();

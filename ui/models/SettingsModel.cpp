@@ -191,7 +191,7 @@ bool SettingsModel::refusesOk() {
 
 void SettingsModel::ok() {
     host_.rebuildBar();
-    if (changed_ && messages_.confirm(kSaveQuestion))
+    if (changed_ && messages_.confirm(settingsFile_.saveQuestion(kSaveQuestion)))
         settingsFile_.SaveSettings();
     changed_ = false;
 }

@@ -3,6 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgramExit.h"
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "platform/BrowserOpener.h"
 #include "support/NatTextHandler.h"
 #include "support/ReleaseWindow.h"
@@ -20,7 +21,9 @@ void ReleaseCheck::check() {
     const std::string answer = links_.fetch(addresses_.queryUrl);
     if (answer == WebPageFetcher::kFailedText || answer.empty())
         return;
-    if (answer != settings_.knownRelease)
+    // The settings file keeps line breaks as spaces: a release of several
+    // lines read back from it is the same release.
+    if (SettingsFile::storedText(answer) != SettingsFile::storedText(settings_.knownRelease))
         links_.window.showRelease(announcement(answer, addresses_.downloadPageUrl));
     settings_.knownRelease = answer;
 }

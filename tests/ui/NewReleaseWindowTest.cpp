@@ -6,6 +6,7 @@
 #include "fakes/FakeBrowserOpener.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/RecordingUi.h"
+#include "fakes/SettingsFileHarness.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/linux/SystemClock.h"
 #include "support/ReleaseCheck.h"
@@ -119,6 +120,35 @@ TEST_F(NewReleaseWindowTest, TheTimerRunsTheCheckAndOkSavesTheSettings) {
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(settings.knownRelease, "Tally Lamp v2.30\nFaster checks");
     EXPECT_TRUE(ui.calls.empty());
+}
+
+TEST_F(NewReleaseWindowTest, AReleaseOfSeveralLinesIsAnnouncedOnceAcrossRuns) {
+    // Each run reads the settings file the run before saved.
+    test::SettingsFileHarness file;
+    file.putFile("[Tally Lamp 2.20]\r\nReleaseNotify=1,Tally Lamp v2.22\r\n");
+    std::vector<bool> announced;
+    for (int run = 0; run < 3; ++run) {
+        file.file.LoadINI();
+        NewReleaseWindow shown;
+        ReleaseCheck once{file.settings,
+                          addressesOf(host),
+                          {[this](const std::string& url) { return fetcher.FetchText(url, true); },
+                           [&file] { file.file.SaveSettings(); },
+                           {},
+                           shown,
+                           browser,
+                           ui,
+                           ui}};
+        shown.setReleaseCheck(&once);
+        once.check();
+        announced.push_back(shown.isVisible());
+        if (shown.isVisible())
+            QTest::mouseClick(shown.okButton(), Qt::LeftButton);
+        EXPECT_NE(file.writtenFile().find("\r\nReleaseNotify=1,Tally Lamp v2.30 Faster checks\r\n"),
+                  std::string::npos)
+            << run;
+    }
+    EXPECT_EQ(announced, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(NewReleaseWindowTest, DownloadPageOpensThePageAndEndsWithoutSaving) {

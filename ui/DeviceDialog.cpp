@@ -224,6 +224,11 @@ void DeviceDialog::storeFields() {
 
 void DeviceDialog::acceptFields() {
     storeFields();
+    if (refusesOk_ && refusesOk_()) {
+        pages_->setCurrentIndex(0);
+        name_->setFocus();
+        return;
+    }
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/models/DeviceFields.h"
 
 #include <array>
+#include <functional>
 
 #include <QDialog>
 
@@ -23,6 +24,10 @@ class DeviceDialog : public QDialog {
     Q_OBJECT
 public:
     explicit DeviceDialog(DeviceFields& fields, QWidget* parent = nullptr);
+
+    // Asked on OK once the fields are stored: true, after saying why, keeps
+    // the dialog open.
+    void setOkRefusal(std::function<bool()> refuses) { refusesOk_ = std::move(refuses); }
 
     // Shows the fields on the first page under the given title.
     void openWithTitle(const QString& title);
@@ -49,6 +54,7 @@ private:
     void acceptFields();
 
     DeviceFields& fields_;
+    std::function<bool()> refusesOk_;
     QTabWidget* pages_ = nullptr;
     QCheckBox* alarm_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -102,6 +102,7 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     deviceDialog_ = new DeviceDialog(editor_.fields(), this);
+    deviceDialog_->setOkRefusal([this] { return editor_.refusesDevice(); });
     connect(deviceDialog_, &QDialog::accepted, this, &DeviceEditorWindow::deviceAccepted);
 }
 

@@ -127,6 +127,44 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     EXPECT_THAT(ui.calls, Contains("start check cycle"));
 }
 
+TEST_F(DeviceEditorWindowTest, ADeviceWithoutANameIsRefusedAndAGapStillWorks) {
+    openWith({"a,10.0.0.1,No,None,p,No,", "b,10.0.0.2,No,None,p,No,"});
+    DeviceDialog& dialog = window.deviceDialog();
+    struct Case {
+        const char* what;
+        const char* tool;
+    };
+    for (const Case& c : {Case{"edit the first row", "Edit Device"}, Case{"add", "Add Device"}}) {
+        ui.calls.clear();
+        clickRow(0);
+        tool(c.tool);
+        ASSERT_TRUE(dialog.isVisible()) << c.what;
+        dialog.pages().setCurrentIndex(2);
+        dialog.nameEdit().clear();
+        press(dialog, "ok");
+        EXPECT_TRUE(dialog.isVisible()) << c.what;
+        EXPECT_EQ(dialog.pages().currentIndex(), 0) << c.what;
+        EXPECT_EQ(ui.calls, std::vector<std::string>{std::string("warning: ") +
+                                                     DeviceEditor::kNameMissingText})
+            << c.what;
+        ASSERT_EQ(window.table().rowCount(), 2) << c.what;
+        EXPECT_EQ(cell(0, 0), "a") << c.what;
+        press(dialog, "cancel");
+    }
+
+    clickRow(0);
+    tool("Add Gap");
+    ui.confirmAnswer = true;
+    press(window, "ok");
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices.at(0).name(), "a");
+    EXPECT_TRUE(devices.at(1).isGap());
+    EXPECT_EQ(devices.at(2).name(), "b");
+    EXPECT_THAT(savedSettings(),
+                HasSubstr("\r\nDevice=a,10.0.0.1,No,None,p,No, \r\nDevice= , , , , "
+                          ",,\r\nDevice=b,10.0.0.2,No,None,p,No, \r\n"));
+}
+
 TEST_F(DeviceEditorWindowTest, DoubleClickEditsADeviceButNotAGap) {
     openWith({"big,10.0.0.5,Yes,mb<2048,\\\\big\\d,Yes,03:30(M-W-F--)", DeviceLine::kGapText});
     doubleClickRow(1);

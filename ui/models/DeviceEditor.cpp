@@ -56,6 +56,13 @@ bool DeviceEditor::editDevice() {
     return true;
 }
 
+bool DeviceEditor::refusesDevice() {
+    if (fields_.name.find_first_not_of(' ') != std::string::npos)
+        return false;
+    messages_.warning(kNameMissingText);
+    return true;
+}
+
 void DeviceEditor::acceptDevice() {
     const bool adding = dialogTitle_ == kAddTitle;
     const int below = grid_.selectedRow();

@@ -24,6 +24,10 @@ public:
         "The device list is full.\r\nThe toolbar shows at most 999 devices and gaps; delete an "
         "entry before adding another.";
 
+    static constexpr const char* kNameMissingText =
+        "Please enter a DeviceName.\r\nThe device list ends at the first row without a name, so "
+        "the devices below it would be lost. For an empty line between devices use \"Add Gap\".";
+
     DeviceEditor(DeviceList& devices, SettingsFile& settingsFile, MessageBoxes& messages,
                  EventLog& log, DialogHost& host);
 
@@ -47,6 +51,9 @@ public:
     bool editDevice();
     // The device dialog's title for the current use.
     const std::string& dialogTitle() const { return dialogTitle_; }
+    // True, after saying why, when the device dialog's OK is refused: the
+    // name is blank.
+    bool refusesDevice();
     // The device dialog's OK: writes the fields into the grid.
     void acceptDevice();
 

@@ -57,11 +57,7 @@ DeviceDialog::DeviceDialog(DeviceFields& fields, QWidget* parent)
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true); // Enter in a field acts as OK
     connect(buttons, &QDialogButtonBox::accepted, this, &DeviceDialog::acceptFields);
-    // The controls keep what the user left in them, also after Cancel.
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
-        storeFields();
-        reject();
-    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &DeviceDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -230,6 +226,11 @@ void DeviceDialog::acceptFields() {
         return;
     }
     accept();
+}
+
+void DeviceDialog::reject() {
+    storeFields();
+    QDialog::reject();
 }
 
 } // namespace tally

@@ -43,6 +43,11 @@ public:
     QCheckBox& dayBox(std::size_t day) const { return *days_.at(day); }
     QTabWidget& pages() const { return *pages_; }
 
+protected:
+    // Cancel, Escape and the window's close button: the controls keep what
+    // the user left in them.
+    void reject() override;
+
 private:
     QWidget* makeDetailsPage();
     QWidget* makeDiskPage();

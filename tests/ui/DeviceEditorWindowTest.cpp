@@ -4,6 +4,7 @@
 #include "ui/DeviceDialog.h"
 #include "ui/QtText.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
@@ -163,6 +164,37 @@ TEST_F(DeviceEditorWindowTest, ADeviceWithoutANameIsRefusedAndAGapStillWorks) {
     EXPECT_THAT(savedSettings(),
                 HasSubstr("\r\nDevice=a,10.0.0.1,No,None,p,No, \r\nDevice= , , , , "
                           ",,\r\nDevice=b,10.0.0.2,No,None,p,No, \r\n"));
+}
+
+TEST_F(DeviceEditorWindowTest, EscapeInTheDeviceDialogKeepsWhatWasTypedLikeCancel) {
+    openWith({"a,10.0.0.1,No,None,p,No,"});
+    DeviceDialog& dialog = window.deviceDialog();
+    struct Way {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"Cancel", [&] { press(dialog, "cancel"); }},
+        {"Escape", [&] { QTest::keyClick(&dialog.hostEdit(), Qt::Key_Escape); }},
+        {"close button", [&] { dialog.close(); }},
+    };
+    int hour = 3;
+    for (const Way& way : ways) {
+        ++hour;
+        tool("Add Device");
+        ASSERT_TRUE(dialog.isVisible()) << way.what;
+        const QString typed = QStringLiteral("typed") + QString::fromLatin1(way.what).remove(u' ');
+        dialog.nameEdit().setText(typed);
+        dialog.pages().setCurrentIndex(2);
+        dialog.hourBox().setValue(hour);
+        way.close();
+        EXPECT_FALSE(dialog.isVisible()) << way.what;
+        EXPECT_EQ(window.table().rowCount(), 1) << way.what << ": nothing added";
+        tool("Add Device");
+        EXPECT_EQ(dialog.nameEdit().text(), typed) << way.what;
+        EXPECT_EQ(dialog.hourBox().value(), hour) << way.what;
+        press(dialog, "cancel");
+    }
 }
 
 TEST_F(DeviceEditorWindowTest, DoubleClickEditsADeviceButNotAGap) {

@@ -449,5 +449,28 @@ TEST_F(MainWindowTest, ACheckCycleInstallsWaitingSkinArchives) {
     EXPECT_EQ(ui.calls.back(), "info: blue skin has been installed!");
 }
 
+TEST_F(MainWindowTest, DevicesAddedToAnEmptyListAreCheckedWithoutSaving) {
+    MainWindow& bar = checked("");                      // no settings file: an empty list
+    bar.action(QStringLiteral("Check Now"))->trigger(); // as the timer's next expiry: it stops
+    ASSERT_FALSE(bar.checkTimer().isActive());
+    bar.action(QStringLiteral("Edit Devices..."))->trigger();
+    DeviceEditorWindow& editor = bar.parts().deviceEditor();
+    auto* add = editor.findChild<QToolButton*>(QStringLiteral("Add Device"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton); // localhost at 127.0.0.1
+    auto* deviceOk = editor.deviceDialog().findChild<QPushButton*>(QStringLiteral("ok"));
+    ASSERT_NE(deviceOk, nullptr);
+    QTest::mouseClick(deviceOk, Qt::LeftButton);
+    ui.confirmAnswer = false; // not saved
+    auto* ok = editor.findChild<QPushButton*>(QStringLiteral("ok"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    ASSERT_EQ(bar.devices().size(), 1u);
+    EXPECT_TRUE(bar.checkTimer().isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.tileState(0) == TileState::OK; }, 10000));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "TallyLamp.ini"));
+}
+
 } // namespace
 } // namespace tally::test

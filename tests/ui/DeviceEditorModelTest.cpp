@@ -283,7 +283,9 @@ TEST_F(EditorFixture, SaveQuestionDecidesWhatFollows) {
          {"confirm: Do you wish to save changes now?", "rebuild bar", "timer stop", "settings read",
           "timer start", "start check cycle"},
          1},
-        {false, {"confirm: Do you wish to save changes now?", "rebuild bar"}, 0},
+        {false,
+         {"confirm: Do you wish to save changes now?", "rebuild bar", "start check cycle"},
+         0},
     };
     for (const Case& c : cases) {
         harness.files.files.clear();

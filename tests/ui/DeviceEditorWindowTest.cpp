@@ -245,7 +245,8 @@ TEST_F(DeviceEditorWindowTest, CancelLeavesTheListAndNoKeepsItUnsaved) {
     ui.confirmAnswer = false;
     press(window, "ok");
     EXPECT_EQ(devices.size(), 1u);
-    EXPECT_THAT(ui.calls, ElementsAre("confirm: Do you wish to save changes now?", "rebuild bar"));
+    EXPECT_THAT(ui.calls, ElementsAre("confirm: Do you wish to save changes now?", "rebuild bar",
+                                      "start check cycle"));
     EXPECT_FALSE(folder.read(SettingsFile::kFileName).size() > 0);
 }
 

@@ -93,9 +93,17 @@ void DeviceEditor::ok() {
         if (messages_.confirm(settingsFile_.saveQuestion(kSaveQuestion)))
             saveAndRestart();
         else
-            host_.rebuildBar(); // unsaved, but tiles and check batches follow the new list
+            applyUnsaved();
     }
     changed_ = false;
+}
+
+void DeviceEditor::applyUnsaved() {
+    // Tiles and check batches follow the new list, and checking starts as
+    // after a saved edit: the check timer stays stopped after a batch found
+    // the list empty.
+    host_.rebuildBar();
+    host_.startCheckCycle();
 }
 
 void DeviceEditor::saveAndRestart() {

@@ -64,6 +64,7 @@ public:
 private:
     bool refuseWhenFull();
     void saveAndRestart();
+    void applyUnsaved();
 
     DeviceList& devices_;
     SettingsFile& settingsFile_;

@@ -177,6 +177,11 @@ void MainWindow::startCheckCycle() {
         parts_->startCycle();
 }
 
+void MainWindow::installWaitingSkins() {
+    if (installer_.InstallSkins() > 0)
+        skins_.refresh();
+}
+
 bool MainWindow::cycleBlockingWindowVisible() const {
     const QWidget* blocking[] = {deviceListEditor_, deviceDialog_, rebootDialog_,
                                  logWindow_,        about_,        settingsDialog_};

@@ -73,8 +73,9 @@ public:
     // archives first and starts nothing while a cycle is out or a window that
     // holds cycles off is open.
     void startCheckCycle() override;
-    // Unpacks skin archives dropped into the skins folder.
-    void installWaitingSkins() { installer_.InstallSkins(); }
+    // Unpacks skin archives dropped into the skins folder; new skins join
+    // the skins list at once.
+    void installWaitingSkins();
 
     // One of the windows during which no check cycle starts is visible: device
     // list editor, device dialog, reboot dialog, event log, about, settings.

@@ -183,7 +183,10 @@ std::string ProgramParts::lastFreeSpace(std::size_t device) const {
 }
 
 std::vector<std::string> ProgramParts::skinNames() const {
-    return services_.skins.folderNames(services_.programFolder + "skins/");
+    // The list the dialog shows is the one a click selects from.
+    SkinCatalog& catalog = main_.skinCatalog();
+    catalog.refresh();
+    return catalog.names();
 }
 
 } // namespace tally

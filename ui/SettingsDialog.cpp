@@ -408,11 +408,11 @@ void SettingsDialog::showSettings() {
 
 void SettingsDialog::openSettings() {
     model_.open();
+    reloadSkins(); // skins installed or deleted since the last opening
     pages_->setCurrentIndex(0);
     showSettings();
     show();
     raise();
-    reloadSkins();
 }
 
 void SettingsDialog::settingsRead() {

@@ -46,8 +46,8 @@ public:
                    SkinFolder skinFolder, VendorPages& vendorPages, DialogLinks links,
                    QWidget* parent = nullptr);
 
-    // The menu command: logs, waits for the running cycle and shows the
-    // "General" page, then lists the skins afresh.
+    // The menu command: logs, waits for the running cycle, lists the skins
+    // afresh and shows the "General" page.
     void openSettings();
 
     void settingsRead() override;

@@ -449,6 +449,78 @@ TEST_F(MainWindowTest, ACheckCycleInstallsWaitingSkinArchives) {
     EXPECT_EQ(ui.calls.back(), "info: blue skin has been installed!");
 }
 
+// A zip archive of every bitmap of the default skin, each filled with one colour.
+void writeSkinArchive(const std::filesystem::path& archivePath, const QColor& colour) {
+    int error = 0;
+    zip_t* archive = zip_open(archivePath.string().c_str(), ZIP_CREATE, &error);
+    ASSERT_NE(archive, nullptr);
+    std::vector<QByteArray> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(TALLY_DEFAULT_SKIN)) {
+        QImage image(QString::fromStdString(entry.path().string()));
+        image.fill(colour);
+        QBuffer buffer(&contents.emplace_back());
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "BMP"));
+    }
+    auto content = contents.begin();
+    for (const auto& entry : std::filesystem::directory_iterator(TALLY_DEFAULT_SKIN)) {
+        zip_file_add(archive, entry.path().filename().string().c_str(),
+                     zip_source_buffer(archive, content->constData(),
+                                       static_cast<zip_uint64_t>(content->size()), 0),
+                     0);
+        ++content;
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+TEST_F(MainWindowTest, ASkinInstalledWhileRunningCanBeChosenPreviewedAndSaved) {
+    const QColor blue(20, 40, 200);
+    MainWindow& bar = checked();
+    writeSkinArchive(skinsFolder() / "blue.zip", blue);
+    bar.action(QStringLiteral("Check Now"))->trigger();
+    ASSERT_EQ(ui.calls.back(), "info: blue skin has been installed!");
+
+    bar.action(QStringLiteral("Settings..."))->trigger();
+    SettingsDialog& dialog = bar.parts().settingsDialog();
+    const QList<QListWidgetItem*> found =
+        dialog.skinsList().findItems(QStringLiteral("blue"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    dialog.pages().setCurrentIndex(7);
+    QTest::mouseClick(dialog.skinsList().viewport(), Qt::LeftButton, {},
+                      dialog.skinsList().visualItemRect(found.front()).center());
+    for (const QLabel* picture : dialog.previewPictures()) {
+        ASSERT_FALSE(picture->pixmap().isNull());
+        EXPECT_EQ(picture->pixmap().toImage().pixelColor(2, 2), blue);
+    }
+
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton); // the save question is answered Yes
+    EXPECT_EQ(bar.skinCatalog().current(), std::optional<std::string>("blue"));
+    const PixelRect& tile = bar.layout().tiles()[0];
+    EXPECT_EQ(
+        bar.grab().toImage().pixelColor(tile.left + tile.width / 2, tile.top + tile.height / 2),
+        blue);
+    EXPECT_NE(folder.read("TallyLamp.ini").find("\r\nSkin=blue\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ADeletedSkinDoesNotStayCurrent) {
+    std::filesystem::copy(TALLY_DEFAULT_SKIN, skinsFolder() / "gone",
+                          std::filesystem::copy_options::recursive);
+    MainWindow& bar = started(std::string(kFourLines) + "Skin=gone\r\n");
+    ASSERT_EQ(bar.skinCatalog().current(), std::optional<std::string>("gone"));
+    std::filesystem::remove_all(skinsFolder() / "gone");
+
+    bar.action(QStringLiteral("Settings..."))->trigger();
+    SettingsDialog& dialog = bar.parts().settingsDialog();
+    EXPECT_TRUE(dialog.skinsList().findItems(QStringLiteral("gone"), Qt::MatchExactly).isEmpty());
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(bar.skinCatalog().current(), std::optional<std::string>("opus"));
+    EXPECT_NE(folder.read("TallyLamp.ini").find("\r\nSkin=opus\r\n"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, DevicesAddedToAnEmptyListAreCheckedWithoutSaving) {
     MainWindow& bar = checked("");                      // no settings file: an empty list
     bar.action(QStringLiteral("Check Now"))->trigger(); // as the timer's next expiry: it stops

@@ -11,6 +11,7 @@
 #include "ui/NewReleaseWindow.h"
 #include "ui/NotificationWindow.h"
 #include "ui/RebootDialog.h"
+#include "ui/ScreenAreas.h"
 #include "ui/SettingsDialog.h"
 #include "ui/VersionHistoryWindow.h"
 
@@ -250,8 +251,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (firstShown_)
         return;
     firstShown_ = true;
-    if (const auto placement = services_.placement.load())
-        move(placement->left, placement->top);
+    if (const auto placement = services_.placement.load()) {
+        // The screen it was on may be gone.
+        const PixelRect placed = ScreenPlacement::restored(
+            {placement->left, placement->top, width(), height()}, currentScreenAreas());
+        move(placed.left, placed.top);
+    }
     commands_.started();
     parts_->started();
 }

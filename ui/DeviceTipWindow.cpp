@@ -1,6 +1,7 @@
 #include "ui/DeviceTipWindow.h"
 
 #include "ui/QtText.h"
+#include "ui/ScreenAreas.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -44,6 +45,10 @@ void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoin
     layout_ = TipContents::layout(
         nameWidth, hostWidth, {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
         {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
+    // Beside a bar at a screen edge the tip would hang off the screen.
+    const QPoint click = barTopLeft + tileInBar.topLeft() + pointer;
+    if (const auto area = ScreenPlacement::workAreaAt(click.x(), click.y(), currentScreenAreas()))
+        layout_.window = ScreenPlacement::keptInside(layout_.window, *area);
     setGeometry(layout_.window.left, layout_.window.top, layout_.window.width,
                 layout_.window.height);
     if (!closeTimer_.isActive())

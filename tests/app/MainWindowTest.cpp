@@ -544,5 +544,25 @@ TEST_F(MainWindowTest, DevicesAddedToAnEmptyListAreCheckedWithoutSaving) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "TallyLamp.ini"));
 }
 
+TEST_F(MainWindowTest, ABarSavedOnAScreenThatIsGoneComesBackOntoTheNearestOne) {
+    placement.stored = WindowPlacement{5000, 4000, true}; // a monitor that was removed
+    MainWindow& bar = started();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(bar.pos())) << bar.pos().x() << "," << bar.pos().y();
+}
+
+TEST_F(MainWindowTest, TheTipOfABarAtTheLeftEdgeStaysInsideTheWorkArea) {
+    MainWindow& bar = checked();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    bar.move(area.left(), area.top() + 100);
+    bar.setTipData(0, "Here,127.0.0.1,10737418240,3221225472");
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, centreOf(bar.layout().tiles()[0]));
+    DeviceTipWindow* tip = bar.tipWindow();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_TRUE(area.contains(tip->geometry()))
+        << tip->geometry().x() << "," << tip->geometry().y() << " " << tip->width();
+    QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
 } // namespace
 } // namespace tally::test

@@ -4,10 +4,12 @@ is low on space, the gateway on a local HTTP server, and the program's own
 journal of what it showed. Needs root (namespaces, mounts, raw ICMP)."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 import urllib.parse
 import zipfile
@@ -113,6 +115,37 @@ class ProgramRun:
             subprocess.run(["xdotool", "key", "--window", str(window), "Return"],
                            env=env, capture_output=True)
         return len(windows) - 1
+
+    def choose_last_menu_entry(self):
+        """Holds the right button on the bar, moves to the menu's last entry
+        ("Exit") and lets go there, as a user would."""
+        env = dict(os.environ, DISPLAY=self.display)
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+            env=env, capture_output=True, text=True).stdout.split()
+        bar = min(int(w) for w in found)
+        subprocess.run(["xdotool", "mousemove", "--window", str(bar), "10", "10"],
+                       env=env, capture_output=True)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "mousedown", "3"], env=env, capture_output=True)
+
+        def menu():
+            tree = subprocess.run(["xwininfo", "-root", "-children"],
+                                  env=env, capture_output=True, text=True).stdout
+            for line in tree.splitlines():
+                place = re.search(r"^\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
+                if place and int(place.group(1), 16) != bar and int(place.group(3)) > 100:
+                    return [int(v) for v in place.groups()[1:]]
+            return None
+
+        place = support.wait_for(menu, 5)
+        if place:
+            width, height, left, top = place
+            subprocess.run(["xdotool", "mousemove", str(left + width // 2), str(top + height - 10)],
+                           env=env, capture_output=True)
+            time.sleep(0.3)
+        subprocess.run(["xdotool", "mouseup", "3"], env=env, capture_output=True)
+        return place is not None
 
     def close_open_boxes(self):
         support.wait_for(lambda: self.close_boxes() > 0, 10)
@@ -277,6 +310,29 @@ class EndToEndTest(unittest.TestCase):
         self.assertEqual(run.stop(), 0)
         self.assertTrue(run.logged("SETTINGS: Not saved, the settings file could not be read"))
         self.assertTrue(os.path.isdir(os.path.join(self.folder, "TallyLamp.ini")))
+
+    def test_settings_read_in_part_keep_every_device_line_on_exit(self):
+        # Reading stops at the third line, before the device lines.
+        text = settings_text(self.volume.path, self.host.address).replace(
+            "Threshold=1\r\n", "Threshold=one\r\n")
+        path = os.path.join(self.folder, "TallyLamp.ini")
+        with open(path, "w", encoding="latin-1", newline="") as settings:
+            settings.write(text)
+        self.gateway.answer = "Tally Lamp v2.22"  # no release window in the way
+        run = self.start()
+        self.assertTrue(run.wait_for_box(1, 30), run.lines())
+        self.assertTrue(run.boxes()[0].startswith("Can not find INI file!"))
+        run.close_open_boxes()
+        time.sleep(1)  # the start-up sequence goes on once the box is answered
+        self.assertTrue(run.choose_last_menu_entry(), run.lines())
+        self.assertEqual(run.process.wait(timeout=15), 0)
+        with open(path, encoding="latin-1", newline="") as kept:
+            self.assertEqual(kept.read(), text)
+        self.assertEqual(text.count("\r\nDevice="), 5)
+        self.assertTrue(run.logged(
+            "SETTINGS: Not saved, reading the settings file stopped at line 3 (Threshold=one)"),
+            run.lines())
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "TallyLamp.220")))
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@ packages=(
     openssh-client
     python3
     xdotool
+    x11-utils
     openssh-server
 )
 

@@ -158,8 +158,8 @@ class ProgramRun:
 
 
 @unittest.skipUnless(support.is_root(), "needs root for network namespaces, mounts and raw ICMP")
-@unittest.skipUnless(support.have_tools("Xvfb", "xdotool", "ip", "mount"),
-                     "needs Xvfb, xdotool, iproute2 and mount")
+@unittest.skipUnless(support.have_tools("Xvfb", "xdotool", "xwininfo", "ip", "mount"),
+                     "needs Xvfb, xdotool, xwininfo, iproute2 and mount")
 @unittest.skipUnless(os.path.isfile(os.path.join(PROGRAM_DIR, "tallylamp")),
                      "TALLY_PROGRAM_DIR must name the built program folder")
 class EndToEndTest(unittest.TestCase):

@@ -23,6 +23,11 @@ packages=(
     python3
     xdotool
     openssh-server
+    qt6-httpserver-dev
+    qt6-websockets-dev
+    libcurl4-openssl-dev
+    python3-aiosmtpd
+    openssl
 )
 
 missing=()

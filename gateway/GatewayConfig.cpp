@@ -64,7 +64,7 @@ using Setter = std::function<void(GatewayConfig&, const std::string&)>;
 const std::map<std::string, Setter>& setters() {
     static const std::map<std::string, Setter> table{
         {"server.listen", [](auto& c, auto& v) { c.server.listen = v; }},
-        {"server.port", [](auto& c, auto& v) { c.server.port = number(v, 1, 65535); }},
+        {"server.port", [](auto& c, auto& v) { c.server.port = number(v, 0, 65535); }},
         {"server.allow", [](auto& c, auto& v) { c.server.allow = commaList(v); }},
         {"server.max_request_bytes",
          [](auto& c, auto& v) {
@@ -88,7 +88,7 @@ const std::map<std::string, Setter>& setters() {
                                : mode == "optional" ? StartTls::Optional
                                                     : StartTls::Off;
          }},
-        {"smtp.timeout", [](auto& c, auto& v) { c.smtp.timeoutSeconds = number(v, 1, 600); }},
+        {"smtp.timeout", [](auto& c, auto& v) { c.smtp.timeoutSeconds = number(v, 1, 120); }},
         {"sms.account",
          [](auto& c, auto& v) {
              const auto colon = v.find(':');
@@ -119,7 +119,7 @@ const std::map<std::string, Setter>& setters() {
                  throw ParseError{"expected a program and its arguments"};
              c.sms.command = *words;
          }},
-        {"sms.timeout", [](auto& c, auto& v) { c.sms.timeoutSeconds = number(v, 1, 600); }},
+        {"sms.timeout", [](auto& c, auto& v) { c.sms.timeoutSeconds = number(v, 1, 120); }},
         {"webhook.url",
          [](auto& c, auto& v) {
              requirePrefix(v, {"http://", "https://"});
@@ -127,7 +127,7 @@ const std::map<std::string, Setter>& setters() {
          }},
         {"webhook.template", [](auto& c, auto& v) { c.webhook.bodyTemplate = v; }},
         {"webhook.timeout",
-         [](auto& c, auto& v) { c.webhook.timeoutSeconds = number(v, 1, 600); }},
+         [](auto& c, auto& v) { c.webhook.timeoutSeconds = number(v, 1, 120); }},
         {"release.text", [](auto& c, auto& v) { c.releaseText = v; }},
     };
     return table;

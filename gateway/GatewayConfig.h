@@ -10,7 +10,7 @@ namespace tally::gateway {
 
 struct ServerSettings {
     std::string listen = "127.0.0.1";
-    int port = 8330;
+    int port = 8330; // 0: any free port (the log names it)
     std::vector<std::string> allow{"127.0.0.1", "::1"}; // addresses or CIDR blocks
     std::size_t maxRequestBytes = 8192;
     int messagesPerMinute = 10;

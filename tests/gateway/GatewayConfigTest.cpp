@@ -50,8 +50,8 @@ TEST(GatewayConfigTest, ErrorsNameTheLine) {
         std::string error;
     };
     const Case cases[] = {
-        {"[server]\nport = 70000\n", "line 2: expected a number from 1 to 65535, got \"70000\""},
-        {"[server]\nport = 12x\n", "line 2: expected a number from 1 to 65535, got \"12x\""},
+        {"[server]\nport = 70000\n", "line 2: expected a number from 0 to 65535, got \"70000\""},
+        {"[server]\nport = 12x\n", "line 2: expected a number from 0 to 65535, got \"12x\""},
         {"port = 1\n", "line 1: a setting before the first [section]"},
         {"[smtp]\n\ncolour = red\n", "line 3: unknown setting \"colour\" in [smtp]"},
         {"[mail]\n", "line 1: unknown section [mail]"},

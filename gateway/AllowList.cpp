@@ -7,9 +7,8 @@ std::optional<AllowList> AllowList::from(const std::vector<std::string>& entries
     AllowList list;
     for (const std::string& entry : entries) {
         const QString text = QString::fromStdString(entry);
-        QPair<QHostAddress, int> block = text.contains(u'/')
-                                             ? QHostAddress::parseSubnet(text)
-                                             : qMakePair(QHostAddress(text), -1);
+        QPair<QHostAddress, int> block = text.contains(u'/') ? QHostAddress::parseSubnet(text)
+                                                             : qMakePair(QHostAddress(text), -1);
         if (block.first.isNull()) {
             error = "not an address or address block: \"" + entry + "\"";
             return std::nullopt;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QHostAddress>
-#include <QList>
-#include <QPair>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
 
 namespace tally::gateway {
 

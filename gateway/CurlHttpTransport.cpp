@@ -1,14 +1,15 @@
 #include "gateway/CurlHttpTransport.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <curl/curl.h>
 #include <memory>
 
 namespace tally::gateway {
 namespace {
 
-std::size_t dropBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+std::size_t dropBody(char*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
 
 } // namespace
 

@@ -1,9 +1,8 @@
 #include "gateway/CurlMailTransport.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
+#include <curl/curl.h>
 #include <memory>
 
 namespace tally::gateway {
@@ -24,9 +23,12 @@ std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* 
 
 curl_usessl tlsMode(StartTls mode) {
     switch (mode) {
-    case StartTls::Required: return CURLUSESSL_ALL;
-    case StartTls::Optional: return CURLUSESSL_TRY;
-    case StartTls::Off: return CURLUSESSL_NONE;
+    case StartTls::Required:
+        return CURLUSESSL_ALL;
+    case StartTls::Optional:
+        return CURLUSESSL_TRY;
+    case StartTls::Off:
+        return CURLUSESSL_NONE;
     }
     return CURLUSESSL_ALL;
 }

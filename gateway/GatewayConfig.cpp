@@ -32,8 +32,7 @@ struct ParseError {
 int number(const std::string& value, long long low, long long high) {
     long long result = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
-    if (error != std::errc() || end != value.data() + value.size() || result < low ||
-        result > high)
+    if (error != std::errc() || end != value.data() + value.size() || result < low || result > high)
         throw ParseError{"expected a number from " + std::to_string(low) + " to " +
                          std::to_string(high) + ", got \"" + value + "\""};
     return static_cast<int>(result);
@@ -101,8 +100,14 @@ const std::map<std::string, Setter>& setters() {
              requirePrefix(v, {"http://", "https://"});
              c.sms.providerUrl = v;
          }},
-        {"sms.method", [](auto& c, auto& v) { c.sms.method = oneOf(v, {"GET", "POST"}); }},
-        {"sms.body", [](auto& c, auto& v) { c.sms.bodyKind = oneOf(v, {"form", "json"}); }},
+        {"sms.method",
+         [](auto& c, auto& v) {
+             c.sms.method = oneOf(v, {"GET", "POST"});
+         }},
+        {"sms.body",
+         [](auto& c, auto& v) {
+             c.sms.bodyKind = oneOf(v, {"form", "json"});
+         }},
         {"sms.body_template", [](auto& c, auto& v) { c.sms.bodyTemplate = v; }},
         {"sms.auth_user", [](auto& c, auto& v) { c.sms.authUser = v; }},
         {"sms.auth_password", [](auto& c, auto& v) { c.sms.authPassword = v; }},
@@ -126,8 +131,7 @@ const std::map<std::string, Setter>& setters() {
              c.webhook.urls.push_back(v);
          }},
         {"webhook.template", [](auto& c, auto& v) { c.webhook.bodyTemplate = v; }},
-        {"webhook.timeout",
-         [](auto& c, auto& v) { c.webhook.timeoutSeconds = number(v, 1, 120); }},
+        {"webhook.timeout", [](auto& c, auto& v) { c.webhook.timeoutSeconds = number(v, 1, 120); }},
         {"release.text", [](auto& c, auto& v) { c.releaseText = v; }},
     };
     return table;
@@ -181,8 +185,8 @@ GatewayConfig::Result GatewayConfig::parse(const std::string& text) {
             const auto setter = setters().find(key);
             if (setter == setters().end())
                 return {std::nullopt, where + "unknown setting \"" +
-                                          trimmed(line.substr(0, equals)) + "\" in [" +
-                                          section + "]"};
+                                          trimmed(line.substr(0, equals)) + "\" in [" + section +
+                                          "]"};
             try {
                 setter->second(config, trimmed(line.substr(equals + 1)));
             } catch (const ParseError& error) {

@@ -10,7 +10,7 @@ namespace tally::gateway {
 
 struct ServerSettings {
     std::string listen = "127.0.0.1";
-    int port = 8330; // 0: any free port (the log names it)
+    int port = 8330;                                    // 0: any free port (the log names it)
     std::vector<std::string> allow{"127.0.0.1", "::1"}; // addresses or CIDR blocks
     std::size_t maxRequestBytes = 8192;
     int messagesPerMinute = 10;
@@ -41,7 +41,7 @@ struct SmsSettings {
     std::string bodyTemplate;      // with {number} and {text}
     std::string authUser;          // basic authentication
     std::string authPassword;
-    std::string header; // "Name: value", e.g. a token
+    std::string header;               // "Name: value", e.g. a token
     std::vector<std::string> command; // program and arguments, {number} and {text} inside
     int timeoutSeconds = 30;
 };

@@ -2,13 +2,13 @@
 
 #include "gateway/GuardedTcpServer.h"
 
+#include <memory>
+
 #include <QDateTime>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <memory>
 
 namespace tally::gateway {
 namespace {
@@ -27,10 +27,9 @@ GatewayHttpServer::GatewayHttpServer(const GatewayConfig& config, GatewayService
                                      AllowList allow, std::function<void(const std::string&)> log,
                                      QObject* parent)
     : QObject(parent), config_(config), service_(service), log_(std::move(log)),
-      tcp_(new GuardedTcpServer(std::move(allow),
-                                static_cast<qint64>(config.server.maxRequestBytes) +
-                                    kHeaderAllowance,
-                                log_, this)) {
+      tcp_(new GuardedTcpServer(
+          std::move(allow), static_cast<qint64>(config.server.maxRequestBytes) + kHeaderAllowance,
+          log_, this)) {
     deliveries_.setMaxThreadCount(kDeliveryThreads);
     http_.route(QString::fromLatin1(kPath), QHttpServerRequest::Method::Get,
                 [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
@@ -41,7 +40,9 @@ GatewayHttpServer::GatewayHttpServer(const GatewayConfig& config, GatewayService
     });
 }
 
-GatewayHttpServer::~GatewayHttpServer() { deliveries_.waitForDone(); }
+GatewayHttpServer::~GatewayHttpServer() {
+    deliveries_.waitForDone();
+}
 
 bool GatewayHttpServer::listen(std::string& error) {
     const QHostAddress address(QString::fromStdString(config_.server.listen));
@@ -58,7 +59,9 @@ bool GatewayHttpServer::listen(std::string& error) {
     return true;
 }
 
-quint16 GatewayHttpServer::port() const { return tcp_->serverPort(); }
+quint16 GatewayHttpServer::port() const {
+    return tcp_->serverPort();
+}
 
 void GatewayHttpServer::answer(const QHttpServerRequest& request,
                                QHttpServerResponder&& responder) {
@@ -73,14 +76,12 @@ void GatewayHttpServer::answer(const QHttpServerRequest& request,
     // up); the answer is then only logged.
     QPointer<QTcpSocket> socket(responder.socket());
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QtConcurrent::run(&deliveries_,
-                      [this, delivery = std::move(*decision.delivery)] {
-                          return service_.deliver(delivery);
-                      })
-        .then(this, [socket, pending](const Answer& answer) {
-            if (socket && socket->isOpen())
-                write(*pending, answer);
-        });
+    QtConcurrent::run(&deliveries_, [this, delivery = std::move(*decision.delivery)] {
+        return service_.deliver(delivery);
+    }).then(this, [socket, pending](const Answer& answer) {
+        if (socket && socket->isOpen())
+            write(*pending, answer);
+    });
 }
 
 } // namespace tally::gateway

@@ -3,12 +3,12 @@
 #include "gateway/AllowList.h"
 #include "gateway/GatewayService.h"
 
+#include <functional>
+#include <string>
+
 #include <QHttpServer>
 #include <QObject>
 #include <QThreadPool>
-
-#include <functional>
-#include <string>
 
 namespace tally::gateway {
 

@@ -68,8 +68,8 @@ GatewayRequest parseEmail(const std::string& fields) {
     if (items.size() % 4 != 0)
         return BadRequest{"status rows do not have four fields each"};
     for (std::size_t i = 0; i < items.size(); i += 4) {
-        StatusRow row{singleLine(toUtf8(items[i])), singleLine(toUtf8(items[i + 1])),
-                      items[i + 2], items[i + 3]};
+        StatusRow row{singleLine(toUtf8(items[i])), singleLine(toUtf8(items[i + 1])), items[i + 2],
+                      items[i + 3]};
         if (!row.isGap() && ((row.disk != "Disk Low" && row.disk != "Unknown") ||
                              (row.ping != "Failed" && row.ping != "OK")))
             return BadRequest{"row " + std::to_string(i / 4 + 1) + " has no disk and ping status"};
@@ -96,9 +96,8 @@ bool isPhoneNumber(const std::string& number) {
 GatewayRequest parseSms(const std::string& fields) {
     const auto first = fields.find(',');
     const auto last = fields.rfind(',');
-    const auto beforeLast = last == std::string::npos || last == 0
-                                ? std::string::npos
-                                : fields.rfind(',', last - 1);
+    const auto beforeLast =
+        last == std::string::npos || last == 0 ? std::string::npos : fields.rfind(',', last - 1);
     if (first == std::string::npos || beforeLast == std::string::npos || beforeLast <= first)
         return BadRequest{"SMS without user, password, number and text"};
     SmsRequest request;

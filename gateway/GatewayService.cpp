@@ -7,7 +7,9 @@
 namespace tally::gateway {
 namespace {
 
-Answer success() { return {200, "Success\n"}; }
+Answer success() {
+    return {200, "Success\n"};
+}
 Answer failed(int status, const std::string& reason) {
     return {status, "Failed: " + singleLine(reason) + "\n"};
 }
@@ -42,8 +44,7 @@ GatewayService::Decision GatewayService::decide(const std::string& rawQuery,
     if (rawQuery.size() > config_.server.maxRequestBytes)
         return {refuse(414, "request too large",
                        "refused " + peer + ": request of " + std::to_string(rawQuery.size()) +
-                           " bytes, more than " +
-                           std::to_string(config_.server.maxRequestBytes)),
+                           " bytes, more than " + std::to_string(config_.server.maxRequestBytes)),
                 {}};
     const GatewayRequest request = parseGatewayQuery(rawQuery);
     if (const auto* bad = std::get_if<BadRequest>(&request))
@@ -60,8 +61,7 @@ GatewayService::Decision GatewayService::decide(const std::string& rawQuery,
 }
 
 GatewayService::Decision GatewayService::decideEmail(const EmailRequest& request,
-                                                     const std::string& peer,
-                                                     std::int64_t nowMs) {
+                                                     const std::string& peer, std::int64_t nowMs) {
     const std::string to = joined(request.recipients, ", ");
     if (config_.smtp.url.empty())
         return {refuse(503, "e-mail is not configured",
@@ -112,8 +112,8 @@ Answer GatewayService::deliverEmail(const EmailRequest& request) {
     const StatusMessage message = StatusMessage::fromEmail(request);
     const MailMessage mail = composeMail(config_.smtp.from, request.recipients, message,
                                          ports_.date(), ports_.messageId());
-    const std::string what = "e-mail \"" + message.subject + "\" to " +
-                             joined(request.recipients, ", ");
+    const std::string what =
+        "e-mail \"" + message.subject + "\" to " + joined(request.recipients, ", ");
     const DeliveryResult result = ports_.mail.send(mail);
     if (!result.delivered)
         return refuse(502, "SMTP server: " + result.error, what + " failed: " + result.error);
@@ -154,7 +154,8 @@ Answer GatewayService::deliverSms(const SmsRequest& request) {
 
 void GatewayService::postWebhooks(const StatusMessage& message) {
     for (const std::string& url : config_.webhook.urls) {
-        const HttpOutcome outcome = ports_.http.perform(webhookRequest(config_.webhook, url, message));
+        const HttpOutcome outcome =
+            ports_.http.perform(webhookRequest(config_.webhook, url, message));
         if (!outcome.answered)
             ports_.log("webhook " + url + " failed: " + outcome.error);
         else if (outcome.status < 200 || outcome.status > 299)

@@ -41,7 +41,7 @@ class GatewayService {
 public:
     using Delivery = std::variant<EmailRequest, SmsRequest>;
     struct Decision {
-        std::optional<Answer> answer; // answered at once
+        std::optional<Answer> answer;     // answered at once
         std::optional<Delivery> delivery; // or to be delivered first
     };
 

@@ -1,9 +1,9 @@
 #include "gateway/GuardedTcpServer.h"
 
+#include <memory>
+
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <memory>
 
 namespace tally::gateway {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "gateway/AllowList.h"
 
-#include <QTcpServer>
-
 #include <functional>
 #include <string>
+
+#include <QTcpServer>
 
 namespace tally::gateway {
 

@@ -8,6 +8,15 @@
 #include "gateway/GatewayService.h"
 #include "gateway/ProcessCommandTransport.h"
 
+#include <cerrno>
+#include <cstring>
+#include <curl/curl.h>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,16 +24,6 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUuid>
-
-#include <curl/curl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <mutex>
-#include <sstream>
 
 using namespace tally::gateway;
 
@@ -63,12 +62,14 @@ std::string checkReferences(const GatewayConfig& config) {
     const auto at = [&config](const std::string& key) {
         return "line " + std::to_string(config.lineOf.at(key)) + ": ";
     };
-    if (!config.smtp.caFile.empty() && !QFileInfo(QString::fromStdString(config.smtp.caFile)).isReadable())
+    if (!config.smtp.caFile.empty() &&
+        !QFileInfo(QString::fromStdString(config.smtp.caFile)).isReadable())
         return at("smtp.ca_file") + "cannot read ca_file " + config.smtp.caFile;
     if (!config.sms.command.empty()) {
         const QString program = QString::fromStdString(config.sms.command.front());
-        const bool found = program.contains(u'/') ? QFileInfo(program).isExecutable()
-                                                  : !QStandardPaths::findExecutable(program).isEmpty();
+        const bool found = program.contains(u'/')
+                               ? QFileInfo(program).isExecutable()
+                               : !QStandardPaths::findExecutable(program).isEmpty();
         if (!found)
             return at("sms.command") + "no program " + config.sms.command.front();
     }
@@ -81,13 +82,13 @@ void printSummary(const std::string& path, const GatewayConfig& config) {
               << ", at most " << config.server.messagesPerMinute << " messages a minute\n"
               << "  e-mail: " << (config.smtp.url.empty() ? "not configured" : config.smtp.url)
               << "\n  SMS: "
-              << (!config.sms.command.empty()      ? "command " + config.sms.command.front()
+              << (!config.sms.command.empty()       ? "command " + config.sms.command.front()
                   : !config.sms.providerUrl.empty() ? "provider " + config.sms.method
                                                     : std::string("not configured"))
               << ", " << config.sms.accounts.size() << " account(s)\n"
               << "  webhooks: " << config.webhook.urls.size() << "\n"
-              << "  release text: "
-              << (config.releaseText.empty() ? "none" : config.releaseText) << "\n";
+              << "  release text: " << (config.releaseText.empty() ? "none" : config.releaseText)
+              << "\n";
 }
 
 } // namespace
@@ -128,7 +129,9 @@ int main(int argc, char* argv[]) {
     std::string problem;
     const auto allow = AllowList::from(config.server.allow, problem);
     if (!allow) {
-        logLine(path + ": line " + std::to_string(config.lineOf.count("server.allow") ? config.lineOf.at("server.allow") : 0) +
+        logLine(path + ": line " +
+                std::to_string(
+                    config.lineOf.count("server.allow") ? config.lineOf.at("server.allow") : 0) +
                 ": allow: " + problem);
         return 1;
     }
@@ -153,18 +156,14 @@ int main(int argc, char* argv[]) {
     ProcessCommandTransport command;
     const std::string host = QSysInfo::machineHostName().toStdString();
     GatewayService service(
-        config, GatewayPorts{mail, http, command, &logLine,
-                             [] {
-                                 return QDateTime::currentDateTime()
-                                     .toString(Qt::RFC2822Date)
-                                     .toStdString();
-                             },
-                             [host] {
-                                 return QUuid::createUuid()
-                                            .toString(QUuid::WithoutBraces)
-                                            .toStdString() +
-                                        "@" + (host.empty() ? "tallylamp-gateway" : host);
-                             }});
+        config,
+        GatewayPorts{
+            mail, http, command, &logLine,
+            [] { return QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString(); },
+            [host] {
+                return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + "@" +
+                       (host.empty() ? "tallylamp-gateway" : host);
+            }});
     GatewayHttpServer server(config, service, *allow, &logLine);
     if (!server.listen(problem)) {
         logLine(problem);

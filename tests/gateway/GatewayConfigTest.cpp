@@ -37,7 +37,8 @@ TEST(GatewayConfigTest, ReadsEverySectionWithDefaultsForTheRest) {
     ASSERT_EQ(config.sms.accounts.size(), 2u);
     EXPECT_EQ(config.sms.accounts[0].user, "alice");
     EXPECT_EQ(config.sms.accounts[0].password, "pa:ss");
-    EXPECT_EQ(config.sms.command, (std::vector<std::string>{"/bin/send", "{text} now", "{number}"}));
+    EXPECT_EQ(config.sms.command,
+              (std::vector<std::string>{"/bin/send", "{text} now", "{number}"}));
     EXPECT_EQ(config.webhook.urls.size(), 2u);
     EXPECT_EQ(config.releaseText, "Tally Lamp v2.23");
     EXPECT_TRUE(config.holdsPasswords());

@@ -29,8 +29,8 @@ TEST(GatewayRequestTest, TestFormsAreRecognised) {
 }
 
 TEST(GatewayRequestTest, SmsFieldsWithLineBreaksAndACommaInThePassword) {
-    const auto request =
-        parseGatewayQuery("11,user,pa,ss%20w,+44 20 7946-0000,Loop1 (Disk Low)%0ASilent (Failed)%0A");
+    const auto request = parseGatewayQuery(
+        "11,user,pa,ss%20w,+44 20 7946-0000,Loop1 (Disk Low)%0ASilent (Failed)%0A");
     const auto* sms = std::get_if<SmsRequest>(&request);
     ASSERT_NE(sms, nullptr);
     EXPECT_EQ(sms->user, "user");
@@ -47,7 +47,8 @@ TEST(GatewayRequestTest, ReleaseQueryCarriesTheProductCode) {
 }
 
 TEST(GatewayRequestTest, NonUtf8BytesAreReadAsLatin1AndControlsCannotBreakLines) {
-    const auto request = parseGatewayQuery("10,a@x.example|Caf%E9%0D%0ABcc:%20x|h%C3%A9|Unknown|OK|");
+    const auto request =
+        parseGatewayQuery("10,a@x.example|Caf%E9%0D%0ABcc:%20x|h%C3%A9|Unknown|OK|");
     const auto* email = std::get_if<EmailRequest>(&request);
     ASSERT_NE(email, nullptr);
     ASSERT_EQ(email->rows.size(), 1u);
@@ -61,19 +62,19 @@ TEST(GatewayRequestTest, MalformedQueriesAreBadRequests) {
         "10",
         "99,whatever",
         "1x,abc",
-        "10,a@x.example",                        // no bar
-        "10,|Tally Lamp Test Message",           // no address
+        "10,a@x.example",              // no bar
+        "10,|Tally Lamp Test Message", // no address
         "10,not-an-address|Tally Lamp Test Message",
         "10,a@x.example%0D%0ABcc: c@y.example|Tally Lamp Test Message",
         "10,<a@x.example>|Tally Lamp Test Message",
         "10,a@x.example|Router|1.2.3.4|Unknown",  // row not closed
         "10,a@x.example|Router|1.2.3.4|Unknown|", // three fields
         "10,a@x.example|Router|1.2.3.4|Broken|OK|",
-        "11,user,pass,555",                       // no text
-        "11,user,pass,,text",                     // no number
+        "11,user,pass,555",   // no text
+        "11,user,pass,,text", // no number
         "11,user,pass,call me,text",
         "11,user,pass,555,%0A%0A",
-        "11,user,pass,555,50%",                   // broken escape
+        "11,user,pass,555,50%", // broken escape
         "10,a@x.example|%zzRouter|h|Unknown|OK|",
     };
     for (const char* query : cases)

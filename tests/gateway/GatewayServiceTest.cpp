@@ -46,10 +46,11 @@ struct ServiceBench {
     // Decides and, where that says so, delivers: the answer the monitor gets.
     Answer ask(const std::string& query, std::int64_t nowMs = 0) {
         if (!service)
-            service.emplace(config, GatewayPorts{mail, http, command,
-                                                 [this](const std::string& line) { log.push_back(line); },
-                                                 [] { return std::string("DATE"); },
-                                                 [] { return std::string("ID@gw"); }});
+            service.emplace(config,
+                            GatewayPorts{mail, http, command,
+                                         [this](const std::string& line) { log.push_back(line); },
+                                         [] { return std::string("DATE"); },
+                                         [] { return std::string("ID@gw"); }});
         auto decision = service->decide(query, "127.0.0.1", nowMs);
         return decision.answer ? *decision.answer : service->deliver(*decision.delivery);
     }
@@ -68,7 +69,8 @@ TEST(GatewayServiceTest, StatusEMailIsSentAndAnsweredSuccessThenPostedToWebhooks
     EXPECT_EQ(b.ask("10,a@x.example|Router|1.1.1.1|Unknown|Failed|"), (Answer{200, "Success\n"}));
     ASSERT_EQ(b.mail.sent.size(), 1u);
     EXPECT_EQ(b.mail.sent[0].from, "gateway@x.example");
-    EXPECT_NE(b.mail.sent[0].text.find("Subject: Tally Lamp: Router failed\r\n"), std::string::npos);
+    EXPECT_NE(b.mail.sent[0].text.find("Subject: Tally Lamp: Router failed\r\n"),
+              std::string::npos);
     ASSERT_EQ(b.http.requests.size(), 1u);
     EXPECT_EQ(b.http.requests[0].url, "http://127.0.0.1:1/hook");
     EXPECT_EQ(b.log.back(), "webhook http://127.0.0.1:1/hook delivered");
@@ -86,24 +88,51 @@ TEST(GatewayServiceTest, AnswersForEachOutcome) {
     const Case cases[] = {
         {"10,a@x.example|Tally Lamp Test Message", none, {200, "Success\n"}, 1, 0},
         {"10,a@x.example|Tally Lamp Test Message",
-         [](auto& t) { t.mail.result = {false, "Couldn't connect to server"}; },
-         {502, "Failed: SMTP server: Couldn't connect to server\n"}, 0, 0},
-        {"10,a@x.example|Tally Lamp Test Message", [](auto& t) { t.config.smtp.url.clear(); },
-         {503, "Failed: e-mail is not configured\n"}, 0, 0},
+         [](auto& t) {
+             t.mail.result = {false, "Couldn't connect to server"};
+         },
+         {502, "Failed: SMTP server: Couldn't connect to server\n"},
+         0,
+         0},
+        {"10,a@x.example|Tally Lamp Test Message",
+         [](auto& t) { t.config.smtp.url.clear(); },
+         {503, "Failed: e-mail is not configured\n"},
+         0,
+         0},
         {"11,user,secret,555,Hello", none, {200, "Success\n"}, 0, 1},
         {"11,user,wrong,555,Hello", none, {403, "Failed: access denied\n"}, 0, 0},
         {"11,other,secret,555,Hello", none, {403, "Failed: access denied\n"}, 0, 0},
-        {"11,user,secret,555,Hello", [](auto& t) { t.http.outcome = {true, 500, {}}; },
-         {502, "Failed: SMS provider answered 500\n"}, 0, 1},
-        {"11,user,secret,555,Hello", [](auto& t) { t.http.outcome = {false, 0, "Timeout"}; },
-         {502, "Failed: SMS provider: Timeout\n"}, 0, 1},
-        {"11,user,secret,555,Hello", [](auto& t) { t.config.sms.providerUrl.clear(); },
-         {503, "Failed: SMS is not configured\n"}, 0, 0},
+        {"11,user,secret,555,Hello",
+         [](auto& t) {
+             t.http.outcome = {true, 500, {}};
+         },
+         {502, "Failed: SMS provider answered 500\n"},
+         0,
+         1},
+        {"11,user,secret,555,Hello",
+         [](auto& t) {
+             t.http.outcome = {false, 0, "Timeout"};
+         },
+         {502, "Failed: SMS provider: Timeout\n"},
+         0,
+         1},
+        {"11,user,secret,555,Hello",
+         [](auto& t) { t.config.sms.providerUrl.clear(); },
+         {503, "Failed: SMS is not configured\n"},
+         0,
+         0},
         {"42,330", none, {200, "failed\n"}, 0, 0},
-        {"42,330", [](auto& t) { t.config.releaseText = "Tally Lamp v2.23"; },
-         {200, "Tally Lamp v2.23\n"}, 0, 0},
+        {"42,330",
+         [](auto& t) { t.config.releaseText = "Tally Lamp v2.23"; },
+         {200, "Tally Lamp v2.23\n"},
+         0,
+         0},
         {"77,x", none, {400, "Failed: bad request\n"}, 0, 0},
-        {"10,a@x.example|" + std::string(9000, 'x'), none, {414, "Failed: request too large\n"}, 0, 0},
+        {"10,a@x.example|" + std::string(9000, 'x'),
+         none,
+         {414, "Failed: request too large\n"},
+         0,
+         0},
     };
     for (const Case& c : cases) {
         ServiceBench fresh;
@@ -122,7 +151,7 @@ TEST(GatewayServiceTest, SmsThroughACommandDependsOnItsExitCode) {
     EXPECT_EQ(b.ask("11,user,secret,555,A (Failed)%0AB (Failed)%0A"), (Answer{200, "Success\n"}));
     ASSERT_EQ(b.command.runs.size(), 1u);
     EXPECT_EQ(b.command.runs[0], (std::vector<std::string>{"/usr/local/bin/send-text", "555",
-                                                          "A (Failed)\nB (Failed)"}));
+                                                           "A (Failed)\nB (Failed)"}));
     b.command.outcome = {true, false, 3, {}};
     EXPECT_EQ(b.ask("11,user,secret,555,x").text,
               "Failed: SMS command: /usr/local/bin/send-text exited with 3\n");

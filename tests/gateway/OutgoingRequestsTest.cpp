@@ -23,7 +23,8 @@ TEST(OutgoingRequestsTest, SmsProviderRequestsForEachStyle) {
     const std::string text = "A (Failed)\nB & \"C\"";
     const OutgoingHttpRequest viaGet = smsProviderRequest(get, "+44 1", text);
     EXPECT_EQ(viaGet.method, "GET");
-    EXPECT_EQ(viaGet.url, "https://sms.example/send?to=%2B44%201&msg=A%20%28Failed%29%0AB%20%26%20%22C%22");
+    EXPECT_EQ(viaGet.url,
+              "https://sms.example/send?to=%2B44%201&msg=A%20%28Failed%29%0AB%20%26%20%22C%22");
     EXPECT_EQ(viaGet.headers, std::vector<std::string>{"X-Key: k1"});
     EXPECT_EQ(viaGet.body, "");
 

@@ -13,11 +13,17 @@ TEST(StatusMessageTest, SubjectNamesWhatHappenedInListOrder) {
     const Case cases[] = {
         {{{"Router", "r", "Unknown", "Failed"}, {}, {"Mail", "m", "Disk Low", "OK"}},
          "Tally Lamp: Router failed; Mail low on disk space"},
-        {{{"Files", "f", "Disk Low", "Failed"}}, "Tally Lamp: Files failed; Files low on disk space"},
+        {{{"Files", "f", "Disk Low", "Failed"}},
+         "Tally Lamp: Files failed; Files low on disk space"},
         {{{"Web", "w", "Unknown", "OK"}}, "Tally Lamp: all devices OK"},
-        {{{"A", "", "Unknown", "Failed"}, {"B", "", "Unknown", "Failed"}, {"C", "", "Unknown", "Failed"},
-          {"D", "", "Unknown", "Failed"}, {"E", "", "Unknown", "Failed"}, {"F", "", "Unknown", "Failed"},
-          {"G", "", "Unknown", "Failed"}, {"H", "", "Disk Low", "OK"}},
+        {{{"A", "", "Unknown", "Failed"},
+          {"B", "", "Unknown", "Failed"},
+          {"C", "", "Unknown", "Failed"},
+          {"D", "", "Unknown", "Failed"},
+          {"E", "", "Unknown", "Failed"},
+          {"F", "", "Unknown", "Failed"},
+          {"G", "", "Unknown", "Failed"},
+          {"H", "", "Disk Low", "OK"}},
          "Tally Lamp: A failed; B failed; C failed; D failed; E failed; F failed; and 2 more"},
     };
     for (const Case& c : cases)

@@ -78,7 +78,7 @@ class SmtpServer:
         def authenticate(server, session, envelope, mechanism, data):
             good = (isinstance(data, LoginPassword) and data.login == user.encode()
                     and data.password == password.encode())
-            return AuthResult(success=good)
+            return AuthResult(success=good, handled=False)  # False: the server says 535
 
         self.port = free_port()
         options = dict(hostname="127.0.0.1", port=self.port, authenticator=authenticate,

@@ -115,17 +115,19 @@ class GatewayTest(unittest.TestCase):
         server = self.smtp()
         down_port = support.free_port()
         cases = [
-            ("wrong login", smtp_section(server, self.certificate, password="wrong")),
-            ("server down", f"[smtp]\nurl = smtp://127.0.0.1:{down_port}\nfrom = g@example.com\n"),
+            ("wrong login", smtp_section(server, self.certificate, password="wrong"), "Login denied"),
+            ("server down", f"[smtp]\nurl = smtp://127.0.0.1:{down_port}\nfrom = g@example.com\n",
+             "connect"),
             ("untrusted certificate", smtp_section(server, self.certificate).replace(
-                f"ca_file = {self.certificate.cert}\n", "ca_file = /etc/ssl/certs/ca-certificates.crt\n")),
+                f"ca_file = {self.certificate.cert}\n", "ca_file = /etc/ssl/certs/ca-certificates.crt\n"), "certificate"),
         ]
-        for name, section in cases:
+        for name, section, reason in cases:
             with self.subTest(name):
                 gateway = self.gateway(section)
                 status, body = gateway.ask(TEST_MAIL_QUERY)
                 self.assertEqual(status, 502)
                 self.assertTrue(body.startswith("Failed: SMTP server: "), body)
+                self.assertIn(reason, body)
                 self.assertEqual(server.messages, [])
                 self.assertTrue(gateway.logged("failed"))
                 self.assertAlive(gateway)

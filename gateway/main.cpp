@@ -44,6 +44,13 @@ std::optional<std::string> readFile(const std::string& path) {
     return file.bad() ? std::nullopt : std::optional(text.str());
 }
 
+// "line N: " for a key that was set in the file.
+std::string at(const GatewayConfig& config, const std::string& key) {
+    const auto found = config.lineOf.find(key);
+    return found == config.lineOf.end() ? std::string()
+                                        : "line " + std::to_string(found->second) + ": ";
+}
+
 // Passwords in a file that others may read deserve a word at start.
 void warnAboutReaders(const std::string& path, const GatewayConfig& config) {
     struct stat status {};
@@ -59,19 +66,16 @@ void warnAboutReaders(const std::string& path, const GatewayConfig& config) {
 
 // What --check looks at beyond the file's syntax: files and programs named.
 std::string checkReferences(const GatewayConfig& config) {
-    const auto at = [&config](const std::string& key) {
-        return "line " + std::to_string(config.lineOf.at(key)) + ": ";
-    };
     if (!config.smtp.caFile.empty() &&
         !QFileInfo(QString::fromStdString(config.smtp.caFile)).isReadable())
-        return at("smtp.ca_file") + "cannot read ca_file " + config.smtp.caFile;
+        return at(config, "smtp.ca_file") + "cannot read ca_file " + config.smtp.caFile;
     if (!config.sms.command.empty()) {
         const QString program = QString::fromStdString(config.sms.command.front());
         const bool found = program.contains(u'/')
                                ? QFileInfo(program).isExecutable()
                                : !QStandardPaths::findExecutable(program).isEmpty();
         if (!found)
-            return at("sms.command") + "no program " + config.sms.command.front();
+            return at(config, "sms.command") + "no program " + config.sms.command.front();
     }
     return {};
 }
@@ -89,6 +93,69 @@ void printSummary(const std::string& path, const GatewayConfig& config) {
               << "  webhooks: " << config.webhook.urls.size() << "\n"
               << "  release text: " << (config.releaseText.empty() ? "none" : config.releaseText)
               << "\n";
+}
+
+struct LoadedConfig {
+    GatewayConfig config;
+    AllowList allow;
+};
+
+// Reads and checks the file; every problem is logged with the file's name.
+std::optional<LoadedConfig> loadConfig(const std::string& path) {
+    const auto text = readFile(path);
+    if (!text) {
+        logLine(path + ": cannot read: " + std::strerror(errno));
+        return std::nullopt;
+    }
+    auto parsed = GatewayConfig::parse(*text);
+    if (!parsed.config) {
+        logLine(path + ": " + parsed.error);
+        return std::nullopt;
+    }
+    const GatewayConfig& config = *parsed.config;
+    std::string problem;
+    auto allow = AllowList::from(config.server.allow, problem);
+    if (!allow) {
+        logLine(path + ": " + at(config, "server.allow") + "allow: " + problem);
+        return std::nullopt;
+    }
+    if (QHostAddress(QString::fromStdString(config.server.listen)).isNull()) {
+        logLine(path + ": " + at(config, "server.listen") + "listen: not an address: \"" +
+                config.server.listen + "\"");
+        return std::nullopt;
+    }
+    warnAboutReaders(path, config);
+    return LoadedConfig{std::move(*parsed.config), std::move(*allow)};
+}
+
+std::string messageId(const std::string& host) {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + "@" +
+           (host.empty() ? "tallylamp-gateway" : host);
+}
+
+// Answers requests until the process is stopped.
+int serve(const LoadedConfig& loaded) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CurlMailTransport mail(loaded.config.smtp);
+    CurlHttpTransport http;
+    ProcessCommandTransport command;
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    GatewayService service(
+        loaded.config,
+        GatewayPorts{
+            mail, http, command, &logLine,
+            [] { return QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString(); },
+            [host] { return messageId(host); }});
+    GatewayHttpServer server(loaded.config, service, loaded.allow, &logLine);
+    std::string problem;
+    if (!server.listen(problem)) {
+        logLine(problem);
+        return 1;
+    }
+    logLine("listening on " + loaded.config.server.listen + ":" + std::to_string(server.port()));
+    const int status = QCoreApplication::exec();
+    curl_global_cleanup();
+    return status;
 }
 
 } // namespace
@@ -115,62 +182,16 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string path = options.value(configOption).toStdString();
-    const auto text = readFile(path);
-    if (!text) {
-        logLine(path + ": cannot read: " + std::strerror(errno));
+    const auto loaded = loadConfig(path);
+    if (!loaded)
+        return 1;
+    if (!options.isSet(checkOption))
+        return serve(*loaded);
+    const std::string problem = checkReferences(loaded->config);
+    if (!problem.empty()) {
+        logLine(path + ": " + problem);
         return 1;
     }
-    auto parsed = GatewayConfig::parse(*text);
-    if (!parsed.config) {
-        logLine(path + ": " + parsed.error);
-        return 1;
-    }
-    const GatewayConfig& config = *parsed.config;
-    std::string problem;
-    const auto allow = AllowList::from(config.server.allow, problem);
-    if (!allow) {
-        logLine(path + ": line " +
-                std::to_string(
-                    config.lineOf.count("server.allow") ? config.lineOf.at("server.allow") : 0) +
-                ": allow: " + problem);
-        return 1;
-    }
-    if (QHostAddress(QString::fromStdString(config.server.listen)).isNull()) {
-        logLine(path + ": listen: not an address: \"" + config.server.listen + "\"");
-        return 1;
-    }
-    warnAboutReaders(path, config);
-    if (options.isSet(checkOption)) {
-        problem = checkReferences(config);
-        if (!problem.empty()) {
-            logLine(path + ": " + problem);
-            return 1;
-        }
-        printSummary(path, config);
-        return 0;
-    }
-
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CurlMailTransport mail(config.smtp);
-    CurlHttpTransport http;
-    ProcessCommandTransport command;
-    const std::string host = QSysInfo::machineHostName().toStdString();
-    GatewayService service(
-        config,
-        GatewayPorts{
-            mail, http, command, &logLine,
-            [] { return QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString(); },
-            [host] {
-                return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + "@" +
-                       (host.empty() ? "tallylamp-gateway" : host);
-            }});
-    GatewayHttpServer server(config, service, *allow, &logLine);
-    if (!server.listen(problem)) {
-        logLine(problem);
-        return 1;
-    }
-    logLine("listening on " + config.server.listen + ":" + std::to_string(server.port()));
-    const int status = QCoreApplication::exec();
-    curl_global_cleanup();
-    return status;
+    printSummary(path, loaded->config);
+    return 0;
 }

@@ -134,6 +134,8 @@ Answer GatewayService::deliverSms(const SmsRequest& request) {
         else if (outcome.timedOut)
             problem = arguments.front() + " took longer than " +
                       std::to_string(config_.sms.timeoutSeconds) + " s";
+        else if (!outcome.error.empty())
+            problem = arguments.front() + " " + outcome.error;
         else if (outcome.exitCode != 0)
             problem = arguments.front() + " exited with " + std::to_string(outcome.exitCode);
         if (!problem.empty())

@@ -27,7 +27,7 @@ CommandOutcome ProcessCommandTransport::run(const std::vector<std::string>& argu
         return {true, true, -1, {}};
     }
     if (process.exitStatus() != QProcess::NormalExit)
-        return {true, false, -1, "crashed"};
+        return {true, false, -1, "ended on a signal"};
     return {true, false, process.exitCode(), {}};
 }
 

@@ -146,6 +146,7 @@ TEST(GatewayServiceTest, AnswersForEachOutcome) {
 
 TEST(GatewayServiceTest, SmsThroughACommandDependsOnItsExitCode) {
     ServiceBench b;
+    b.config.server.messagesPerMinute = 100;
     b.config.sms.providerUrl.clear();
     b.config.sms.command = {"/usr/local/bin/send-text", "{number}", "{text}"};
     EXPECT_EQ(b.ask("11,user,secret,555,A (Failed)%0AB (Failed)%0A"), (Answer{200, "Success\n"}));
@@ -155,6 +156,12 @@ TEST(GatewayServiceTest, SmsThroughACommandDependsOnItsExitCode) {
     b.command.outcome = {true, false, 3, {}};
     EXPECT_EQ(b.ask("11,user,secret,555,x").text,
               "Failed: SMS command: /usr/local/bin/send-text exited with 3\n");
+    b.command.outcome = {true, true, -1, {}};
+    EXPECT_EQ(b.ask("11,user,secret,555,x").text,
+              "Failed: SMS command: /usr/local/bin/send-text took longer than 30 s\n");
+    b.command.outcome = {true, false, -1, "ended on a signal"};
+    EXPECT_EQ(b.ask("11,user,secret,555,x").text,
+              "Failed: SMS command: /usr/local/bin/send-text ended on a signal\n");
     b.command.outcome = {false, false, -1, "No such file or directory"};
     EXPECT_EQ(b.ask("11,user,secret,555,x").text,
               "Failed: SMS command: could not start /usr/local/bin/send-text: No such file or "

@@ -135,7 +135,7 @@ class GatewayTest(unittest.TestCase):
     def test_a_stalled_smtp_server_holds_up_no_other_request(self):
         stalled = self.keep(support.StalledServer())
         gateway = self.gateway(f"[smtp]\nurl = smtp://127.0.0.1:{stalled.port}\n"
-                               "from = g@example.com\ntimeout = 3\n")
+                               "from = g@example.com\ntimeout = 5\n")
         answers = []
         waiting = threading.Thread(target=lambda: answers.append(gateway.ask(TEST_MAIL_QUERY)))
         waiting.start()
@@ -211,10 +211,13 @@ class GatewayTest(unittest.TestCase):
         with open(script, "w") as program:
             program.write(f"#!{sys.executable}\nimport json, sys\n"
                           f"json.dump(sys.argv[1:], open({record!r}, 'w'))\n"
+                          "import time\n"
+                          "time.sleep(30 if sys.argv[1] == '888' else 0)\n"
                           "sys.exit(3 if sys.argv[1] == '999' else 0)\n")
         os.chmod(script, 0o755)
         marker = os.path.join(folder, "marker")
-        gateway = self.gateway(f'[sms]\naccount = user:secret\ncommand = {script} {{number}} "{{text}}"\n')
+        gateway = self.gateway(f'[sms]\naccount = user:secret\ncommand = {script} {{number}} "{{text}}"\n'
+                               "timeout = 2\n")
         text = f"A%20(Failed)%0A$(touch%20{marker});%20touch%20{marker}"
         self.assertEqual(gateway.ask(f"11,user,secret,555,{text}"), (200, "Success\n"))
         with open(record) as arguments:
@@ -223,6 +226,9 @@ class GatewayTest(unittest.TestCase):
         self.assertFalse(os.path.exists(marker))
         self.assertEqual(gateway.ask("11,user,secret,999,Hello"),
                          (502, f"Failed: SMS command: {script} exited with 3\n"))
+        self.assertEqual(gateway.ask("11,user,secret,888,Hello"),
+                         (502, f"Failed: SMS command: {script} took longer than 2 s\n"))
+        self.assertAlive(gateway)
 
     # Guard rails
 

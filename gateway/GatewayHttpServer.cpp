@@ -21,6 +21,13 @@ void write(QHttpServerResponder& responder, const Answer& answer) {
                     static_cast<QHttpServerResponder::StatusCode>(answer.httpStatus));
 }
 
+// An IPv4 client of a dual-stack listener shows as its IPv4 address.
+std::string peerText(const QHostAddress& address) {
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return (mapped ? QHostAddress(v4) : address).toString().toStdString();
+}
+
 } // namespace
 
 GatewayHttpServer::GatewayHttpServer(const GatewayConfig& config, GatewayService& service,
@@ -45,7 +52,10 @@ GatewayHttpServer::~GatewayHttpServer() {
 }
 
 bool GatewayHttpServer::listen(std::string& error) {
-    const QHostAddress address(QString::fromStdString(config_.server.listen));
+    QHostAddress address(QString::fromStdString(config_.server.listen));
+    // "::" means every address, IPv4 included (Qt's Any is the dual-stack one).
+    if (address == QHostAddress(QHostAddress::AnyIPv6))
+        address = QHostAddress(QHostAddress::Any);
     if (address.isNull()) {
         error = "listen: not an address: \"" + config_.server.listen + "\"";
         return false;
@@ -65,8 +75,13 @@ quint16 GatewayHttpServer::port() const {
 
 void GatewayHttpServer::answer(const QHttpServerRequest& request,
                                QHttpServerResponder&& responder) {
+    // The router's pattern is a regular expression: "." there matches any character.
+    if (request.url().path() != QLatin1String(kPath)) {
+        write(responder, {404, "Failed: not found\n"});
+        return;
+    }
     const std::string query = request.url().query(QUrl::FullyEncoded).toStdString();
-    const std::string peer = request.remoteAddress().toString().toStdString();
+    const std::string peer = peerText(request.remoteAddress());
     auto decision = service_.decide(query, peer, QDateTime::currentMSecsSinceEpoch());
     if (decision.answer) {
         write(responder, *decision.answer);

@@ -174,12 +174,12 @@ class Gateway:
         for line in self.process.stderr:
             self.log.append(line.rstrip("\n"))
 
-    def ask(self, query, timeout=60):
+    def ask(self, query, timeout=60, path=b"/cgi-bin/userc.pl", host="127.0.0.1"):
         """GET /cgi-bin/userc.pl?query with the query sent as given (bytes or
         text); returns (status, body text)."""
         raw = query if isinstance(query, bytes) else query.encode("latin-1")
-        with socket.create_connection(("127.0.0.1", self.port), timeout=timeout) as connection:
-            connection.sendall(b"GET /cgi-bin/userc.pl?" + raw + b" HTTP/1.1\r\n"
+        with socket.create_connection((host, self.port), timeout=timeout) as connection:
+            connection.sendall(b"GET " + path + b"?" + raw + b" HTTP/1.1\r\n"
                                b"Host: 127.0.0.1\r\nConnection: close\r\n\r\n")
             response = http.client.HTTPResponse(connection)
             response.begin()

@@ -275,6 +275,18 @@ class GatewayTest(unittest.TestCase):
         with self.assertRaises((ConnectionError, OSError, Exception)):
             gateway.ask("42,330", timeout=5)
         self.assertTrue(support.wait_for(lambda: gateway.logged("refused connection from 127.0.0.1"), 5))
+        # Listening on every address, IPv4 clients are matched by their IPv4 address.
+        everywhere = self.gateway("listen = ::\nallow = 127.0.0.0/8\n")
+        self.assertEqual(everywhere.ask("42,330"), (200, "failed\n"))
+        with self.assertRaises((ConnectionError, OSError, Exception)):
+            everywhere.ask("42,330", timeout=5, host="::1")
+        self.assertTrue(support.wait_for(lambda: everywhere.logged("refused connection from ::1"), 5))
+
+    def test_other_paths_are_not_found(self):
+        gateway = self.gateway("")
+        for path in (b"/cgi-bin/usercXpl", b"/cgi-bin/userc.pl/x", b"/"):
+            with self.subTest(path=path):
+                self.assertEqual(gateway.ask("42,330", path=path), (404, "Failed: not found\n"))
 
     def test_check_validates_and_warns_about_readable_passwords(self):
         folder = tempfile.mkdtemp(dir=self.folder)

@@ -153,6 +153,9 @@ TEST(GatewayServiceTest, SmsThroughACommandDependsOnItsExitCode) {
     ASSERT_EQ(b.command.runs.size(), 1u);
     EXPECT_EQ(b.command.runs[0], (std::vector<std::string>{"/usr/local/bin/send-text", "555",
                                                            "A (Failed)\nB (Failed)"}));
+    EXPECT_EQ(b.log.back(), "SMS to 555 handed to /usr/local/bin/send-text");
+    EXPECT_EQ(b.ask("11,user,secret,555,Tally Lamp Test Message").text, "Success\n");
+    EXPECT_EQ(b.log.back(), "test SMS to 555 handed to /usr/local/bin/send-text");
     b.command.outcome = {true, false, 3, {}};
     EXPECT_EQ(b.ask("11,user,secret,555,x").text,
               "Failed: SMS command: /usr/local/bin/send-text exited with 3\n");

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include <QDateTime>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpSocket>
@@ -37,6 +36,7 @@ GatewayHttpServer::GatewayHttpServer(const GatewayConfig& config, GatewayService
       tcp_(new GuardedTcpServer(
           std::move(allow), static_cast<qint64>(config.server.maxRequestBytes) + kHeaderAllowance,
           log_, this)) {
+    uptime_.start();
     deliveries_.setMaxThreadCount(kDeliveryThreads);
     http_.route(QString::fromLatin1(kPath), QHttpServerRequest::Method::Get,
                 [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
@@ -82,7 +82,7 @@ void GatewayHttpServer::answer(const QHttpServerRequest& request,
     }
     const std::string query = request.url().query(QUrl::FullyEncoded).toStdString();
     const std::string peer = peerText(request.remoteAddress());
-    auto decision = service_.decide(query, peer, QDateTime::currentMSecsSinceEpoch());
+    auto decision = service_.decide(query, peer, uptime_.elapsed());
     if (decision.answer) {
         write(responder, *decision.answer);
         return;

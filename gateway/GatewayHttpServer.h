@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QHttpServer>
 #include <QObject>
 #include <QThreadPool>
@@ -38,6 +39,7 @@ private:
     QHttpServer http_;
     GuardedTcpServer* tcp_;
     QThreadPool deliveries_;
+    QElapsedTimer uptime_; // monotonic: the message cap ignores clock changes
 };
 
 } // namespace tally::gateway

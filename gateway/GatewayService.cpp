@@ -124,8 +124,8 @@ Answer GatewayService::deliverEmail(const EmailRequest& request) {
 }
 
 Answer GatewayService::deliverSms(const SmsRequest& request) {
-    const std::string what = std::string(request.isTest ? "test SMS" : "SMS") + " to " +
-                             request.number;
+    const std::string what =
+        std::string(request.isTest ? "test SMS" : "SMS") + " to " + request.number;
     if (!config_.sms.command.empty()) {
         const auto arguments = smsCommand(config_.sms, request.number, request.text);
         const CommandOutcome outcome = ports_.command.run(arguments, config_.sms.timeoutSeconds);

@@ -1,5 +1,6 @@
 #include "gateway/GuardedTcpServer.h"
 
+#include <limits>
 #include <memory>
 
 #include <QTcpSocket>

@@ -74,6 +74,13 @@ TEST(GatewayServiceTest, StatusEMailIsSentAndAnsweredSuccessThenPostedToWebhooks
     ASSERT_EQ(b.http.requests.size(), 1u);
     EXPECT_EQ(b.http.requests[0].url, "http://127.0.0.1:1/hook");
     EXPECT_EQ(b.log.back(), "webhook http://127.0.0.1:1/hook delivered");
+    // A webhook that fails is logged; the e-mail was delivered all the same.
+    b.http.outcome = {true, 500, {}};
+    EXPECT_EQ(b.ask("10,a@x.example|Router|1.1.1.1|Unknown|Failed|").text, "Success\n");
+    EXPECT_EQ(b.log.back(), "webhook http://127.0.0.1:1/hook failed: answered 500");
+    // Test e-mails are not posted.
+    EXPECT_EQ(b.ask("10,a@x.example|Tally Lamp Test Message").text, "Success\n");
+    EXPECT_EQ(b.http.requests.size(), 2u);
 }
 
 TEST(GatewayServiceTest, AnswersForEachOutcome) {

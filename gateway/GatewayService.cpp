@@ -52,8 +52,9 @@ GatewayService::Decision GatewayService::decide(const std::string& rawQuery,
                 {}};
     if (const auto* release = std::get_if<ReleaseQuery>(&request)) {
         ports_.log("release query from " + peer + " for \"" + release->productCode + "\"");
-        return {Answer{200, (config_.releaseText.empty() ? "failed" : config_.releaseText) + "\n"},
-                {}};
+        // The monitor compares the whole body with the release it knows: no
+        // line end after the text.
+        return {Answer{200, config_.releaseText.empty() ? "failed" : config_.releaseText}, {}};
     }
     if (const auto* email = std::get_if<EmailRequest>(&request))
         return decideEmail(*email, peer, nowMs);

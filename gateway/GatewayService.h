@@ -19,7 +19,7 @@ namespace tally::gateway {
 // message was accepted for delivery.
 struct Answer {
     int httpStatus = 200;
-    std::string text; // ends with "\n"
+    std::string text; // ends with "\n", except the release answer (compared whole)
     friend bool operator==(const Answer&, const Answer&) = default;
 };
 

@@ -67,7 +67,7 @@ class GatewayTest(unittest.TestCase):
         return self.keep(support.RecordingHttpServer())
 
     def assertAlive(self, gateway):
-        self.assertEqual(gateway.ask("42,330"), (200, "failed\n"))
+        self.assertEqual(gateway.ask("42,330"), (200, "failed"))
         self.assertIsNone(gateway.process.poll())
 
     # E-mail
@@ -140,7 +140,7 @@ class GatewayTest(unittest.TestCase):
         waiting = threading.Thread(target=lambda: answers.append(gateway.ask(TEST_MAIL_QUERY)))
         waiting.start()
         support.wait_for(lambda: False, 0.3)
-        self.assertEqual(gateway.ask("42,330"), (200, "failed\n"))
+        self.assertEqual(gateway.ask("42,330"), (200, "failed"))
         self.assertTrue(waiting.is_alive())  # the e-mail is still waiting on the server
         waiting.join(30)
         self.assertEqual(len(answers), 1)
@@ -277,10 +277,15 @@ class GatewayTest(unittest.TestCase):
         self.assertTrue(support.wait_for(lambda: gateway.logged("refused connection from 127.0.0.1"), 5))
         # Listening on every address, IPv4 clients are matched by their IPv4 address.
         everywhere = self.gateway("listen = ::\nallow = 127.0.0.0/8\n")
-        self.assertEqual(everywhere.ask("42,330"), (200, "failed\n"))
+        self.assertEqual(everywhere.ask("42,330"), (200, "failed"))
         with self.assertRaises((ConnectionError, OSError, Exception)):
             everywhere.ask("42,330", timeout=5, host="::1")
         self.assertTrue(support.wait_for(lambda: everywhere.logged("refused connection from ::1"), 5))
+
+    def test_release_query_answers_the_text_alone(self):
+        # The monitor compares the whole body with the release it knows.
+        gateway = self.gateway("[release]\ntext = Tally Lamp v2.23\n")
+        self.assertEqual(gateway.ask("42,330"), (200, "Tally Lamp v2.23"))
 
     def test_other_paths_are_not_found(self):
         gateway = self.gateway("")

@@ -32,7 +32,8 @@ std::string trimmed(const std::string& text) {
 bool isMailbox(const std::string& address) {
     const auto at = address.find('@');
     if (at == std::string::npos || at == 0 || at + 1 == address.size() ||
-        address.find('@', at + 1) != std::string::npos || address.size() > 254)
+        address.find('@', at + 1) != std::string::npos || address.size() > 254 ||
+        toUtf8(address) != address)
         return false;
     return std::none_of(address.begin(), address.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);

@@ -67,8 +67,9 @@ TEST(GatewayRequestTest, MalformedQueriesAreBadRequests) {
         "10,not-an-address|Tally Lamp Test Message",
         "10,a@x.example%0D%0ABcc: c@y.example|Tally Lamp Test Message",
         "10,<a@x.example>|Tally Lamp Test Message",
-        "10,a@x.example|Router|1.2.3.4|Unknown",  // row not closed
-        "10,a@x.example|Router|1.2.3.4|Unknown|", // three fields
+        "10,caf%E9@x.example|Tally Lamp Test Message", // not UTF-8
+        "10,a@x.example|Router|1.2.3.4|Unknown",       // row not closed
+        "10,a@x.example|Router|1.2.3.4|Unknown|",      // three fields
         "10,a@x.example|Router|1.2.3.4|Broken|OK|",
         "11,user,pass,555",   // no text
         "11,user,pass,,text", // no number

@@ -1,6 +1,7 @@
 """The monitor and the notification gateway together: the real program under
 Xvfb watches a silent host in a network namespace and sends its e-mail alert
-through the real gateway to an SMTP server with a login and STARTTLS.
+through the real gateway to an SMTP server with a login and STARTTLS, and its
+text messages to a local HTTP server standing in for the SMS provider.
 Needs root (namespaces, raw ICMP)."""
 
 import email
@@ -18,6 +19,7 @@ import gateway_support  # noqa: E402  (beside the gateway's own tests)
 from test_end_to_end import ProgramRun  # noqa: E402
 
 PROGRAM_DIR = os.environ.get("TALLY_PROGRAM_DIR", "")
+CYCLE_S = 30  # Interval=3, the shortest
 
 
 def settings_text(silent_address):
@@ -31,7 +33,10 @@ def settings_text(silent_address):
         "MsgDeviceOnline=0",
         "EMailFail=1",
         "EMailAddr=admin@example.com;oncall@example.com",
-        "SMSFail=0",
+        "SMSFail=1",
+        "SMSnum=5551234;+44 20 7946 0000",
+        "SMSuser=user",
+        "SMSconsec=1",
         "Skin=opus",
         "Device=Loop1,127.0.0.1,Yes,None, ,No,",
         "Device= , , , , ,,",
@@ -57,10 +62,13 @@ class GatewayEndToEndTest(unittest.TestCase):
         certificate = gateway_support.Certificate(self.folder)
         self.smtp = gateway_support.SmtpServer(certificate)
         self.closers.append(self.smtp.close)
+        self.provider = gateway_support.RecordingHttpServer()
+        self.closers.append(self.provider.close)
         self.gateway = gateway_support.Gateway(
             "[server]\nport = 0\n"
             f"[smtp]\nurl = smtp://127.0.0.1:{self.smtp.port}\nuser = mailer\npassword = s3cret\n"
-            f"from = Tally Lamp <gateway@example.com>\nca_file = {certificate.cert}\n",
+            f"from = Tally Lamp <gateway@example.com>\nca_file = {certificate.cert}\n"
+            f"[sms]\naccount = user:\nprovider_url = {self.provider.url}/send?to={{number}}&text={{text}}\n",
             folder=self.folder)
         self.closers.append(self.gateway.close)
 
@@ -68,7 +76,7 @@ class GatewayEndToEndTest(unittest.TestCase):
         for close in reversed(self.closers):
             close()
 
-    def test_an_outage_arrives_as_an_email_through_the_gateway(self):
+    def test_an_outage_arrives_as_an_email_and_texts_through_the_gateway(self):
         program = os.path.join(self.folder, "program")
         shutil.copytree(PROGRAM_DIR, program)
         with open(os.path.join(program, "TallyLamp.ini"), "w", encoding="latin-1",
@@ -95,6 +103,16 @@ class GatewayEndToEndTest(unittest.TestCase):
                          "Silent Box  " + address.ljust(width) + "  Unknown  Failed\n")
         self.assertTrue(self.gateway.logged("e-mail \"Tally Lamp: Silent Box failed\" to "
                                             "admin@example.com, oncall@example.com delivered"))
+
+        # The next firing cycle sees the same outage again: one text per number.
+        self.assertTrue(support.wait_for(lambda: len(self.provider.requests) >= 2, CYCLE_S + 30),
+                        (run.lines(), self.gateway.log))
+        self.assertEqual([request["path"] for request in self.provider.requests],
+                         ["/send?to=5551234&text=Silent%20Box%20%28Failed%29",
+                          "/send?to=%2B44%2020%207946%200000&text=Silent%20Box%20%28Failed%29"])
+        self.assertTrue(support.wait_for(
+            lambda: sum("NOTIFICATION: Success" in line for line in run.entries("LOG")) >= 3, 15))
+        self.assertFalse(run.logged("NOTIFICATION: Failed"))
 
 
 if __name__ == "__main__":

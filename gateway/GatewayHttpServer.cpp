@@ -91,12 +91,27 @@ void GatewayHttpServer::answer(const QHttpServerRequest& request,
     // up); the answer is then only logged.
     QPointer<QTcpSocket> socket(responder.socket());
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+    ++underWay_;
     QtConcurrent::run(&deliveries_, [this, delivery = std::move(*decision.delivery)] {
         return service_.deliver(delivery);
-    }).then(this, [socket, pending](const Answer& answer) {
-        if (socket && socket->isOpen())
+    }).then(this, [this, socket, pending](const Answer& answer) {
+        if (socket && socket->isOpen()) {
             write(*pending, answer);
+            socket->flush(); // before a stop ends the event loop
+        }
+        if (--underWay_ == 0 && stopped_)
+            stopped_();
     });
+}
+
+void GatewayHttpServer::stop(std::function<void()> stopped) {
+    tcp_->close();
+    log_("stopping" + (underWay_ > 0
+                           ? " after " + std::to_string(underWay_) + " delivery(ies) under way"
+                           : std::string()));
+    stopped_ = std::move(stopped);
+    if (underWay_ == 0)
+        stopped_();
 }
 
 } // namespace tally::gateway

@@ -30,6 +30,10 @@ public:
     bool listen(std::string& error);
     quint16 port() const;
 
+    // Takes no new connections, lets the deliveries under way finish and be
+    // answered, then calls stopped.
+    void stop(std::function<void()> stopped);
+
 private:
     void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder);
 
@@ -39,6 +43,8 @@ private:
     QHttpServer http_;
     GuardedTcpServer* tcp_;
     QThreadPool deliveries_;
+    int underWay_ = 0; // deliveries not answered yet
+    std::function<void()> stopped_;
     QElapsedTimer uptime_; // monotonic: the message cap ignores clock changes
 };
 

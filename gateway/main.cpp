@@ -7,6 +7,7 @@
 #include "gateway/GatewayHttpServer.h"
 #include "gateway/GatewayService.h"
 #include "gateway/ProcessCommandTransport.h"
+#include "gateway/StopRequests.h"
 
 #include <cerrno>
 #include <cstring>
@@ -153,6 +154,7 @@ int serve(const LoadedConfig& loaded) {
         return 1;
     }
     logLine("listening on " + loaded.config.server.listen + ":" + std::to_string(server.port()));
+    StopRequests stopRequests([&server] { server.stop(&QCoreApplication::quit); });
     const int status = QCoreApplication::exec();
     curl_global_cleanup();
     return status;

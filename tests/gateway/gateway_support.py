@@ -96,16 +96,31 @@ class SmtpServer:
 
 
 class StalledServer:
-    """Accepts TCP connections and never says a word."""
+    """Accepts TCP connections, counts them and never says a word."""
 
     def __init__(self):
         self.socket = socket.socket()
         self.socket.bind(("127.0.0.1", 0))
         self.socket.listen(16)
         self.port = self.socket.getsockname()[1]
+        self.held = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    @property
+    def connections(self):
+        return len(self.held)
+
+    def _accept(self):
+        try:
+            while True:
+                self.held.append(self.socket.accept()[0])
+        except OSError:
+            pass
 
     def close(self):
         self.socket.close()
+        for connection in self.held:
+            connection.close()
 
 
 class RecordingHttpServer:

@@ -139,7 +139,7 @@ class GatewayTest(unittest.TestCase):
         answers = []
         waiting = threading.Thread(target=lambda: answers.append(gateway.ask(TEST_MAIL_QUERY)))
         waiting.start()
-        support.wait_for(lambda: False, 0.3)
+        self.assertTrue(support.wait_for(lambda: stalled.connections, 5))
         self.assertEqual(gateway.ask("42,330"), (200, "failed"))
         self.assertTrue(waiting.is_alive())  # the e-mail is still waiting on the server
         waiting.join(30)
@@ -152,6 +152,24 @@ class GatewayTest(unittest.TestCase):
                                b" HTTP/1.1\r\nHost: x\r\n\r\n")
         support.wait_for(lambda: len([l for l in gateway.log if "failed" in l]) >= 2, 10)
         self.assertAlive(gateway)
+
+    def test_sigterm_answers_deliveries_under_way_then_ends(self):
+        stalled = self.keep(support.StalledServer())
+        gateway = self.gateway(f"[smtp]\nurl = smtp://127.0.0.1:{stalled.port}\n"
+                               "from = g@example.com\ntimeout = 3\n")
+        answers = []
+        waiting = threading.Thread(target=lambda: answers.append(gateway.ask(TEST_MAIL_QUERY)))
+        waiting.start()
+        self.assertTrue(support.wait_for(lambda: stalled.connections, 5))
+        gateway.process.terminate()
+        self.assertTrue(support.wait_for(lambda: gateway.logged("stopping after 1 delivery"), 5),
+                        gateway.log)
+        with self.assertRaises(OSError):
+            gateway.ask("42,330", timeout=5)  # no longer listening
+        waiting.join(30)
+        self.assertEqual(len(answers), 1)
+        self.assertTrue(answers[0][1].startswith("Failed: SMTP server: "), answers)
+        self.assertEqual(gateway.process.wait(timeout=10), 0)
 
     # SMS
 

@@ -24,6 +24,11 @@ packages=(
     xdotool
     x11-utils
     openssh-server
+    qt6-httpserver-dev
+    qt6-websockets-dev
+    libcurl4-openssl-dev
+    python3-aiosmtpd
+    openssl
 )
 
 missing=()

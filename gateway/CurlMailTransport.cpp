@@ -1,0 +1,85 @@
+#include "gateway/CurlMailTransport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <curl/curl.h>
+#include <memory>
+
+namespace tally::gateway {
+namespace {
+
+struct Upload {
+    const std::string& text;
+    std::size_t position = 0;
+};
+
+std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* data) {
+    auto* upload = static_cast<Upload*>(data);
+    const std::size_t length = std::min(size * count, upload->text.size() - upload->position);
+    std::memcpy(buffer, upload->text.data() + upload->position, length);
+    upload->position += length;
+    return length;
+}
+
+curl_usessl tlsMode(StartTls mode) {
+    switch (mode) {
+    case StartTls::Required:
+        return CURLUSESSL_ALL;
+    case StartTls::Optional:
+        return CURLUSESSL_TRY;
+    case StartTls::Off:
+        return CURLUSESSL_NONE;
+    }
+    return CURLUSESSL_ALL;
+}
+
+} // namespace
+
+std::string CurlMailTransport::envelopeAddress(const std::string& from) {
+    const auto open = from.rfind('<');
+    const auto close = from.rfind('>');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return from;
+    return from.substr(open + 1, close - open - 1);
+}
+
+DeliveryResult CurlMailTransport::send(const MailMessage& message) {
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
+                                                                   &curl_easy_cleanup);
+    if (!curl)
+        return {false, "could not start the SMTP client"};
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(nullptr,
+                                                                           &curl_slist_free_all);
+    for (const std::string& recipient : message.recipients)
+        recipients.reset(curl_slist_append(recipients.release(), ("<" + recipient + ">").c_str()));
+    Upload upload{message.text};
+    char error[CURL_ERROR_SIZE] = {};
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, smtp_.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    if (smtp_.url.rfind("smtp://", 0) == 0)
+        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(tlsMode(smtp_.startTls)));
+    if (!smtp_.caFile.empty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, smtp_.caFile.c_str());
+    if (!smtp_.user.empty()) {
+        curl_easy_setopt(handle, CURLOPT_USERNAME, smtp_.user.c_str());
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, smtp_.password.c_str());
+    }
+    const std::string from = "<" + envelopeAddress(message.from) + ">";
+    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
+    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &readUpload);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(smtp_.timeoutSeconds));
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT,
+                     static_cast<long>(std::min(smtp_.timeoutSeconds, 15)));
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    const CURLcode result = curl_easy_perform(handle);
+    if (result != CURLE_OK)
+        return {false, error[0] != '\0' ? std::string(error) : curl_easy_strerror(result)};
+    return {true, {}};
+}
+
+} // namespace tally::gateway

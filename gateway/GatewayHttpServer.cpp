@@ -1,0 +1,117 @@
+#include "gateway/GatewayHttpServer.h"
+
+#include "gateway/GuardedTcpServer.h"
+
+#include <memory>
+
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tally::gateway {
+namespace {
+
+constexpr int kDeliveryThreads = 8;
+constexpr qint64 kHeaderAllowance = 16 * 1024;
+
+void write(QHttpServerResponder& responder, const Answer& answer) {
+    responder.write(QByteArray::fromStdString(answer.text), "text/plain; charset=utf-8",
+                    static_cast<QHttpServerResponder::StatusCode>(answer.httpStatus));
+}
+
+// An IPv4 client of a dual-stack listener shows as its IPv4 address.
+std::string peerText(const QHostAddress& address) {
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return (mapped ? QHostAddress(v4) : address).toString().toStdString();
+}
+
+} // namespace
+
+GatewayHttpServer::GatewayHttpServer(const GatewayConfig& config, GatewayService& service,
+                                     AllowList allow, std::function<void(const std::string&)> log,
+                                     QObject* parent)
+    : QObject(parent), config_(config), service_(service), log_(std::move(log)),
+      tcp_(new GuardedTcpServer(
+          std::move(allow), static_cast<qint64>(config.server.maxRequestBytes) + kHeaderAllowance,
+          log_, this)) {
+    uptime_.start();
+    deliveries_.setMaxThreadCount(kDeliveryThreads);
+    http_.route(QString::fromLatin1(kPath), QHttpServerRequest::Method::Get,
+                [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                    answer(request, std::move(responder));
+                });
+    http_.setMissingHandler([](const QHttpServerRequest&, QHttpServerResponder&& responder) {
+        write(responder, {404, "Failed: not found\n"});
+    });
+}
+
+GatewayHttpServer::~GatewayHttpServer() {
+    deliveries_.waitForDone();
+}
+
+bool GatewayHttpServer::listen(std::string& error) {
+    QHostAddress address(QString::fromStdString(config_.server.listen));
+    // "::" means every address, IPv4 included (Qt's Any is the dual-stack one).
+    if (address == QHostAddress(QHostAddress::AnyIPv6))
+        address = QHostAddress(QHostAddress::Any);
+    if (address.isNull()) {
+        error = "listen: not an address: \"" + config_.server.listen + "\"";
+        return false;
+    }
+    if (!tcp_->listen(address, static_cast<quint16>(config_.server.port))) {
+        error = "cannot listen on " + config_.server.listen + ":" +
+                std::to_string(config_.server.port) + ": " + tcp_->errorString().toStdString();
+        return false;
+    }
+    http_.bind(tcp_);
+    return true;
+}
+
+quint16 GatewayHttpServer::port() const {
+    return tcp_->serverPort();
+}
+
+void GatewayHttpServer::answer(const QHttpServerRequest& request,
+                               QHttpServerResponder&& responder) {
+    // The router's pattern is a regular expression: "." there matches any character.
+    if (request.url().path() != QLatin1String(kPath)) {
+        write(responder, {404, "Failed: not found\n"});
+        return;
+    }
+    const std::string query = request.url().query(QUrl::FullyEncoded).toStdString();
+    const std::string peer = peerText(request.remoteAddress());
+    auto decision = service_.decide(query, peer, uptime_.elapsed());
+    if (decision.answer) {
+        write(responder, *decision.answer);
+        return;
+    }
+    // The socket may be gone by the time the delivery ends (the client gave
+    // up); the answer is then only logged.
+    QPointer<QTcpSocket> socket(responder.socket());
+    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+    ++underWay_;
+    QtConcurrent::run(&deliveries_, [this, delivery = std::move(*decision.delivery)] {
+        return service_.deliver(delivery);
+    }).then(this, [this, socket, pending](const Answer& answer) {
+        if (socket && socket->isOpen()) {
+            write(*pending, answer);
+            socket->flush(); // before a stop ends the event loop
+        }
+        if (--underWay_ == 0 && stopped_)
+            stopped_();
+    });
+}
+
+void GatewayHttpServer::stop(std::function<void()> stopped) {
+    tcp_->close();
+    log_("stopping" + (underWay_ > 0
+                           ? " after " + std::to_string(underWay_) + " delivery(ies) under way"
+                           : std::string()));
+    stopped_ = std::move(stopped);
+    if (underWay_ == 0)
+        stopped_();
+}
+
+} // namespace tally::gateway

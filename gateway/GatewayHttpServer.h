@@ -1,0 +1,51 @@
+#pragma once
+
+#include "gateway/AllowList.h"
+#include "gateway/GatewayService.h"
+
+#include <functional>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QHttpServer>
+#include <QObject>
+#include <QThreadPool>
+
+namespace tally::gateway {
+
+class GuardedTcpServer;
+
+// The HTTP face of the gateway: GET /cgi-bin/userc.pl?<query>. Quick answers
+// are given at once; deliveries run on a thread pool and are answered when
+// done, so a slow SMTP server or provider never holds up other requests.
+class GatewayHttpServer : public QObject {
+public:
+    static constexpr const char* kPath = "/cgi-bin/userc.pl";
+
+    GatewayHttpServer(const GatewayConfig& config, GatewayService& service, AllowList allow,
+                      std::function<void(const std::string&)> log, QObject* parent = nullptr);
+    ~GatewayHttpServer() override;
+
+    // Listens on the configured address and port; false with a reason.
+    bool listen(std::string& error);
+    quint16 port() const;
+
+    // Takes no new connections, lets the deliveries under way finish and be
+    // answered, then calls stopped.
+    void stop(std::function<void()> stopped);
+
+private:
+    void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+
+    const GatewayConfig& config_;
+    GatewayService& service_;
+    std::function<void(const std::string&)> log_;
+    QHttpServer http_;
+    GuardedTcpServer* tcp_;
+    QThreadPool deliveries_;
+    int underWay_ = 0; // deliveries not answered yet
+    std::function<void()> stopped_;
+    QElapsedTimer uptime_; // monotonic: the message cap ignores clock changes
+};
+
+} // namespace tally::gateway

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tally::gateway {
+
+// One row of a status e-mail; a gap has every field empty.
+struct StatusRow {
+    std::string name;
+    std::string host;
+    std::string disk; // "Disk Low" or "Unknown"
+    std::string ping; // "Failed" or "OK"
+    bool isGap() const { return name.empty() && host.empty() && disk.empty() && ping.empty(); }
+    friend bool operator==(const StatusRow&, const StatusRow&) = default;
+};
+
+// Code 10: addresses + "|" + body (the test text or the status rows).
+struct EmailRequest {
+    std::vector<std::string> recipients;
+    bool isTest = false;
+    std::vector<StatusRow> rows;
+};
+
+// Code 11: user, password, number, text ("%0A" already a line feed).
+struct SmsRequest {
+    std::string user;
+    std::string password;
+    std::string number;
+    std::string text;
+    bool isTest = false;
+};
+
+// Code 42: the product code.
+struct ReleaseQuery {
+    std::string productCode;
+};
+
+struct BadRequest {
+    std::string detail; // for the log; the answer says only "bad request"
+};
+
+using GatewayRequest = std::variant<EmailRequest, SmsRequest, ReleaseQuery, BadRequest>;
+
+inline constexpr const char* kTestMessage = "Tally Lamp Test Message";
+
+// Reads the query after "?" as it arrived (still percent-encoded): decodes
+// it, then splits it into the fields of its request code. Text fields come
+// out as valid UTF-8.
+GatewayRequest parseGatewayQuery(const std::string& rawQuery);
+
+} // namespace tally::gateway

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gateway/CommandTransport.h"
+#include "gateway/GatewayConfig.h"
+#include "gateway/GatewayRequest.h"
+#include "gateway/HttpTransport.h"
+#include "gateway/MailTransport.h"
+#include "gateway/RateLimiter.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tally::gateway {
+
+// What the gateway answers: the body's first line is "Success" only when the
+// message was accepted for delivery.
+struct Answer {
+    int httpStatus = 200;
+    std::string text; // ends with "\n", except the release answer (compared whole)
+    friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+// The parts the service works through; every call may block except log,
+// and date and messageId give the e-mail's Date and Message-ID headers.
+struct GatewayPorts {
+    MailTransport& mail;
+    HttpTransport& http;
+    CommandTransport& command;
+    std::function<void(const std::string&)> log;
+    std::function<std::string()> date;
+    std::function<std::string()> messageId;
+};
+
+// Answers the monitor's requests. decide() is quick (parsing, accounts, the
+// message cap) and runs where the request arrives; deliver() blocks on the
+// SMTP server, SMS provider or command and runs on a worker thread.
+class GatewayService {
+public:
+    using Delivery = std::variant<EmailRequest, SmsRequest>;
+    struct Decision {
+        std::optional<Answer> answer;     // answered at once
+        std::optional<Delivery> delivery; // or to be delivered first
+    };
+
+    GatewayService(const GatewayConfig& config, GatewayPorts ports);
+
+    Decision decide(const std::string& rawQuery, const std::string& peer, std::int64_t nowMs);
+    Answer deliver(const Delivery& delivery);
+
+private:
+    Decision decideEmail(const EmailRequest& request, const std::string& peer, std::int64_t nowMs);
+    Decision decideSms(const SmsRequest& request, const std::string& peer, std::int64_t nowMs);
+    Answer deliverEmail(const EmailRequest& request);
+    Answer deliverSms(const SmsRequest& request);
+    void postWebhooks(const StatusMessage& message);
+    bool accountMatches(const std::string& user, const std::string& password) const;
+    Answer refuse(int status, const std::string& reason, const std::string& logLine);
+
+    const GatewayConfig& config_;
+    GatewayPorts ports_;
+    RateLimiter limiter_;
+};
+
+} // namespace tally::gateway

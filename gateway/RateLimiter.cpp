@@ -1,0 +1,16 @@
+#include "gateway/RateLimiter.h"
+
+namespace tally::gateway {
+
+bool RateLimiter::admit(std::int64_t nowMs) {
+    constexpr std::int64_t kWindowMs = 60'000;
+    const std::lock_guard lock(mutex_);
+    while (!sent_.empty() && nowMs - sent_.front() >= kWindowMs)
+        sent_.pop_front();
+    if (sent_.size() >= static_cast<std::size_t>(perMinute_))
+        return false;
+    sent_.push_back(nowMs);
+    return true;
+}
+
+} // namespace tally::gateway

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace tally::gateway {
+
+// At most a number of messages in any 60 seconds; thread-safe.
+class RateLimiter {
+public:
+    explicit RateLimiter(int perMinute) : perMinute_(perMinute) {}
+
+    // True, and counts the message, when one more fits at nowMs.
+    bool admit(std::int64_t nowMs);
+
+private:
+    const int perMinute_;
+    std::deque<std::int64_t> sent_;
+    std::mutex mutex_;
+};
+
+} // namespace tally::gateway

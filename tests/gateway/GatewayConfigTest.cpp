@@ -1,0 +1,86 @@
+#include "gateway/GatewayConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace tally::gateway {
+namespace {
+
+TEST(GatewayConfigTest, ReadsEverySectionWithDefaultsForTheRest) {
+    const auto result = GatewayConfig::parse("# comment\n"
+                                             "[server]\r\n"
+                                             "port = 9000\n"
+                                             "allow = 127.0.0.1, 10.0.0.0/8\n"
+                                             "\n"
+                                             "[smtp]\n"
+                                             "url = smtps://mail.example:465\n"
+                                             "from = gateway@example.com\n"
+                                             "password = p=w\n"
+                                             "starttls = off\n"
+                                             "[sms]\n"
+                                             "; accounts\n"
+                                             "account = alice:pa:ss\n"
+                                             "account = bob:x\n"
+                                             "command = /bin/send \"{text} now\" {number}\n"
+                                             "[webhook]\n"
+                                             "url = http://a.example/1\n"
+                                             "url = http://b.example/2\n"
+                                             "[release]\n"
+                                             "text = Tally Lamp v2.23\n");
+    ASSERT_TRUE(result.config) << result.error;
+    const GatewayConfig& config = *result.config;
+    EXPECT_EQ(config.server.listen, "127.0.0.1");
+    EXPECT_EQ(config.server.port, 9000);
+    EXPECT_EQ(config.server.allow, (std::vector<std::string>{"127.0.0.1", "10.0.0.0/8"}));
+    EXPECT_EQ(config.server.messagesPerMinute, 10);
+    EXPECT_EQ(config.smtp.password, "p=w");
+    EXPECT_EQ(config.smtp.startTls, StartTls::Off);
+    ASSERT_EQ(config.sms.accounts.size(), 2u);
+    EXPECT_EQ(config.sms.accounts[0].user, "alice");
+    EXPECT_EQ(config.sms.accounts[0].password, "pa:ss");
+    EXPECT_EQ(config.sms.command,
+              (std::vector<std::string>{"/bin/send", "{text} now", "{number}"}));
+    EXPECT_EQ(config.webhook.urls.size(), 2u);
+    EXPECT_EQ(config.releaseText, "Tally Lamp v2.23");
+    EXPECT_TRUE(config.holdsPasswords());
+    EXPECT_EQ(config.lineOf.at("smtp.url"), 7);
+}
+
+TEST(GatewayConfigTest, ErrorsNameTheLine) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"[server]\nport = 70000\n", "line 2: expected a number from 0 to 65535, got \"70000\""},
+        {"[server]\nport = 12x\n", "line 2: expected a number from 0 to 65535, got \"12x\""},
+        {"port = 1\n", "line 1: a setting before the first [section]"},
+        {"[smtp]\n\ncolour = red\n", "line 3: unknown setting \"colour\" in [smtp]"},
+        {"[mail]\n", "line 1: unknown section [mail]"},
+        {"[smtp\n", "line 1: a section name ends with \"]\""},
+        {"[smtp]\nurl\n", "line 2: expected key = value"},
+        {"[smtp]\nurl = http://x\n", "line 2: the address must start with smtp:// or smtps://"},
+        {"[smtp]\nurl = smtp://x\n", "line 2: [smtp] needs a sender address (from = ...)"},
+        {"[sms]\nmethod = PUT\n", "line 2: expected one of GET, POST, got \"PUT\""},
+        {"[sms]\naccount = nopassword\n", "line 2: expected user:password"},
+        {"[sms]\ncommand = /bin/x \"open\n", "line 2: expected a program and its arguments"},
+        {"[sms]\nprovider_url = http://p\ncommand = /bin/x\n",
+         "line 3: [sms] takes either provider_url or command, not both"},
+        {"[server]\nallow = ,\n", "line 2: allow names no address"},
+    };
+    for (const Case& c : cases) {
+        const auto result = GatewayConfig::parse(c.text);
+        EXPECT_FALSE(result.config) << c.text;
+        EXPECT_EQ(result.error, c.error) << c.text;
+    }
+}
+
+TEST(GatewayConfigTest, AnEmptyFileGivesTheDefaults) {
+    const auto result = GatewayConfig::parse("");
+    ASSERT_TRUE(result.config);
+    EXPECT_EQ(result.config->server.port, 8330);
+    EXPECT_EQ(result.config->server.allow, (std::vector<std::string>{"127.0.0.1", "::1"}));
+    EXPECT_FALSE(result.config->holdsPasswords());
+}
+
+} // namespace
+} // namespace tally::gateway

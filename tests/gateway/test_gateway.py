@@ -1,0 +1,343 @@
+"""The gateway program against real parts: SMTP servers with a login and
+TLS, a local HTTP server as SMS provider and webhook, a command as SMS sender,
+and bad, oversized and too many requests."""
+
+import email
+import email.policy
+import json
+import os
+import shutil
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+import gateway_support as support
+
+STATUS_QUERY = ("10,ops@example.com;%20boss@example.com|Router|192.168.1.1|Unknown|Failed|"
+                "||||Mail|mail|Disk%20Low|OK|Caf%E9|10.0.0.9|Unknown|OK|")
+TEST_MAIL_QUERY = "10,ops@example.com|Tally%20Lamp%20Test%20Message"
+
+
+def content_of(sent):
+    """The message's subject and its text with plain line feeds."""
+    message = email.message_from_bytes(sent["content"], policy=email.policy.default)
+    return message, message.get_content().replace("\r\n", "\n")
+
+
+def smtp_section(server, certificate, scheme="smtp", password="s3cret"):
+    return (f"[smtp]\nurl = {scheme}://127.0.0.1:{server.port}\nuser = mailer\n"
+            f"password = {password}\nfrom = Tally Lamp <gateway@example.com>\n"
+            f"ca_file = {certificate.cert}\ntimeout = 10\n")
+
+
+@unittest.skipUnless(os.path.isfile(support.GATEWAY), "TALLY_PROGRAM_DIR must name the built program folder")
+@unittest.skipUnless(shutil.which("openssl"), "needs openssl")
+class GatewayTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="tally-gateway-test-")
+        cls.certificate = support.Certificate(cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def setUp(self):
+        self.closers = []
+
+    def tearDown(self):
+        for close in reversed(self.closers):
+            close()
+
+    def keep(self, part):
+        self.closers.append(part.close)
+        return part
+
+    def gateway(self, text):
+        return self.keep(support.Gateway("[server]\nport = 0\n" + text))
+
+    def smtp(self, **options):
+        return self.keep(support.SmtpServer(self.certificate, **options))
+
+    def http(self):
+        return self.keep(support.RecordingHttpServer())
+
+    def assertAlive(self, gateway):
+        self.assertEqual(gateway.ask("42,330"), (200, "failed"))
+        self.assertIsNone(gateway.process.poll())
+
+    # E-mail
+
+    def test_status_email_over_starttls_with_login(self):
+        server = self.smtp()
+        hook = self.http()
+        gateway = self.gateway(smtp_section(server, self.certificate) +
+                               f"[webhook]\nurl = {hook.url}/hook\n")
+        self.assertEqual(gateway.ask(STATUS_QUERY), (200, "Success\n"))
+        self.assertEqual(len(server.messages), 1)
+        sent = server.messages[0]
+        self.assertTrue(sent["tls"])
+        self.assertEqual(sent["login"], True)
+        self.assertEqual(sent["from"], "gateway@example.com")
+        self.assertEqual(sent["to"], ["ops@example.com", "boss@example.com"])
+        message, content = content_of(sent)
+        self.assertEqual(message["Subject"], "Tally Lamp: Router failed; Mail low on disk space")
+        self.assertEqual(message["From"], "Tally Lamp <gateway@example.com>")
+        self.assertEqual(message["To"], "ops@example.com, boss@example.com")
+        self.assertEqual(content,
+                         "Device  Address      Disk      Ping\n"
+                         "Router  192.168.1.1  Unknown   Failed\n"
+                         "\n"
+                         "Mail    mail         Disk Low  OK\n"
+                         "Café    10.0.0.9     Unknown   OK\n")
+        # The webhook got the same news as JSON, byte for byte.
+        self.assertTrue(support.wait_for(lambda: hook.requests, 10))
+        post = hook.requests[0]
+        self.assertEqual((post["method"], post["path"]), ("POST", "/hook"))
+        self.assertEqual(post["headers"]["Content-Type"], "application/json")
+        self.assertEqual(json.loads(post["body"]), {
+            "text": "Tally Lamp: Router failed; Mail low on disk space\n\n" + content})
+        self.assertTrue(gateway.logged("delivered"))
+
+    def test_test_email_over_implicit_tls_has_its_own_subject(self):
+        server = self.smtp(implicit_tls=True)
+        gateway = self.gateway(smtp_section(server, self.certificate, scheme="smtps"))
+        self.assertEqual(gateway.ask(TEST_MAIL_QUERY), (200, "Success\n"))
+        message, content = content_of(server.messages[0])
+        self.assertEqual(message["Subject"], "Tally Lamp: test message")
+        self.assertTrue(content.startswith("Tally Lamp Test Message\n"), content)
+
+    def test_smtp_faults_answer_failed_and_send_nothing(self):
+        server = self.smtp()
+        down_port = support.free_port()
+        cases = [
+            ("wrong login", smtp_section(server, self.certificate, password="wrong"), "Login denied"),
+            ("server down", f"[smtp]\nurl = smtp://127.0.0.1:{down_port}\nfrom = g@example.com\n",
+             "connect"),
+            ("untrusted certificate", smtp_section(server, self.certificate).replace(
+                f"ca_file = {self.certificate.cert}\n", "ca_file = /etc/ssl/certs/ca-certificates.crt\n"), "certificate"),
+        ]
+        for name, section, reason in cases:
+            with self.subTest(name):
+                gateway = self.gateway(section)
+                status, body = gateway.ask(TEST_MAIL_QUERY)
+                self.assertEqual(status, 502)
+                self.assertTrue(body.startswith("Failed: SMTP server: "), body)
+                self.assertIn(reason, body)
+                self.assertEqual(server.messages, [])
+                self.assertTrue(gateway.logged("failed"))
+                self.assertAlive(gateway)
+
+    def test_a_stalled_smtp_server_holds_up_no_other_request(self):
+        stalled = self.keep(support.StalledServer())
+        gateway = self.gateway(f"[smtp]\nurl = smtp://127.0.0.1:{stalled.port}\n"
+                               "from = g@example.com\ntimeout = 5\n")
+        answers = []
+        waiting = threading.Thread(target=lambda: answers.append(gateway.ask(TEST_MAIL_QUERY)))
+        waiting.start()
+        self.assertTrue(support.wait_for(lambda: stalled.connections, 5))
+        self.assertEqual(gateway.ask("42,330"), (200, "failed"))
+        self.assertTrue(waiting.is_alive())  # the e-mail is still waiting on the server
+        waiting.join(30)
+        self.assertEqual(len(answers), 1)
+        self.assertEqual(answers[0][0], 502)
+        self.assertTrue(answers[0][1].startswith("Failed: SMTP server: "))
+        # A client that gives up before the answer leaves the gateway running.
+        with socket.create_connection(("127.0.0.1", gateway.port)) as connection:
+            connection.sendall(b"GET /cgi-bin/userc.pl?" + TEST_MAIL_QUERY.encode() +
+                               b" HTTP/1.1\r\nHost: x\r\n\r\n")
+        support.wait_for(lambda: len([l for l in gateway.log if "failed" in l]) >= 2, 10)
+        self.assertAlive(gateway)
+
+    def test_sigterm_answers_deliveries_under_way_then_ends(self):
+        stalled = self.keep(support.StalledServer())
+        gateway = self.gateway(f"[smtp]\nurl = smtp://127.0.0.1:{stalled.port}\n"
+                               "from = g@example.com\ntimeout = 3\n")
+        answers = []
+        waiting = threading.Thread(target=lambda: answers.append(gateway.ask(TEST_MAIL_QUERY)))
+        waiting.start()
+        self.assertTrue(support.wait_for(lambda: stalled.connections, 5))
+        gateway.process.terminate()
+        self.assertTrue(support.wait_for(lambda: gateway.logged("stopping after 1 delivery"), 5),
+                        gateway.log)
+        with self.assertRaises(OSError):
+            gateway.ask("42,330", timeout=5)  # no longer listening
+        waiting.join(30)
+        self.assertEqual(len(answers), 1)
+        self.assertTrue(answers[0][1].startswith("Failed: SMTP server: "), answers)
+        self.assertEqual(gateway.process.wait(timeout=10), 0)
+
+    # SMS
+
+    def test_sms_through_provider_requests_byte_for_byte(self):
+        provider = self.http()
+        cases = [
+            ("GET", "provider_url = {url}/send?to={{number}}&msg={{text}}\nheader = X-Api-Key: k-123\n",
+             lambda r: (self.assertEqual(r["path"], "/send?to=%2B44%207700%20900123&msg="
+                                                    "Router%20%28Failed%29%0AMail%20%28Disk%20Low%29"),
+                        self.assertEqual(r["headers"]["X-Api-Key"], "k-123"))),
+            ("POST form", "provider_url = {url}/form\nmethod = POST\nbody = form\n"
+                          "body_template = to={{number}}&msg={{text}}\n",
+             lambda r: (self.assertEqual(r["body"], b"to=%2B44%207700%20900123&msg=Router%20%28Failed"
+                                                    b"%29%0AMail%20%28Disk%20Low%29"),
+                        self.assertEqual(r["headers"]["Content-Type"],
+                                         "application/x-www-form-urlencoded"))),
+            ("POST json", "provider_url = {url}/json\nmethod = POST\nbody = json\n"
+                          'body_template = {{"to": "{{number}}", "text": "{{text}}"}}\n'
+                          "auth_user = acct\nauth_password = p@ss\n",
+             lambda r: (self.assertEqual(r["body"], b'{"to": "+44 7700 900123", "text": '
+                                                    b'"Router (Failed)\\nMail (Disk Low)"}'),
+                        self.assertEqual(r["headers"]["Authorization"], "Basic YWNjdDpwQHNz"))),
+        ]
+        for name, section, check in cases:
+            with self.subTest(name):
+                provider.requests.clear()
+                gateway = self.gateway("[sms]\naccount = user:pa,ss\n" +
+                                       section.format(url=provider.url))
+                answer = gateway.ask("11,user,pa,ss,+44%207700%20900123,"
+                                     "Router%20(Failed)%0AMail%20(Disk%20Low)%0A")
+                self.assertEqual(answer, (200, "Success\n"))
+                self.assertEqual(len(provider.requests), 1)
+                self.assertEqual(provider.requests[0]["method"], name.split()[0])
+                check(provider.requests[0])
+
+    def test_sms_refusals_and_provider_errors_send_nothing_more(self):
+        provider = self.http()
+        gateway = self.gateway(f"[sms]\naccount = user:secret\nprovider_url = {provider.url}/send?"
+                               "to={number}&msg={text}\n")
+        self.assertEqual(gateway.ask("11,user,wrong,555,Hello"), (403, "Failed: access denied\n"))
+        self.assertEqual(gateway.ask("11,nobody,secret,555,Hello"), (403, "Failed: access denied\n"))
+        self.assertEqual(provider.requests, [])
+        provider.status = 500
+        self.assertEqual(gateway.ask("11,user,secret,555,Hello"),
+                         (502, "Failed: SMS provider answered 500\n"))
+        self.assertEqual(len(provider.requests), 1)
+        provider.close()
+        status, body = gateway.ask("11,user,secret,555,Hello")
+        self.assertEqual(status, 502)
+        self.assertTrue(body.startswith("Failed: SMS provider: "), body)
+        self.assertAlive(gateway)
+
+    def test_sms_through_a_command_gets_separate_arguments_without_a_shell(self):
+        folder = tempfile.mkdtemp(dir=self.folder)
+        record = os.path.join(folder, "arguments.json")
+        script = os.path.join(folder, "send-text")
+        with open(script, "w") as program:
+            program.write(f"#!{sys.executable}\nimport json, sys\n"
+                          f"json.dump(sys.argv[1:], open({record!r}, 'w'))\n"
+                          "import time\n"
+                          "time.sleep(30 if sys.argv[1] == '888' else 0)\n"
+                          "sys.exit(3 if sys.argv[1] == '999' else 0)\n")
+        os.chmod(script, 0o755)
+        marker = os.path.join(folder, "marker")
+        gateway = self.gateway(f'[sms]\naccount = user:secret\ncommand = {script} {{number}} "{{text}}"\n'
+                               "timeout = 2\n")
+        text = f"A%20(Failed)%0A$(touch%20{marker});%20touch%20{marker}"
+        self.assertEqual(gateway.ask(f"11,user,secret,555,{text}"), (200, "Success\n"))
+        with open(record) as arguments:
+            self.assertEqual(json.load(arguments),
+                             ["555", f"A (Failed)\n$(touch {marker}); touch {marker}"])
+        self.assertFalse(os.path.exists(marker))
+        self.assertEqual(gateway.ask("11,user,secret,999,Hello"),
+                         (502, f"Failed: SMS command: {script} exited with 3\n"))
+        self.assertEqual(gateway.ask("11,user,secret,888,Hello"),
+                         (502, f"Failed: SMS command: {script} took longer than 2 s\n"))
+        self.assertAlive(gateway)
+
+    # Guard rails
+
+    def test_bad_and_oversized_requests(self):
+        server = self.smtp()
+        gateway = self.gateway(smtp_section(server, self.certificate) + "[server]\nmax_request_bytes = 1024\n")
+        bad = [
+            b"", b"10", b"99,x", b"10,ops@example.com", b"10,|Tally%20Lamp%20Test%20Message",
+            b"10,ops@example.com%0D%0ABcc:%20x@example.com|Tally%20Lamp%20Test%20Message",
+            b"10,ops@example.com|Router|1.2.3.4|Unknown|", b"11,user,pass,555", b"1x,abc",
+            b"10,ops@example.com|Router|1.2.3.4|Broken|OK|",
+        ]
+        for query in bad:
+            with self.subTest(query=query):
+                self.assertEqual(gateway.ask(query), (400, "Failed: bad request\n"))
+        self.assertEqual(gateway.ask("10,ops@example.com|" + "x" * 2000),
+                         (414, "Failed: request too large\n"))
+        # Far past the limit the connection is cut before the request is read whole.
+        with self.assertRaises((ConnectionError, OSError, Exception)):
+            gateway.ask(b"10,ops@example.com|" + b"x" * 4_000_000, timeout=20)
+        self.assertTrue(support.wait_for(lambda: gateway.logged("cut connection"), 5))
+        self.assertEqual(server.messages, [])
+        # Raw bytes that are not UTF-8 are replaced on reading the request
+        # line; percent-encoded ones are read as Latin-1.
+        for query in (b"10,ops@example.com|Caf\xe9|h|Unknown|Failed|",
+                      b"10,ops@example.com|Caf%E9|h|Unknown|Failed|"):
+            self.assertEqual(gateway.ask(query), (200, "Success\n"))
+        subjects = [email.message_from_bytes(sent["content"], policy=email.policy.default)["Subject"]
+                    for sent in server.messages]
+        self.assertEqual(subjects, ["Tally Lamp: Caf\ufffd failed", "Tally Lamp: Café failed"])
+        self.assertAlive(gateway)
+
+    def test_a_flood_beyond_the_cap_is_refused(self):
+        provider = self.http()
+        gateway = self.gateway(f"[server]\nmessages_per_minute = 3\n[sms]\naccount = u:p\n"
+                               f"provider_url = {provider.url}/send?to={{number}}\n")
+        answers = [gateway.ask(f"11,u,p,{555000 + i},Flood") for i in range(8)]
+        self.assertEqual(answers[:3], [(200, "Success\n")] * 3)
+        self.assertEqual(answers[3:], [(429, "Failed: too many messages, try later\n")] * 5)
+        self.assertEqual(len(provider.requests), 3)
+
+    def test_addresses_outside_the_allow_list_are_refused(self):
+        gateway = self.gateway("allow = 192.0.2.0/24, ::2\n")
+        with self.assertRaises((ConnectionError, OSError, Exception)):
+            gateway.ask("42,330", timeout=5)
+        self.assertTrue(support.wait_for(lambda: gateway.logged("refused connection from 127.0.0.1"), 5))
+        # Listening on every address, IPv4 clients are matched by their IPv4 address.
+        everywhere = self.gateway("listen = ::\nallow = 127.0.0.0/8\n")
+        self.assertEqual(everywhere.ask("42,330"), (200, "failed"))
+        with self.assertRaises((ConnectionError, OSError, Exception)):
+            everywhere.ask("42,330", timeout=5, host="::1")
+        self.assertTrue(support.wait_for(lambda: everywhere.logged("refused connection from ::1"), 5))
+
+    def test_release_query_answers_the_text_alone(self):
+        # The monitor compares the whole body with the release it knows.
+        gateway = self.gateway("[release]\ntext = Tally Lamp v2.23\n")
+        self.assertEqual(gateway.ask("42,330"), (200, "Tally Lamp v2.23"))
+
+    def test_other_paths_are_not_found(self):
+        gateway = self.gateway("")
+        for path in (b"/cgi-bin/usercXpl", b"/cgi-bin/userc.pl/x", b"/"):
+            with self.subTest(path=path):
+                self.assertEqual(gateway.ask("42,330", path=path), (404, "Failed: not found\n"))
+
+    def test_check_validates_and_warns_about_readable_passwords(self):
+        folder = tempfile.mkdtemp(dir=self.folder)
+        config = os.path.join(folder, "gateway.conf")
+
+        def check(text, mode=0o600):
+            with open(config, "w") as file:
+                file.write(text)
+            os.chmod(config, mode)
+            return subprocess.run([support.GATEWAY, "--config", config, "--check"],
+                                  capture_output=True, text=True, timeout=10)
+
+        good = check("[smtp]\nurl = smtp://127.0.0.1:1\nfrom = g@example.com\npassword = x\n")
+        self.assertEqual(good.returncode, 0, good.stderr)
+        self.assertIn("configuration OK", good.stdout)
+        self.assertNotIn("warning", good.stderr)
+        readable = check("[smtp]\nurl = smtp://127.0.0.1:1\nfrom = g@example.com\npassword = x\n", 0o644)
+        self.assertEqual(readable.returncode, 0)
+        self.assertIn("holds passwords and others can read it (mode 0644)", readable.stderr)
+        for text, error in [("[server]\n\nport = many\n", "line 3: expected a number"),
+                            ("[server]\nallow = 127.0.0.1, nowhere\n", "line 2: allow: not an address"),
+                            ("[sms]\ncommand = /nonexistent/send {number}\n", "line 2: no program"),
+                            ("[smtp]\nurl = smtp://x\n", "line 2: [smtp] needs a sender")]:
+            with self.subTest(text=text):
+                bad = check(text)
+                self.assertEqual(bad.returncode, 1)
+                self.assertIn(error, bad.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -43,8 +43,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       rebootModel_(
           main.devices(), services_.programFolder,
           {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processEventsOnce}),
-      vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(),
-                   *this),
+      vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(
           main.devices(), main.settingsFile(),

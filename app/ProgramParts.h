@@ -1,10 +1,10 @@
 #pragma once
 
 #include "alerts/AlertDispatcher.h"
+#include "alerts/GatewayAddress.h"
 #include "alerts/GatewayNotifier.h"
 #include "alerts/StatusNotifier.h"
 #include "alerts/StatusReport.h"
-#include "alerts/GatewayAddress.h"
 #include "alerts/VendorWebSite.h"
 #include "core/AlertState.h"
 #include "monitor/CheckCycle.h"

@@ -152,8 +152,7 @@ QWidget* SettingsDialog::makeAudioPage() {
     auto* layout = new QVBoxLayout(page);
     for (std::size_t index = 0; index < audio_.size(); ++index) {
         const auto mode = static_cast<AudioAlert>(index + 1);
-        audio_[index] =
-            new QCheckBox(toQString(SettingsModel::kAudioCaptions[index]), page);
+        audio_[index] = new QCheckBox(toQString(SettingsModel::kAudioCaptions[index]), page);
         connect(audio_[index], &QCheckBox::clicked, this, [this, mode] { chooseAudio(mode); });
         layout->addWidget(audio_[index]);
     }

@@ -48,7 +48,8 @@ std::string entryHost(std::string entry) {
         entry.erase(0, 1);
     const bool bracketed = entry.starts_with("[");
     const std::size_t colon = bracketed ? entry.find("]:") : entry.find(':');
-    if (colon != std::string::npos && (bracketed || entry.find(':', colon + 1) == std::string::npos))
+    if (colon != std::string::npos &&
+        (bracketed || entry.find(':', colon + 1) == std::string::npos))
         entry.erase(bracketed ? colon + 1 : colon);
     return plainHost(entry);
 }

@@ -81,8 +81,9 @@ public:
         : environment_(std::move(environment)) {}
 
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-        const std::string address = ProxyChoice(*environment_).proxyFor(
-            query.url().scheme().toStdString(), query.url().host().toStdString());
+        const std::string address =
+            ProxyChoice(*environment_)
+                .proxyFor(query.url().scheme().toStdString(), query.url().host().toStdString());
         return {proxyFrom(address)};
     }
 

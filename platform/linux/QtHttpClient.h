@@ -15,8 +15,8 @@ namespace tally {
 // event loop on the calling thread; the network manager is made on first use.
 class QtHttpClient : public HttpClient {
 public:
-    explicit QtHttpClient(std::shared_ptr<const Environment> environment =
-                              std::make_shared<ProcessEnvironment>());
+    explicit QtHttpClient(
+        std::shared_ptr<const Environment> environment = std::make_shared<ProcessEnvironment>());
     ~QtHttpClient() override;
     QtHttpClient(const QtHttpClient&) = delete;
     QtHttpClient& operator=(const QtHttpClient&) = delete;

@@ -1,9 +1,9 @@
 #include "alerts/GatewayRequests.h"
 
+#include "alerts/GatewayAddress.h"
 #include "alerts/GatewayNotifier.h"
 #include "alerts/NotificationOutcome.h"
 #include "alerts/NotificationSender.h"
-#include "alerts/GatewayAddress.h"
 #include "alerts/VendorWebSite.h"
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
@@ -235,11 +235,10 @@ TEST_F(GatewayNotifierTest, TestButtonsUseTheGivenFieldsAndNoRepeatRule) {
     fields.smsPassword = "p";
     notifier.sendTestEMail(fields);
     notifier.sendTestSMS(fields);
-    EXPECT_EQ(window.calls,
-              (std::vector<std::string>{
-                  "G?10,x@y.example;z@w.example|Tally%20Lamp%20Test%20Message",
-                  "G?11,u,p,9,Tally%20Lamp%20Test%20Message", "wait",
-                  "G?11,u,p,,Tally%20Lamp%20Test%20Message", "wait"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{
+                                "G?10,x@y.example;z@w.example|Tally%20Lamp%20Test%20Message",
+                                "G?11,u,p,9,Tally%20Lamp%20Test%20Message", "wait",
+                                "G?11,u,p,,Tally%20Lamp%20Test%20Message", "wait"}));
     EXPECT_EQ(notifier.smsRepeat().lastText(), "");
 }
 

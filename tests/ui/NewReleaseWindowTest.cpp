@@ -1,7 +1,7 @@
 #include "ui/NewReleaseWindow.h"
 
-#include "alerts/GatewayRequests.h"
 #include "alerts/GatewayAddress.h"
+#include "alerts/GatewayRequests.h"
 #include "alerts/VendorWebSite.h"
 #include "core/Settings.h"
 #include "fakes/FakeBrowserOpener.h"

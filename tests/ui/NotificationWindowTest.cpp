@@ -125,8 +125,9 @@ TEST_F(NotificationWindowTest, FieldTextsArriveExactlyAsTyped) {
     EXPECT_EQ(decodedFields(lines[0]), (std::vector<std::string>{"11", "user", "p#ss%41+&x",
                                                                  "+44 111", name + " (Failed)\n"}))
         << lines[0];
-    EXPECT_EQ(decodedFields(lines[1]),
-              (std::vector<std::string>{"10", "ops+alerts@x.example|" + name + "|pc1|Unknown|Failed|"}))
+    EXPECT_EQ(
+        decodedFields(lines[1]),
+        (std::vector<std::string>{"10", "ops+alerts@x.example|" + name + "|pc1|Unknown|Failed|"}))
         << lines[1];
     EXPECT_EQ(messagesOf(log), std::vector<std::string>(2, "NOTIFICATION: Success."));
 }

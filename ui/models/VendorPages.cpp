@@ -12,8 +12,7 @@ namespace tally {
 
 VendorPages::VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages,
                          EventLog& log, DialogHost& host)
-    : site_(std::move(site)), browser_(browser), messages_(messages), log_(log), host_(host) {
-}
+    : site_(std::move(site)), browser_(browser), messages_(messages), log_(log), host_(host) {}
 
 void VendorPages::openOnlineHelp(bool versionHistoryShowing) {
     if (!browser_.openUrl(site_.pageUrl(kOnlineHelpQuery)) && !versionHistoryShowing)

@@ -21,8 +21,8 @@ public:
     // The local help page, in the program folder.
     static constexpr const char* kHelpPage = "help/index.html";
 
-    VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages,
-                EventLog& log, DialogHost& host);
+    VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages, EventLog& log,
+                DialogHost& host);
 
     // With no browser the user is told, unless the version history shows.
     void openOnlineHelp(bool versionHistoryShowing);

@@ -4,17 +4,70 @@
 #include "core/DeviceList.h"
 #include "support/NatTextHandler.h"
 
+#include <string_view>
+
 namespace tally {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "%0A";
+
+// Letters, digits and the delimiters that mean nothing inside a field of the
+// request forms. "|" stays as it is: it separates the e-mail items and no
+// item can hold one. Everything else is escaped: "#" (a fragment would cut
+// the request short), "%", "+" (a space to form decoders), "&", ",", space,
+// control and 8-bit bytes.
+bool standsAsIs(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    constexpr std::string_view kPlain = "-._~!$'()*;=:@/?|";
+    return kPlain.find(c) != std::string_view::npos;
+}
+
+void appendEscaped(std::string& out, char c) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+}
+
+std::string escaped(const std::string& text, bool keepLineBreaks) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (keepLineBreaks && std::string_view(text).substr(at, kLineBreak.size()) == kLineBreak) {
+            out += kLineBreak;
+            at += kLineBreak.size() - 1;
+        } else if (standsAsIs(text[at])) {
+            out += text[at];
+        } else {
+            appendEscaped(out, text[at]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string GatewayRequests::queryText(const std::string& text) {
+    return escaped(text, false);
+}
+
+std::string GatewayRequests::smsQueryText(const std::string& text) {
+    return escaped(text, true);
+}
 
 std::string GatewayRequests::email(const std::string& gatewayUrl, const std::string& addresses,
                                    const std::string& body) {
-    return gatewayUrl + "?10," + addresses + "|" + body;
+    return gatewayUrl + "?10," + queryText(addresses) + "|" + queryText(body);
 }
 
 std::string GatewayRequests::sms(const std::string& gatewayUrl, const std::string& user,
                                  const std::string& password, const std::string& number,
                                  const std::string& text) {
-    return gatewayUrl + "?11," + user + "," + password + "," + number + "," + text;
+    return gatewayUrl + "?11," + queryText(user) + "," + queryText(password) + "," +
+           queryText(number) + "," + smsQueryText(text);
 }
 
 std::string GatewayRequests::releaseQuery(const std::string& gatewayUrl,

@@ -11,14 +11,22 @@ class DeviceList;
 struct AlertState;
 
 // The gateway's request addresses and the texts they carry. Each request is
-// the gateway address, "?", a two-digit code, "," and the fields, inserted as
-// they are (the SMS text carries its line breaks already as "%0A").
+// the gateway address, "?", a two-digit code, "," and the fields, each
+// escaped where a URL query cannot carry it literally (the SMS text keeps
+// its line breaks, already written as "%0A").
 class GatewayRequests {
 public:
     static constexpr const char* kTestMessage = "Tally Lamp Test Message";
 
     // The last measured free space of the device at an index ("0": none yet).
     using LastFreeSpace = std::function<std::string(std::size_t index)>;
+
+    // A field text with "%HH" for every byte a query cannot carry as itself:
+    // "#", "%", "+", "&", ",", space, control and 8-bit bytes among them, so
+    // that a decoding gateway gets back exactly what was typed.
+    static std::string queryText(const std::string& text);
+    // The same for an SMS text, whose "%0A" line breaks stay as they are.
+    static std::string smsQueryText(const std::string& text);
 
     // 10: "10," + addresses + "|" + body.
     static std::string email(const std::string& gatewayUrl, const std::string& addresses,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/StatusPrinter.h"
-#include "alerts/VendorWebHost.h"
+#include "alerts/VendorWebSite.h"
 #include "platform/Clock.h"
 #include "platform/PrintedPage.h"
 
@@ -25,7 +25,7 @@ public:
     static constexpr const char* kJobTitle = "Device Status Report";
     static constexpr const char* kHeading = "TallyLamp v2.11 - Device Status Report";
     static constexpr const char* kPdfFileName = "Device Status Report.pdf";
-    static constexpr const char* kMark = "\xBB"; // "»" in Latin-1
+    static constexpr const char* kMark = "\xC2\xBB"; // "»" in UTF-8, the text's encoding
 
     struct Row {
         std::string name;
@@ -71,7 +71,7 @@ public:
 private:
     Links links_;
     std::string outputFolder_;
-    std::string siteName_ = VendorWebHost(VendorWebHost::kDefaultAddress).siteName();
+    std::string siteName_ = VendorWebSite().siteName();
 };
 
 } // namespace tally

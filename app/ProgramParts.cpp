@@ -19,7 +19,7 @@ namespace tally {
 
 ProgramParts::ProgramParts(MainWindow& main, Services services)
     : main_(main), services_(std::move(services)),
-      webHost_(VendorWebHost::fromEnvironment(*services_.platform.environment)),
+      gateway_(GatewayAddress::fromEnvironment(*services_.platform.environment)),
       wait_(QtUiWait::make([&main] { return main.ending(); })),
       diskCheck_(main.devices(), main, main.alertState(), *services_.platform.diskSpace, *this),
       cycle_({main.devices(), main.settings(), main.alertState(), main, main, *this, diskCheck_},
@@ -28,7 +28,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
                                                                main.eventLog(), wait_, &main)),
       notifier_({main.settings(), main.devices(), notifierView_,
                  [this](std::size_t device) { return lastFreeSpace(device); }},
-                *notificationWindow_, webHost_.gatewayUrl()),
+                *notificationWindow_, gateway_.requestUrl()),
       report_({main.devices(), main, main.alertState(),
                [this] { return dispatcher_.failedListForReports(); }, *services_.platform.clock,
                main.eventLog(), *services_.platform.reportPrinter,
@@ -43,8 +43,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       rebootModel_(
           main.devices(), services_.programFolder,
           {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processEventsOnce}),
-      vendorPages_(webHost_, *services_.platform.browser, services_.messages, main.eventLog(),
-                   *this),
+      vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(
           main.devices(), main.settingsFile(),
@@ -62,13 +61,13 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
     QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
                      [this] { schedule_.Timer3Timer(); });
     report_.setOutputFolder(services_.programFolder);
-    report_.setSiteName(webHost_.siteName());
+    report_.setSiteName(site_.siteName());
     schedule_.setProgramFolder(services_.programFolder);
     releaseCheck_ = std::make_unique<ReleaseCheck>(
         main.settings(),
         ReleaseCheck::Addresses{
-            GatewayRequests::releaseQuery(webHost_.gatewayUrl(), VendorWebHost::kProductCode),
-            webHost_.downloadPageUrl(), webHost_.siteName()},
+            GatewayRequests::releaseQuery(gateway_.requestUrl(), GatewayAddress::kProductCode),
+            site_.downloadPageUrl(), site_.siteName()},
         ReleaseCheck::Links{
             [this](const std::string& url) { return fetcher_.FetchText(url, true); },
             [&main] { main.commands().saveSettingsUnasked(); },

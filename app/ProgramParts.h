@@ -1,10 +1,11 @@
 #pragma once
 
 #include "alerts/AlertDispatcher.h"
+#include "alerts/GatewayAddress.h"
 #include "alerts/GatewayNotifier.h"
 #include "alerts/StatusNotifier.h"
 #include "alerts/StatusReport.h"
-#include "alerts/VendorWebHost.h"
+#include "alerts/VendorWebSite.h"
 #include "core/AlertState.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/CycleHost.h"
@@ -121,7 +122,8 @@ private:
 
     MainWindow& main_;
     Services services_;
-    VendorWebHost webHost_;
+    GatewayAddress gateway_;
+    VendorWebSite site_;
     UiWait wait_;
     QTimer quietTimer_;
     DiskCheck diskCheck_;

@@ -21,9 +21,10 @@ public:
     virtual ~HttpRequest() = default;
 };
 
-// Plain HTTP GET with redirects followed and a time-out. Characters that a
-// URL cannot carry (spaces, control and 8-bit characters, a "%" that starts
-// no escape) are escaped by the client on the wire, byte for byte; escapes
+// Plain HTTP GET with redirects followed and a time-out, through the proxy
+// that the system's settings name for the address. Characters that a URL
+// cannot carry (spaces, control and 8-bit characters, a "%" that starts no
+// escape) are escaped by the client on the wire, byte for byte; escapes
 // already in the URL ("%0A") are sent as they are.
 class HttpClient {
 public:

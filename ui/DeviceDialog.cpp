@@ -129,7 +129,7 @@ QWidget* DeviceDialog::makeRebootPage() {
     time->addStretch();
     auto* dayRow = new QHBoxLayout;
     for (std::size_t day = 0; day < days_.size(); ++day) {
-        days_[day] = new QCheckBox(QString::fromLatin1(DeviceFields::kDayCaptions[day]), page);
+        days_[day] = new QCheckBox(toQString(DeviceFields::kDayCaptions[day]), page);
         dayRow->addWidget(days_[day]);
     }
     auto* layout = new QVBoxLayout(page);
@@ -197,8 +197,9 @@ void DeviceDialog::showFields() {
 
 void DeviceDialog::storeFields() {
     fields_.alarmed = alarm_->isChecked();
-    fields_.name = toStdString(name_->text());
-    fields_.host = toStdString(host_->text());
+    // A field nobody changed keeps its bytes, whatever the locale makes of them.
+    fields_.name = keptOrEdited(fields_.name, name_->text());
+    fields_.host = keptOrEdited(fields_.host, host_->text());
     if (noNotification_->isChecked())
         fields_.diskCheck = DiskCheck::None;
     else if (percentCheck_->isChecked())
@@ -210,7 +211,7 @@ void DeviceDialog::storeFields() {
     fields_.percent = percent_->value();
     fields_.unit = unit_->currentIndex() == 1 ? Unit::Gigabytes : Unit::Megabytes;
     fields_.freeSpace = static_cast<std::int64_t>(freeSpace_->value());
-    fields_.path = toStdString(path_->text());
+    fields_.path = keptOrEdited(fields_.path, path_->text());
     fields_.rebootable = rebootable_->isChecked();
     fields_.hour = toStdString(hour_->text());
     fields_.minute = toStdString(minute_->text());

@@ -38,6 +38,7 @@ public:
     QCheckBox& diskBox(DeviceFields::DiskCheck check) const;
     QDoubleSpinBox& freeSpaceBox() const { return *freeSpace_; }
     QComboBox& unitList() const { return *unit_; }
+    QLineEdit& pathEdit() const { return *path_; }
     QSpinBox& hourBox() const;
     QSpinBox& minuteBox() const;
     QCheckBox& dayBox(std::size_t day) const { return *days_.at(day); }

@@ -35,7 +35,7 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     table_ = new QTableWidget(1, DeviceGrid::kColumns, this);
     QStringList titles;
     for (const char* title : DeviceGrid::kTitles)
-        titles << QString::fromLatin1(title);
+        titles << toQString(title);
     table_->setHorizontalHeaderLabels(titles);
     table_->horizontalHeader()->setFixedHeight(DeviceGrid::kTitleHeight);
     table_->horizontalHeader()->setHighlightSections(false);

@@ -12,7 +12,7 @@ namespace tally {
 
 NewReleaseWindow::NewReleaseWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("New Release"));
-    message_ = new QLabel(QString::fromLatin1(ReleaseCheck::kDefaultMessage), this);
+    message_ = new QLabel(toQString(ReleaseCheck::kDefaultMessage), this);
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);

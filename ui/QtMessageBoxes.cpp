@@ -18,7 +18,7 @@ QString shown(const std::string& text) {
 }
 
 QString title() {
-    return QString::fromLatin1(Settings::kProgramRelease);
+    return toQString(Settings::kProgramRelease);
 }
 
 } // namespace

@@ -1,15 +1,5 @@
 #pragma once
 
-#include <string>
-
-#include <QString>
-
-namespace tally {
-
-// The logic keeps texts as 8-bit strings (one byte per character, as the
-// settings file stores them); the windows use QString. These two are the one
-// place where the two meet.
-QString toQString(const std::string& text);
-std::string toStdString(const QString& text);
-
-} // namespace tally
+// The windows share the platform services' one conversion between the
+// settings' bytes and QString.
+#include "platform/linux/QtText.h"

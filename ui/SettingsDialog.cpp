@@ -152,8 +152,7 @@ QWidget* SettingsDialog::makeAudioPage() {
     auto* layout = new QVBoxLayout(page);
     for (std::size_t index = 0; index < audio_.size(); ++index) {
         const auto mode = static_cast<AudioAlert>(index + 1);
-        audio_[index] =
-            new QCheckBox(QString::fromLatin1(SettingsModel::kAudioCaptions[index]), page);
+        audio_[index] = new QCheckBox(toQString(SettingsModel::kAudioCaptions[index]), page);
         connect(audio_[index], &QCheckBox::clicked, this, [this, mode] { chooseAudio(mode); });
         layout->addWidget(audio_[index]);
     }
@@ -260,7 +259,7 @@ QWidget* SettingsDialog::makeSkinsPage() {
 
 void SettingsDialog::addCheck(QVBoxLayout& layout, const char* caption) {
     const SettingsModel::CheckControl& control = SettingsModel::checkControl(caption);
-    auto* box = new QCheckBox(QString::fromLatin1(caption), layout.parentWidget());
+    auto* box = new QCheckBox(toQString(caption), layout.parentWidget());
     connect(box, &QCheckBox::clicked, this,
             [this, &control](bool checked) { model_.setChecked(control, checked); });
     checks_[caption] = box;
@@ -277,7 +276,7 @@ void SettingsDialog::addText(QVBoxLayout& layout, const char* caption, const QSt
     });
     texts_[caption] = edit;
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QString::fromLatin1(caption), page);
+    auto* label = new QLabel(toQString(caption), page);
     label->setMinimumWidth(kCaptionWidth);
     row->addWidget(label);
     row->addWidget(edit, 1);
@@ -306,7 +305,7 @@ QPushButton* SettingsDialog::addButton(QVBoxLayout& layout, const QString& capti
 
 void SettingsDialog::browseFor(QLineEdit& edit, const SettingsModel::TextControl& control) {
     const QString chosen =
-        QFileDialog::getOpenFileName(this, QString::fromLatin1(control.caption), edit.text());
+        QFileDialog::getOpenFileName(this, toQString(control.caption), edit.text());
     if (chosen.isEmpty())
         return;
     edit.setText(toQString(model_.editText(control, toStdString(chosen))));
@@ -336,7 +335,7 @@ void SettingsDialog::chooseSkin() {
     const QListWidgetItem* item = skinsList_->currentItem();
     if (item == nullptr)
         return;
-    model_.chooseSkin(toStdString(item->text()));
+    model_.chooseSkin(item->data(Qt::UserRole).toByteArray().toStdString());
     showPreview();
 }
 
@@ -344,12 +343,16 @@ void SettingsDialog::reloadSkins() {
     const QSignalBlocker blocker(skinsList_);
     skinsList_->clear();
     if (skinFolder_.listNames) {
-        for (const std::string& name : skinFolder_.listNames())
-            skinsList_->addItem(toQString(name));
+        // Each item keeps its folder's name as bytes, which the list's text
+        // may not give back.
+        for (const std::string& name : skinFolder_.listNames()) {
+            auto* item = new QListWidgetItem(toQString(name), skinsList_);
+            item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+        }
     }
-    const QString current = toQString(model_.currentSkin());
+    const QByteArray current = QByteArray::fromStdString(model_.currentSkin());
     for (int row = 0; row < skinsList_->count(); ++row) {
-        if (skinsList_->item(row)->text() == current)
+        if (skinsList_->item(row)->data(Qt::UserRole).toByteArray() == current)
             skinsList_->setCurrentRow(row);
     }
 }
@@ -360,7 +363,7 @@ void SettingsDialog::showPreview() {
     bool complete = !current.empty();
     const QString folder = toQString(skinFolder_.folder + current);
     for (std::size_t index = 0; complete && index < bitmaps.size(); ++index) {
-        const QString path = bitmapPath(folder, QString::fromLatin1(kPreviewBitmaps[index]));
+        const QString path = bitmapPath(folder, toQString(kPreviewBitmaps[index]));
         complete = !path.isEmpty() && bitmaps[index].load(path);
     }
     int top = 0;
@@ -398,9 +401,9 @@ void SettingsDialog::showSettings() {
         const QSignalBlocker countBlocker(smsConsecutive_);
         smsConsecutive_->setValue(settings.smsConsec);
     }
-    const QString current = toQString(model_.currentSkin());
+    const QByteArray current = QByteArray::fromStdString(model_.currentSkin());
     for (int row = 0; row < skinsList_->count(); ++row) {
-        if (skinsList_->item(row)->text() == current)
+        if (skinsList_->item(row)->data(Qt::UserRole).toByteArray() == current)
             skinsList_->setCurrentRow(row);
     }
     showPreview();

@@ -172,7 +172,7 @@ ToolbarWindow::Element ToolbarWindow::elementAt(QPoint point) const {
 QString ToolbarWindow::hintAt(QPoint point) const {
     const Element element = elementAt(point);
     if (highlighterShown_ && highlighter_.contains(point))
-        return QString::fromLatin1(kCheckingHint);
+        return toQString(kCheckingHint);
     if (!element.isTile || tileIsGap(element.device))
         return {};
     return toQString(tileName(element.device));

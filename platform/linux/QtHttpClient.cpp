@@ -1,9 +1,11 @@
 #include "platform/linux/QtHttpClient.h"
 
+#include "platform/linux/ProxyChoice.h"
 #include "platform/linux/UrlEscaping.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -72,15 +74,50 @@ private:
     HttpClient::Finished finished_;
 };
 
+// Each request asks the environment's proxy variables afresh.
+class EnvironmentProxyFactory : public QNetworkProxyFactory {
+public:
+    explicit EnvironmentProxyFactory(std::shared_ptr<const Environment> environment)
+        : environment_(std::move(environment)) {}
+
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        const std::string address =
+            ProxyChoice(*environment_)
+                .proxyFor(query.url().scheme().toStdString(), query.url().host().toStdString());
+        return {proxyFrom(address)};
+    }
+
+private:
+    // "http://user:secret@proxy:3128", "proxy:3128" or "socks5://proxy".
+    static QNetworkProxy proxyFrom(const std::string& address) {
+        if (address.empty())
+            return QNetworkProxy::NoProxy;
+        QString text = QString::fromStdString(address);
+        if (!text.contains(QStringLiteral("://")))
+            text.prepend(QStringLiteral("http://"));
+        const QUrl url(text);
+        if (!url.isValid() || url.host().isEmpty())
+            return QNetworkProxy::NoProxy;
+        const bool socks = url.scheme().startsWith(QStringLiteral("socks"));
+        return QNetworkProxy(socks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy,
+                             url.host(), static_cast<quint16>(url.port(kDefaultProxyPort)),
+                             url.userName(), url.password());
+    }
+
+    static constexpr int kDefaultProxyPort = 1080;
+    std::shared_ptr<const Environment> environment_;
+};
+
 } // namespace
 
-QtHttpClient::QtHttpClient() = default;
+QtHttpClient::QtHttpClient(std::shared_ptr<const Environment> environment)
+    : environment_(std::move(environment)) {}
 QtHttpClient::~QtHttpClient() = default;
 
 QNetworkAccessManager& QtHttpClient::manager() {
     if (!manager_) {
         manager_ = std::make_unique<QNetworkAccessManager>();
-        manager_->setProxy(QNetworkProxy::NoProxy);
+        manager_->setProxyFactory(new EnvironmentProxyFactory(environment_));
         manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
     return *manager_;

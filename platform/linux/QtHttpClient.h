@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HttpClient.h"
+#include "platform/linux/ProcessEnvironment.h"
 
 #include <memory>
 
@@ -9,11 +10,13 @@ class QNetworkAccessManager;
 namespace tally {
 
 // HTTP GET through Qt Network: redirects followed (never from https to
-// http), no proxy, a time-out over the whole request. Needs a running Qt
+// http), through the proxy that the environment's http_proxy, https_proxy
+// and no_proxy name (ProxyChoice), a time-out over the whole request. Needs a running Qt
 // event loop on the calling thread; the network manager is made on first use.
 class QtHttpClient : public HttpClient {
 public:
-    QtHttpClient();
+    explicit QtHttpClient(
+        std::shared_ptr<const Environment> environment = std::make_shared<ProcessEnvironment>());
     ~QtHttpClient() override;
     QtHttpClient(const QtHttpClient&) = delete;
     QtHttpClient& operator=(const QtHttpClient&) = delete;
@@ -26,6 +29,7 @@ public:
 private:
     QNetworkAccessManager& manager();
 
+    std::shared_ptr<const Environment> environment_;
     std::unique_ptr<QNetworkAccessManager> manager_;
     int timeoutMs_ = kDefaultTimeoutMs;
 };

@@ -1,10 +1,11 @@
 #include "platform/linux/QtReportPrinter.h"
 
+#include "platform/linux/QtText.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -13,14 +14,6 @@
 namespace tally {
 
 namespace {
-
-QString fromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString fromPath(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
 
 // "name.pdf", or "name 2.pdf", "name 3.pdf", ... when that is taken, so an
 // earlier report is never overwritten.
@@ -41,7 +34,7 @@ std::string unusedPath(const std::string& wanted) {
 QFont fontFor(const PageFont& font, const QFont& defaultFont) {
     if (font.family.empty())
         return defaultFont;
-    return QFont(fromLatin1(font.family), font.pointSize, font.bold ? QFont::Bold : QFont::Normal);
+    return QFont(toQString(font.family), font.pointSize, font.bold ? QFont::Bold : QFont::Normal);
 }
 
 void drawPage(QPainter& painter, QPrinter& printer, const PrintedPage& page) {
@@ -51,7 +44,7 @@ void drawPage(QPainter& painter, QPrinter& printer, const PrintedPage& page) {
     for (const PageText& text : page.texts) {
         const QFont font = fontFor(text.font, defaultFont);
         painter.setFont(font);
-        const QString value = fromLatin1(text.text);
+        const QString value = toQString(text.text);
         const QFontMetrics metrics(font, &printer);
         // A text placed too near the right edge (the time stamp and the
         // footer at 600 dpi) is moved left so it ends at the edge instead of
@@ -74,16 +67,16 @@ ReportPrinter::Outcome QtReportPrinter::print(const std::string& jobTitle, const
     Outcome outcome;
     if (onPrinter) {
         printer.setPrinterName(installed.printerName());
-        outcome = {Destination::Printer, installed.printerName().toStdString()};
+        outcome = {Destination::Printer, toStdString(installed.printerName())};
     } else {
         const std::string path = unusedPath(pdfPath);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(fromPath(path));
+        printer.setOutputFileName(toQString(path));
         outcome = {Destination::PdfFile, path};
     }
     printer.setResolution(kResolutionDpi);
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(fromLatin1(jobTitle));
+    printer.setDocName(toQString(jobTitle));
 
     QPainter painter;
     if (!painter.begin(&printer))

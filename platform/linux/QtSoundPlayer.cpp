@@ -1,5 +1,7 @@
 #include "platform/linux/QtSoundPlayer.h"
 
+#include "platform/linux/QtText.h"
+
 #include <QSoundEffect>
 #include <QString>
 #include <QUrl>
@@ -30,8 +32,7 @@ void QtSoundPlayer::play(const std::string& file, int loops) {
     effect_->stop();
     if (file.empty())
         return;
-    effect_->setSource(QUrl::fromLocalFile(
-        QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size()))));
+    effect_->setSource(QUrl::fromLocalFile(toQString(file)));
     effect_->setLoopCount(loops);
     effect_->play();
 }

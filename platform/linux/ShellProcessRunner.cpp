@@ -1,5 +1,7 @@
 #include "platform/linux/ShellProcessRunner.h"
 
+#include "platform/linux/QtText.h"
+
 #include <QProcess>
 
 namespace tally {
@@ -23,8 +25,7 @@ public:
     ShellProcess& operator=(const ShellProcess&) = delete;
 
     bool start(const std::string& shell, const std::string& commandLine) {
-        process_.start(QString::fromLocal8Bit(shell),
-                       {QStringLiteral("-c"), QString::fromLatin1(commandLine)});
+        process_.start(toQString(shell), {QStringLiteral("-c"), toQString(commandLine)});
         return process_.waitForStarted(kStartWaitMs);
     }
 

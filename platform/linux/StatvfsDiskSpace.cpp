@@ -18,6 +18,8 @@ std::int64_t bytes(unsigned long long blocks, unsigned long long blockSize) {
 
 } // namespace
 
+// The settings' bytes are already in the system's encoding (the locale's,
+// as QtText converts), so the path goes to the system as it is.
 DiskMeasurement StatvfsDiskSpace::measure(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))

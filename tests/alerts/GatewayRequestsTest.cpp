@@ -1,9 +1,10 @@
 #include "alerts/GatewayRequests.h"
 
+#include "alerts/GatewayAddress.h"
 #include "alerts/GatewayNotifier.h"
 #include "alerts/NotificationOutcome.h"
 #include "alerts/NotificationSender.h"
-#include "alerts/VendorWebHost.h"
+#include "alerts/VendorWebSite.h"
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/Settings.h"
@@ -18,12 +19,47 @@ namespace {
 
 using test::deviceListOf;
 
-TEST(GatewayRequestsTest, BuildsTheThreeRequestFormsWithFieldsAsTheyAre) {
+TEST(GatewayRequestsTest, BuildsTheThreeRequestForms) {
     EXPECT_EQ(GatewayRequests::email("G", "a@x.example;b@y.example", "body|"),
               "G?10,a@x.example;b@y.example|body|");
-    EXPECT_EQ(GatewayRequests::sms("G", "user", "pa ss", "0123", "PC (Failed)%0A"),
-              "G?11,user,pa ss,0123,PC (Failed)%0A");
+    EXPECT_EQ(GatewayRequests::sms("G", "user", "pass", "0123", "PC (Failed)%0A"),
+              "G?11,user,pass,0123,PC%20(Failed)%0A");
     EXPECT_EQ(GatewayRequests::releaseQuery("G", "330"), "G?42,330");
+}
+
+// Each kind of character a field can hold, as the request carries it.
+TEST(GatewayRequestsTest, FieldTextsAreEscapedWhereAQueryCannotCarryThem) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string field;    // user, password, number, addresses, e-mail body
+        std::string smsField; // the SMS text
+    };
+    const Case cases[] = {
+        {"letters, digits, unreserved", "Az09-._~", "Az09-._~", "Az09-._~"},
+        {"harmless delimiters", "a@b.example;c!$'()*=:/?", "a@b.example;c!$'()*=:/?",
+         "a@b.example;c!$'()*=:/?"},
+        {"e-mail item separator", "a|b", "a|b", "a|b"},
+        {"fragment mark", "PC#1", "PC%231", "PC%231"},
+        {"percent sign", "p%41", "p%2541", "p%2541"},
+        {"plus", "+44", "%2B44", "%2B44"},
+        {"ampersand", "a&b", "a%26b", "a%26b"},
+        {"field separator", "a,b", "a%2Cb", "a%2Cb"},
+        {"space", "a b", "a%20b", "a%20b"},
+        {"control bytes", std::string("a\tb\x7F\n", 5), "a%09b%7F%0A", "a%09b%7F%0A"},
+        {"8-bit bytes (UTF-8 and not)", "B\xC3\xBCro\xE9", "B%C3%BCro%E9", "B%C3%BCro%E9"},
+        {"other characters URLs cannot hold", "\"<>\\^`{}", "%22%3C%3E%5C%5E%60%7B%7D",
+         "%22%3C%3E%5C%5E%60%7B%7D"},
+        {"SMS line break", "A (Failed)%0AB", "A%20(Failed)%250AB", "A%20(Failed)%0AB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GatewayRequests::queryText(c.typed), c.field) << c.what;
+        EXPECT_EQ(GatewayRequests::smsQueryText(c.typed), c.smsField) << c.what;
+    }
+    EXPECT_EQ(GatewayRequests::sms("G", "u s", "p#ss%41+&x", "+44 111", "PC#1 (Failed)%0A"),
+              "G?11,u%20s,p%23ss%2541%2B%26x,%2B44%20111,PC%231%20(Failed)%0A");
+    EXPECT_EQ(GatewayRequests::email("G", "a+b@x.example", "PC#1|pc|Unknown|OK|"),
+              "G?10,a%2Bb@x.example|PC%231|pc|Unknown|OK|");
 }
 
 TEST(GatewayRequestsTest, StatusEMailBodyHasFourItemsPerDeviceAndFourBarsPerGap) {
@@ -102,15 +138,24 @@ TEST(NotificationOutcomeTest, TheBarShowsHalfTheProgressWithinItsRange) {
     EXPECT_EQ(NotificationOutcome::progressBarValue(5000), 100);
 }
 
-TEST(VendorWebHostTest, TheEnvironmentVariableReplacesTheBuiltInHost) {
+TEST(GatewayAddressTest, TheLocalGatewayUnlessTheEnvironmentNamesAnother) {
     test::FakeEnvironment environment;
-    EXPECT_EQ(VendorWebHost::fromEnvironment(environment).address(),
-              VendorWebHost::kDefaultAddress);
-    environment.variables["TALLYLAMP_WEB_HOST"] = "http://127.0.0.1:8080/";
-    const VendorWebHost host = VendorWebHost::fromEnvironment(environment);
-    EXPECT_EQ(host.gatewayUrl(), "http://127.0.0.1:8080/cgi-bin/userc.pl");
-    EXPECT_EQ(host.downloadPageUrl(), "http://127.0.0.1:8080/cgi-bin/default.pl?00,infotl,");
-    EXPECT_EQ(host.siteName(), "127.0.0.1:8080");
+    EXPECT_EQ(GatewayAddress::fromEnvironment(environment).requestUrl(),
+              "http://127.0.0.1:8330/cgi-bin/userc.pl");
+    environment.variables["TALLYLAMP_WEB_HOST"] = "";
+    EXPECT_EQ(GatewayAddress::fromEnvironment(environment).address(), "http://127.0.0.1:8330");
+    environment.variables["TALLYLAMP_WEB_HOST"] = "http://gateway.example.org:8080//";
+    EXPECT_EQ(GatewayAddress::fromEnvironment(environment).requestUrl(),
+              "http://gateway.example.org:8080/cgi-bin/userc.pl");
+}
+
+TEST(VendorWebSiteTest, PagesAndTheSiteNameAreTheVendorsWhereverTheGatewayIs) {
+    const VendorWebSite site;
+    EXPECT_EQ(site.downloadPageUrl(),
+              "https://www.grey-heron.example/cgi-bin/default.pl?00,infotl,");
+    EXPECT_EQ(site.siteName(), "www.grey-heron.example");
+    EXPECT_EQ(VendorWebSite("http://127.0.0.1:8080/").pageUrl("?01,help,"),
+              "http://127.0.0.1:8080/cgi-bin/default.pl?01,help,");
 }
 
 // Records what the notifier asks of the window.
@@ -171,8 +216,8 @@ TEST_F(GatewayNotifierTest, SmsGoesToEachNumberOneAfterTheOther) {
     notifier.SMStatus();
     notifier.SMStatus();
     EXPECT_EQ(window.calls,
-              (std::vector<std::string>{"G?11,user,secret,111,B (Failed)%0A", "wait",
-                                        "G?11,user,secret,222,B (Failed)%0A", "wait"}));
+              (std::vector<std::string>{"G?11,user,secret,111,B%20(Failed)%0A", "wait",
+                                        "G?11,user,secret,222,B%20(Failed)%0A", "wait"}));
 }
 
 TEST_F(GatewayNotifierTest, EMailStatusDoesNotWait) {
@@ -190,10 +235,10 @@ TEST_F(GatewayNotifierTest, TestButtonsUseTheGivenFieldsAndNoRepeatRule) {
     fields.smsPassword = "p";
     notifier.sendTestEMail(fields);
     notifier.sendTestSMS(fields);
-    EXPECT_EQ(window.calls,
-              (std::vector<std::string>{"G?10,x@y.example;z@w.example|Tally Lamp Test Message",
-                                        "G?11,u,p,9,Tally Lamp Test Message", "wait",
-                                        "G?11,u,p,,Tally Lamp Test Message", "wait"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{
+                                "G?10,x@y.example;z@w.example|Tally%20Lamp%20Test%20Message",
+                                "G?11,u,p,9,Tally%20Lamp%20Test%20Message", "wait",
+                                "G?11,u,p,,Tally%20Lamp%20Test%20Message", "wait"}));
     EXPECT_EQ(notifier.smsRepeat().lastText(), "");
 }
 

@@ -79,7 +79,7 @@ TEST(StatusReportTest, PageHasItsHeadingsRowsAndMarksInDevicePixels) {
         StatusReport::layout(rows, "     09:05:00 (2026-03-02)", "site", 6600, 5100);
     const PageFont heading{"Arial", 8, true};
     const PageFont row{"Arial", 8, false};
-    const std::string mark = "\xBB";
+    const std::string mark = "\xC2\xBB"; // "»"
     EXPECT_THAT(page.texts,
                 ElementsAre(PageText{6180, 4922, "site", {}},
                             PageText{120, 201, "TallyLamp v2.11 - Device Status Report", heading},

@@ -51,7 +51,7 @@ struct DialogFixture : ::testing::Test {
     RecordingDialogHost host{ui.calls};
     DialogLinks links{ui, log, host};
     FakeBrowserOpener browser;
-    VendorPages vendorPages{VendorWebHost{"http://tally.example"}, browser, ui, log, host};
+    VendorPages vendorPages{VendorWebSite{"http://tally.example"}, browser, ui, log, host};
 
     void writeSettings(const std::string& body) {
         folder.write(SettingsFile::kFileName, std::string(SettingsFile::kHeader) + "\r\n" + body);

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> calls;
     test::RecordingDialogHost host(calls);
     test::FakeBrowserOpener browser;
-    VendorPages pages(VendorWebHost{"http://tally.example"}, browser, ui, log, host);
+    VendorPages pages(VendorWebSite{"http://tally.example"}, browser, ui, log, host);
     DialogLinks links{ui, log, host};
 
     struct Forward : SettingsReadListener {

@@ -1,7 +1,8 @@
 #include "ui/NewReleaseWindow.h"
 
+#include "alerts/GatewayAddress.h"
 #include "alerts/GatewayRequests.h"
-#include "alerts/VendorWebHost.h"
+#include "alerts/VendorWebSite.h"
 #include "core/Settings.h"
 #include "fakes/FakeBrowserOpener.h"
 #include "fakes/LocalHttpServer.h"
@@ -31,14 +32,17 @@ protected:
         window.setReleaseCheck(&check);
     }
 
-    static ReleaseCheck::Addresses addressesOf(const VendorWebHost& host) {
-        return {GatewayRequests::releaseQuery(host.gatewayUrl(), VendorWebHost::kProductCode),
-                host.downloadPageUrl(), host.siteName()};
+    // The release query goes to the gateway; the download page is on the
+    // vendor's web site.
+    ReleaseCheck::Addresses addressesOf(const GatewayAddress& to) const {
+        return {GatewayRequests::releaseQuery(to.requestUrl(), GatewayAddress::kProductCode),
+                site.downloadPageUrl(), site.siteName()};
     }
 
     Answer answer = Answer::page(200, "Tally Lamp v2.30<br>Faster checks");
     test::LocalHttpServer server{[this](const std::string&) { return answer; }};
-    VendorWebHost host{server.address()};
+    GatewayAddress gateway{server.address()};
+    VendorWebSite site;
     QtHttpClient http;
     SystemClock clock;
     WebPageFetcher fetcher{http, clock, QtUiWait::make({})};
@@ -48,7 +52,7 @@ protected:
     test::RecordingUi ui;
     NewReleaseWindow window;
     ReleaseCheck check{settings,
-                       addressesOf(host),
+                       addressesOf(gateway),
                        {[this](const std::string& url) { return fetcher.FetchText(url, true); },
                         [this] { ++saves; }, [] { return false; }, window, browser, ui, ui}};
 };
@@ -81,7 +85,7 @@ TEST_F(NewReleaseWindowTest, AnnouncesAReleaseTheUserHasNotBeenToldAbout) {
         fresh.releaseNotify = c.notify;
         NewReleaseWindow shown;
         ReleaseCheck once{fresh,
-                          addressesOf(VendorWebHost(own.address())),
+                          addressesOf(GatewayAddress(own.address())),
                           {[this](const std::string& url) { return fetcher.FetchText(url, true); },
                            [this] { ++saves; },
                            {},
@@ -113,7 +117,7 @@ TEST_F(NewReleaseWindowTest, TheTimerRunsTheCheckAndOkSavesTheSettings) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
     EXPECT_EQ(window.message()->text(),
               QStringLiteral("Tally Lamp v2.30\nFaster checks has now been released!\n\n") +
-                  QString::fromStdString(host.downloadPageUrl()));
+                  QString::fromStdString(site.downloadPageUrl()));
 
     QTest::mouseClick(window.okButton(), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
@@ -154,7 +158,7 @@ TEST_F(NewReleaseWindowTest, AReleaseOfSeveralLinesIsAnnouncedOnceAcrossRuns) {
 TEST_F(NewReleaseWindowTest, DownloadPageOpensThePageAndEndsWithoutSaving) {
     check.check();
     QTest::mouseClick(window.downloadButton(), Qt::LeftButton);
-    EXPECT_EQ(browser.opened, std::vector<std::string>{host.downloadPageUrl()});
+    EXPECT_EQ(browser.opened, std::vector<std::string>{site.downloadPageUrl()});
     EXPECT_EQ(ui.calls, std::vector<std::string>{"exit 0"});
     EXPECT_EQ(saves, 0);
 }
@@ -165,7 +169,7 @@ TEST_F(NewReleaseWindowTest, WithoutABrowserTheUserIsToldWhereToGo) {
     EXPECT_EQ(ui.calls, (std::vector<std::string>{
                             "warning: Unable to detect a suitable web browser!\n\r\n\rPlease "
                             "visit " +
-                                host.siteName() + " from your default web browser.",
+                                site.siteName() + " from your default web browser.",
                             "exit 0"}));
     EXPECT_EQ(saves, 0);
 }

@@ -93,6 +93,45 @@ TEST_F(NotificationWindowTest, SmsGoesToEveryNumberOneAfterTheOtherByteForByte) 
     EXPECT_FALSE(window.isVisible());
 }
 
+// The query of a request line, split at its "," separators and each field
+// decoded as a common gateway decodes a form: "+" is a space, "%HH" a byte.
+std::vector<std::string> decodedFields(const std::string& requestLine) {
+    const std::string target = test::LocalHttpServer::targetOf(requestLine);
+    const QByteArray query = QByteArray::fromStdString(target.substr(target.find('?') + 1));
+    std::vector<std::string> fields;
+    for (QByteArray field : query.split(',')) {
+        field.replace('+', ' ');
+        fields.push_back(QByteArray::fromPercentEncoding(field).toStdString());
+    }
+    return fields;
+}
+
+TEST_F(NotificationWindowTest, FieldTextsArriveExactlyAsTyped) {
+    const std::string name = "PC#1 B\xC3\xBCro";
+    devices = DeviceList();
+    devices.append(DeviceLine(name + ",pc1,Yes,,,No,"));
+    alerts.failedNow = name;
+    alerts.lowDiskNow.clear();
+    settings.smsPassword = "p#ss%41+&x";
+    settings.smsNum = "+44 111";
+    settings.emailAddr = "ops+alerts@x.example";
+    notifier.SMStatus();
+    notifier.SMStatus();
+    notifier.EMailStatus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() == 2; }, 15000));
+
+    const std::vector<std::string> lines = server.requestLines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(decodedFields(lines[0]), (std::vector<std::string>{"11", "user", "p#ss%41+&x",
+                                                                 "+44 111", name + " (Failed)\n"}))
+        << lines[0];
+    EXPECT_EQ(
+        decodedFields(lines[1]),
+        (std::vector<std::string>{"10", "ops+alerts@x.example|" + name + "|pc1|Unknown|Failed|"}))
+        << lines[1];
+    EXPECT_EQ(messagesOf(log), std::vector<std::string>(2, "NOTIFICATION: Success."));
+}
+
 TEST_F(NotificationWindowTest, EMailDoesNotWaitAndARequestMadeMeanwhileIsNotLost) {
     settings.smsNum = "";
     notifier.EMailStatus();

@@ -5,16 +5,42 @@
 namespace tally {
 namespace {
 
-TEST(QtTextTest, EightBitTextSurvivesTheRoundTrip) {
-    const std::string text = "Caf\xE9 \xBB 100%, \"x\"";
-    const QString shown = toQString(text);
-    EXPECT_EQ(shown.size(), static_cast<qsizetype>(text.size()));
-    EXPECT_EQ(shown.at(3), QChar(0xE9));
-    EXPECT_EQ(toStdString(shown), text);
+// The settings' bytes are text in the locale's encoding, UTF-8 here.
+TEST(QtTextTest, BytesAreReadAndWrittenInTheLocalesEncoding) {
+    struct Case {
+        std::string bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Router 1, \"x\" 100%", QStringLiteral("Router 1, \"x\" 100%")},
+        {"B\xC3\xBCro", QStringLiteral("B\u00FCro")},
+        {"/srv/Daten-\xC3\xA9", QStringLiteral("/srv/Daten-\u00E9")},
+        {"\xE2\x82\xAC 5 \xC2\xBB", QStringLiteral("\u20AC 5 \u00BB")},
+        {"", QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toQString(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(toStdString(c.text), c.bytes) << c.bytes;
+    }
 }
 
-TEST(QtTextTest, CharactersBeyondEightBitsBecomeQuestionMarks) {
-    EXPECT_EQ(toStdString(QStringLiteral("a\u20ACb")), "a?b");
+TEST(QtTextTest, AFieldNobodyEditedKeepsItsBytes) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        QString shown;
+        std::string kept;
+    };
+    const std::string latin1 = "Caf\xE9";
+    const Case cases[] = {
+        {"not UTF-8, unchanged", latin1, toQString(latin1), latin1},
+        {"not UTF-8, edited", latin1, QStringLiteral("Caf\u00E9s"), "Caf\xC3\xA9s"},
+        {"UTF-8, unchanged", "B\xC3\xBCro", QStringLiteral("B\u00FCro"), "B\xC3\xBCro"},
+        {"UTF-8, edited", "B\xC3\xBCro", QStringLiteral("B\u00FCros"), "B\xC3\xBCros"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keptOrEdited(c.stored, c.shown), c.kept) << c.what;
+    EXPECT_NE(toStdString(toQString(latin1)), latin1) << "why the bytes must be kept";
 }
 
 } // namespace

@@ -115,7 +115,7 @@ struct PagesFixture : ::testing::Test {
     EventLog log{clock};
     RecordingDialogHost host{calls};
     FakeBrowserOpener browser;
-    VendorPages pages{VendorWebHost{"http://tally.example/"}, browser, ui, log, host};
+    VendorPages pages{VendorWebSite{"http://tally.example/"}, browser, ui, log, host};
 };
 
 TEST_F(PagesFixture, VendorPagesOpenTheirAddressesOrWarn) {

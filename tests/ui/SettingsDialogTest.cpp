@@ -75,6 +75,24 @@ TEST_F(SettingsDialogTest, AfterStartUpOkAsksToSave) {
     EXPECT_THAT(log.lines(), Contains(HasSubstr("SETTINGS: Window Active.")));
 }
 
+// UTF-8 is the locale's encoding here; "Caf\xE9" is Latin-1, which it cannot show.
+TEST_F(SettingsDialogTest, TextsShowInTheLocalesEncodingAndUneditedOnesKeepTheirBytes) {
+    startUp("MsgDeviceFailTxt=B\xC3\xBCro down\r\nMsgLowDiskTxt=Caf\xE9 full\r\n"
+            "MsgDeviceOnlineTxt=back\r\nRunFile=/opt/\xC3\xA9t\xC3\xA9.sh\r\n");
+    EXPECT_EQ(dialog->textField("Off-Line Message:").text(), QStringLiteral("B\u00FCro down"));
+    EXPECT_EQ(dialog->textField("File:").text(), QStringLiteral("/opt/\u00E9t\u00E9.sh"));
+    QLineEdit& online = dialog->textField("On-Line Message:");
+    online.setCursorPosition(static_cast<int>(online.text().size()));
+    QTest::sendKeyEvent(QTest::Click, &online, Qt::Key_Eacute, QStringLiteral("\u00E9"),
+                        Qt::NoModifier);
+    ui.confirmAnswer = true;
+    click("ok");
+    EXPECT_THAT(savedSettings(), HasSubstr("\r\nMsgDeviceFailTxt=B\xC3\xBCro down\r\n"));
+    EXPECT_THAT(savedSettings(), HasSubstr("\r\nMsgLowDiskTxt=Caf\xE9 full\r\n"));
+    EXPECT_THAT(savedSettings(), HasSubstr("\r\nMsgDeviceOnlineTxt=back\xC3\xA9\r\n"));
+    EXPECT_THAT(savedSettings(), HasSubstr("\r\nRunFile=/opt/\xC3\xA9t\xC3\xA9.sh\r\n"));
+}
+
 TEST_F(SettingsDialogTest, AnIntervalOnlyChangeAsksNothing) {
     startUp("Interval=6\r\n");
     ui.confirmAnswer = false;

@@ -10,22 +10,21 @@
 
 namespace tally {
 
-VendorPages::VendorPages(VendorWebHost webHost, BrowserOpener& browser, MessageBoxes& messages,
+VendorPages::VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages,
                          EventLog& log, DialogHost& host)
-    : webHost_(std::move(webHost)), browser_(browser), messages_(messages), log_(log), host_(host) {
-}
+    : site_(std::move(site)), browser_(browser), messages_(messages), log_(log), host_(host) {}
 
 void VendorPages::openOnlineHelp(bool versionHistoryShowing) {
-    if (!browser_.openUrl(webHost_.pageUrl(kOnlineHelpQuery)) && !versionHistoryShowing)
-        messages_.warning(ReleaseCheck::noSuitableBrowserText(webHost_.siteName()));
+    if (!browser_.openUrl(site_.pageUrl(kOnlineHelpQuery)) && !versionHistoryShowing)
+        messages_.warning(ReleaseCheck::noSuitableBrowserText(site_.siteName()));
 }
 
 void VendorPages::openSignup() {
-    openOrWarn(webHost_.pageUrl(kSignupQuery));
+    openOrWarn(site_.pageUrl(kSignupQuery));
 }
 
 void VendorPages::openMoreSkins() {
-    openOrWarn(webHost_.pageUrl(kMoreSkinsQuery));
+    openOrWarn(site_.pageUrl(kMoreSkinsQuery));
 }
 
 void VendorPages::openHelpFile(const std::string& programFolder) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/VendorWebHost.h"
+#include "alerts/VendorWebSite.h"
 
 #include <string>
 
@@ -21,8 +21,8 @@ public:
     // The local help page, in the program folder.
     static constexpr const char* kHelpPage = "help/index.html";
 
-    VendorPages(VendorWebHost webHost, BrowserOpener& browser, MessageBoxes& messages,
-                EventLog& log, DialogHost& host);
+    VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages, EventLog& log,
+                DialogHost& host);
 
     // With no browser the user is told, unless the version history shows.
     void openOnlineHelp(bool versionHistoryShowing);
@@ -38,7 +38,7 @@ public:
 private:
     void openOrWarn(const std::string& address);
 
-    VendorWebHost webHost_;
+    VendorWebSite site_;
     BrowserOpener& browser_;
     MessageBoxes& messages_;
     EventLog& log_;

@@ -4,6 +4,7 @@
 #include "gateway/Utf8Text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tally::gateway {
 namespace {
@@ -92,20 +93,12 @@ bool isPhoneNumber(const std::string& number) {
     return digit && number.size() <= 32;
 }
 
-// user,password,number,text. The password may hold commas (the monitor does
-// not filter it); the other fields cannot, so the last two commas end it.
-GatewayRequest parseSms(const std::string& fields) {
-    const auto first = fields.find(',');
-    const auto last = fields.rfind(',');
-    const auto beforeLast =
-        last == std::string::npos || last == 0 ? std::string::npos : fields.rfind(',', last - 1);
-    if (first == std::string::npos || beforeLast == std::string::npos || beforeLast <= first)
-        return BadRequest{"SMS without user, password, number and text"};
+GatewayRequest smsOf(std::string user, std::string password, const std::string& number,
+                     const std::string& text) {
     SmsRequest request;
-    request.user = fields.substr(0, first);
-    request.password = fields.substr(first + 1, beforeLast - first - 1);
-    request.number = trimmed(fields.substr(beforeLast + 1, last - beforeLast - 1));
-    const std::string text = fields.substr(last + 1);
+    request.user = std::move(user);
+    request.password = std::move(password);
+    request.number = trimmed(number);
     if (!isPhoneNumber(request.number))
         return BadRequest{"not a telephone number: \"" + singleLine(toUtf8(request.number)) + "\""};
     request.text = plainLines(toUtf8(text));
@@ -117,9 +110,42 @@ GatewayRequest parseSms(const std::string& fields) {
     return request;
 }
 
+// user,password,number,text. The password may hold commas (the monitor does
+// not filter it); the other fields cannot, so the last two commas end it.
+GatewayRequest parseSms(const std::string& fields) {
+    const auto first = fields.find(',');
+    const auto last = fields.rfind(',');
+    const auto beforeLast =
+        last == std::string::npos || last == 0 ? std::string::npos : fields.rfind(',', last - 1);
+    if (first == std::string::npos || beforeLast == std::string::npos || beforeLast <= first)
+        return BadRequest{"SMS without user, password, number and text"};
+    return smsOf(fields.substr(0, first), fields.substr(first + 1, beforeLast - first - 1),
+                 fields.substr(beforeLast + 1, last - beforeLast - 1), fields.substr(last + 1));
+}
+
+// The monitor escapes a comma inside a field, so a query whose raw form has
+// exactly four SMS fields is split before decoding; any field may then hold
+// a comma. Other senders fall back to the last-two-commas rule.
+std::optional<GatewayRequest> parseEscapedSms(const std::string& rawFields) {
+    const std::vector<std::string> raw = split(rawFields, ',');
+    if (raw.size() != 4)
+        return std::nullopt;
+    std::vector<std::string> fields;
+    for (const std::string& field : raw) {
+        auto decoded = percentDecode(field);
+        if (!decoded)
+            return BadRequest{"broken percent-encoding"};
+        fields.push_back(std::move(*decoded));
+    }
+    return smsOf(std::move(fields[0]), std::move(fields[1]), fields[2], fields[3]);
+}
+
 } // namespace
 
 GatewayRequest parseGatewayQuery(const std::string& rawQuery) {
+    if (rawQuery.rfind("11,", 0) == 0)
+        if (auto request = parseEscapedSms(rawQuery.substr(3)))
+            return *request;
     const auto decoded = percentDecode(rawQuery);
     if (!decoded)
         return BadRequest{"broken percent-encoding"};

@@ -45,9 +45,10 @@ using GatewayRequest = std::variant<EmailRequest, SmsRequest, ReleaseQuery, BadR
 
 inline constexpr const char* kTestMessage = "Tally Lamp Test Message";
 
-// Reads the query after "?" as it arrived (still percent-encoded): decodes
-// it, then splits it into the fields of its request code. Text fields come
-// out as valid UTF-8.
+// Reads the query after "?" as it arrived (still percent-encoded) and splits
+// it into the fields of its request code: an SMS on its raw commas when it
+// has exactly four fields (so escaped commas stay in their field), otherwise
+// after decoding. Text fields come out as valid UTF-8.
 GatewayRequest parseGatewayQuery(const std::string& rawQuery);
 
 } // namespace tally::gateway

@@ -40,6 +40,17 @@ TEST(GatewayRequestTest, SmsFieldsWithLineBreaksAndACommaInThePassword) {
     EXPECT_FALSE(sms->isTest);
 }
 
+TEST(GatewayRequestTest, EscapedCommasStayInsideTheirSmsFields) {
+    const auto request =
+        parseGatewayQuery("11,us%2Cer,p%23ss%2C%2B,%2B44%20111,PC%231%2C%20B%C3%BCro%0A");
+    const auto* sms = std::get_if<SmsRequest>(&request);
+    ASSERT_NE(sms, nullptr);
+    EXPECT_EQ(sms->user, "us,er");
+    EXPECT_EQ(sms->password, "p#ss,+");
+    EXPECT_EQ(sms->number, "+44 111");
+    EXPECT_EQ(sms->text, "PC#1, B\xC3\xBCro");
+}
+
 TEST(GatewayRequestTest, ReleaseQueryCarriesTheProductCode) {
     const auto request = parseGatewayQuery("42,330");
     ASSERT_TRUE(std::holds_alternative<ReleaseQuery>(request));

@@ -135,7 +135,7 @@ TEST_F(NewReleaseWindowTest, AReleaseOfSeveralLinesIsAnnouncedOnceAcrossRuns) {
         file.file.LoadINI();
         NewReleaseWindow shown;
         ReleaseCheck once{file.settings,
-                          addressesOf(host),
+                          addressesOf(gateway),
                           {[this](const std::string& url) { return fetcher.FetchText(url, true); },
                            [&file] { file.file.SaveSettings(); },
                            {},

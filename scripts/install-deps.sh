@@ -23,6 +23,15 @@ packages=(
     python3
     xdotool
     openssh-server
+    dpkg-dev
+    fakeroot
+    lintian
+    desktop-file-utils
+    appstream
+    librsvg2-bin
+    libcap2-bin
+    file
+    man-db
 )
 
 missing=()

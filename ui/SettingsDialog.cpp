@@ -357,8 +357,10 @@ void SettingsDialog::reloadSkins() {
 void SettingsDialog::showPreview() {
     const std::string current = model_.currentSkin();
     std::array<QPixmap, 4> bitmaps;
-    bool complete = !current.empty();
-    const QString folder = toQString(skinFolder_.folder + current);
+    const std::string skinFolder =
+        current.empty() || !skinFolder_.folderOf ? std::string() : skinFolder_.folderOf(current);
+    bool complete = !skinFolder.empty();
+    const QString folder = toQString(skinFolder);
     for (std::size_t index = 0; complete && index < bitmaps.size(); ++index) {
         const QString path = bitmapPath(folder, QString::fromLatin1(kPreviewBitmaps[index]));
         complete = !path.isEmpty() && bitmaps[index].load(path);

@@ -33,10 +33,10 @@ class VendorPages;
 class SettingsDialog : public QDialog, public SettingsReadListener {
     Q_OBJECT
 public:
-    // Where the skins are: the folder holding one sub-folder per skin (with a
-    // final "/") and a way to list their names afresh, sorted.
+    // Where the skins are: the folder of a skin by its name (with a final
+    // "/", empty when there is none) and a way to list their names afresh, sorted.
     struct SkinFolder {
-        std::string folder;
+        std::function<std::string(const std::string& name)> folderOf;
         std::function<std::vector<std::string>()> listNames;
     };
     static constexpr std::array<const char*, 4> kPreviewBitmaps = {"vPart1.bmp", "vDead.bmp",

@@ -29,7 +29,7 @@ set(CPACK_DEBIAN_MONITOR_PACKAGE_SECTION net)
 # setcap runs in the postinst.
 set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS libcap2-bin)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/app/dist/debian/postinst)
-set(CPACK_COMPONENT_MONITOR_DESCRIPTION
+string(CONCAT CPACK_COMPONENT_MONITOR_DESCRIPTION
     "network device monitor on a small always-on-top bar\n"
     "Tally Lamp shows one tile per network device on a small, borderless bar\n"
     "that stays on top of other windows. At a set interval it pings every\n"
@@ -43,7 +43,7 @@ if(TARGET tallylamp-gateway)
     list(APPEND CPACK_COMPONENTS_ALL gateway)
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_NAME tallylamp-gateway)
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_SECTION net)
-    set(CPACK_COMPONENT_GATEWAY_DESCRIPTION
+    string(CONCAT CPACK_COMPONENT_GATEWAY_DESCRIPTION
         "notification gateway for Tally Lamp\n"
         "A small service that answers the requests the Tally Lamp monitor sends\n"
         "(e-mail, SMS, release query) and delivers them: e-mail over SMTP, SMS\n"

@@ -32,8 +32,18 @@ fail() {
     exit 1
 }
 
+names=()
+purge_installed() {
+    for name in "${names[@]}"; do
+        if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "ok installed"; then
+            DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$name" >/dev/null || true
+        fi
+    done
+}
+
 cleanup() {
     sysctl -q -w net.ipv4.ping_group_range="$saved_range" || true
+    purge_installed # after a failure
     if id "$user" >/dev/null 2>&1; then
         userdel -r -f "$user" >/dev/null 2>&1 || true
     fi
@@ -44,7 +54,6 @@ echo "== building the packages"
 scripts/package.sh
 mapfile -t debs < <(ls build-package/packages/*.deb)
 ((${#debs[@]} > 0)) || fail "no package built"
-names=()
 for deb in "${debs[@]}"; do
     names+=("$(dpkg-deb -f "$deb" Package)")
     echo "-- $deb"
@@ -52,6 +61,7 @@ for deb in "${debs[@]}"; do
 done
 
 echo "== installing"
+purge_installed # an earlier copy of the same version would not be set up again
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${debs[@]/#/./}" >/dev/null
 installed_files=$(dpkg -L "${names[@]}")
 [[ -x /usr/bin/tallylamp ]] || fail "/usr/bin/tallylamp missing"
@@ -70,8 +80,9 @@ if runuser -u "$user" -- python3 -c 'import socket; socket.socket(socket.AF_INET
 fi
 config=$home/.config/tallylamp
 runuser -u "$user" -- mkdir -p "$config"
-printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=3" "Skin=opus" "ReleaseNotify=0,Tally Lamp v2.22" \
-    "Device=Loopback,127.0.0.1,Yes,None, ,No," "Device= , , , , ,," \
+printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=3" "Skin=opus" "Orientation=1" \
+    "ReleaseNotify=0,Tally Lamp v2.22" "Device=Loopback,127.0.0.1,Yes,None, ,No," \
+    "Device=Second,127.0.0.2,Yes,None, ,No," "Device= , , , , ,," "Device=Third,127.0.0.3,Yes,None, ,No," \
     | runuser -u "$user" -- tee "$config/TallyLamp.ini" >/dev/null
 
 grab=""
@@ -87,7 +98,7 @@ runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin \
     xvfb-run -a -s "-screen 0 320x320x24" bash -c '
         /usr/bin/tallylamp & program=$!
         for _ in $(seq 120); do
-            grep -qx "TILE 0 OK" "$1" 2>/dev/null && break
+            [[ $(grep -cxE "TILE [013] OK" "$1" 2>/dev/null) == 3 ]] && break
             sleep 0.5
         done
         if [[ -n $2 ]]; then sleep 1; "$2" "$3"; fi
@@ -95,7 +106,9 @@ runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin \
         wait "$program"; echo "exit $?" >>"$1"' _ "$journal" "$grab" "$home/bar.png" \
     || fail "the program under Xvfb failed"
 cat "$journal"
-grep -qx "TILE 0 OK" "$journal" || fail "127.0.0.1 not marked OK"
+for tile in 0 1 3; do
+    grep -qx "TILE $tile OK" "$journal" || fail "device $tile (loopback) not marked OK"
+done
 grep -qx "exit 0" "$journal" || fail "the program did not end with exit code 0"
 ! grep -q "^BOX" "$journal" || fail "a message box was shown"
 grep -q "TALLYLAMP: Started" "$journal" || fail "no start in the event log"

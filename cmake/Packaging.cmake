@@ -23,6 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.grey-heron.example/)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+set(CPACK_TALLY_CONFFILES_DIR ${CMAKE_BINARY_DIR}/debian/conffiles)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianConffiles.cmake)
 set(CPACK_COMPONENTS_ALL monitor)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_NAME tallylamp)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_SECTION net)
@@ -43,6 +45,8 @@ if(TARGET tallylamp-gateway)
     list(APPEND CPACK_COMPONENTS_ALL gateway)
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_NAME tallylamp-gateway)
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_SECTION net)
+    # Its configuration under /etc is listed as conffiles at packaging time.
+    set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA ${CPACK_TALLY_CONFFILES_DIR}/gateway/conffiles)
     string(CONCAT CPACK_COMPONENT_GATEWAY_DESCRIPTION
         "notification gateway for Tally Lamp\n"
         "A small service that answers the requests the Tally Lamp monitor sends\n"

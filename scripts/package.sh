@@ -13,7 +13,9 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 # Debian's build flags (fortify, stack protector, relro, bind now).
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The prefix the packages install to, so that GNUInstallDirs puts
+# configuration in /etc.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DTALLY_BUILD_TESTS=OFF -DTALLY_BUILD_BENCH=OFF \
     -DTALLY_WARNINGS_AS_ERRORS="${TALLY_WARNINGS_AS_ERRORS:-OFF}" "${launcher[@]}" >/dev/null
 cmake --build build-package --parallel

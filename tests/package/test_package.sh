@@ -69,6 +69,10 @@ installed_files=$(dpkg -L "${names[@]}")
 [[ -f /usr/share/tallylamp/skins/opus/vOK.bmp ]] || fail "shipped skin missing"
 [[ -f /usr/share/tallylamp/help/index.html ]] || fail "help page missing"
 getcap /usr/bin/tallylamp | grep -q cap_net_raw || fail "no cap_net_raw on /usr/bin/tallylamp"
+# The gateway's service is installed, not enabled.
+if compgen -G "/etc/systemd/system/*.wants/tallylamp-gateway*" >/dev/null; then
+    fail "the gateway service was enabled by installing it"
+fi
 
 echo "== an ordinary user, ping sockets switched off"
 if id "$user" >/dev/null 2>&1; then userdel -r "$user" >/dev/null 2>&1 || true; fi
@@ -139,7 +143,8 @@ while IFS= read -r path; do
     [[ -z $path || -d $path ]] && continue
     [[ -e $path ]] && left+=("$path")
 done <<<"$installed_files"
-for folder in /usr/libexec/tallylamp /usr/share/tallylamp /usr/share/doc/tallylamp; do
+for folder in /usr/libexec/tallylamp /usr/share/tallylamp /usr/share/doc/tallylamp \
+    /usr/share/doc/tallylamp-gateway; do
     [[ -e $folder ]] && left+=("$folder")
 done
 ((${#left[@]} == 0)) || fail "left after purge: ${left[*]}"

@@ -1,0 +1,21 @@
+# Run by CPack after staging the packages' files: every file a package puts
+# under /etc is one of its conffiles, kept across upgrades when the
+# administrator changed it and removed only on purge. Writes
+# <build>/debian/conffiles/<component>/conffiles for each component that has
+# such files; a package without any gets no conffiles (CPack notes the
+# missing file and leaves it out).
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+    set(staged "${CPACK_TEMPORARY_DIRECTORY}/${component}")
+    set(list "${CPACK_TALLY_CONFFILES_DIR}/${component}/conffiles")
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${staged}" "${staged}/etc/*")
+    if(NOT files)
+        file(REMOVE "${list}")
+        continue()
+    endif()
+    list(SORT files)
+    set(text "")
+    foreach(file IN LISTS files)
+        string(APPEND text "/${file}\n")
+    endforeach()
+    file(WRITE "${list}" "${text}")
+endforeach()

@@ -52,8 +52,9 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
           DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
       settingsDialog_(std::make_unique<SettingsDialog>(
           main.settings(), main.settingsFile(), main.skinCatalog(),
-          SettingsDialog::SkinFolder{[this](const std::string& name) { return skinFolder(name); },
-                                     [this] { return skinNames(); }},
+          SettingsDialog::SkinFolder{{},
+                                     [this] { return skinNames(); },
+                                     [this](const std::string& name) { return skinFolder(name); }},
           vendorPages_, DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
       rebootDialog_(std::make_unique<RebootDialog>(rebootModel_, &main)),
       history_(std::make_unique<VersionHistoryWindow>(main.eventLog(), *this, &main)),

@@ -357,8 +357,10 @@ void SettingsDialog::reloadSkins() {
 void SettingsDialog::showPreview() {
     const std::string current = model_.currentSkin();
     std::array<QPixmap, 4> bitmaps;
-    const std::string skinFolder =
-        current.empty() || !skinFolder_.folderOf ? std::string() : skinFolder_.folderOf(current);
+    std::string skinFolder;
+    if (!current.empty())
+        skinFolder = skinFolder_.folderOf ? skinFolder_.folderOf(current)
+                                          : skinFolder_.folder + current + "/";
     bool complete = !skinFolder.empty();
     const QString folder = toQString(skinFolder);
     for (std::size_t index = 0; complete && index < bitmaps.size(); ++index) {

@@ -35,9 +35,7 @@ struct SettingsDialogTest : test::DialogFixture {
         makeSkin("opus", true);
         makeSkin("broken", false, false);
         std::sort(ui.skins.begin(), ui.skins.end());
-        SettingsDialog::SkinFolder skins{
-            [this](const std::string& name) { return skinsFolder() + name + "/"; },
-            [this] { return ui.skins; }};
+        SettingsDialog::SkinFolder skins{skinsFolder(), [this] { return ui.skins; }};
         dialog =
             std::make_unique<SettingsDialog>(settings, settingsFile, ui, skins, vendorPages, links);
         forwarder.target = dialog.get();

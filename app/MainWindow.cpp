@@ -26,11 +26,11 @@ namespace tally {
 
 MainWindow::MainWindow(MainWindowServices services)
     : services_(services), log_(services.clock),
-      skins_(services.skins, services.programFolder + "skins/"),
+      skins_(services.skins, services.folders.skinsFolders),
       settingsFile_(
-          services.programFolder, settings_, devices_,
+          services.folders.settingsFolder, settings_, devices_,
           SettingsFileLinks{services.files, services.messages, *this, *this, skins_, *this, log_}),
-      installer_(services.skins, services.messages, services.programFolder + "skins/",
+      installer_(services.skins, services.messages, services.folders.userSkinsFolder,
                  [] { QCoreApplication::processEvents(); }),
       commands_(ProgramCommands::Links{settingsFile_, skins_, log_, services.sound,
                                        services.messages, *this, *this}) {
@@ -56,7 +56,7 @@ void MainWindow::createWindows() {
     logWindow_ = new EventLogWindow(log_, this);
     tip_ = new DeviceTipWindow(this);
     parts_ = std::make_unique<ProgramParts>(
-        *this, ProgramParts::Services{services_.programFolder, services_.platform, services_.sound,
+        *this, ProgramParts::Services{services_.folders, services_.platform, services_.sound,
                                       services_.skins, services_.messages});
     deviceListEditor_ = &parts_->deviceEditor();
     deviceDialog_ = &parts_->deviceEditor().deviceDialog();

@@ -4,6 +4,7 @@
 #include "core/CheckTimer.h"
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
+#include "core/FileLocations.h"
 #include "core/ProgramExit.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -39,7 +40,7 @@ class SoundPlayer;
 
 // What the main window runs on; main() hands in the platform's services.
 struct MainWindowServices {
-    std::string programFolder; // folder of the executable, ending with "/"
+    FileLocations folders; // settings file, skins, help page, restart helper
     const Clock& clock;
     FileStore& files;
     SkinStore& skins;

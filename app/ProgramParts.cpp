@@ -14,6 +14,7 @@
 #include "ui/RebootDialog.h"
 #include "ui/SettingsDialog.h"
 #include "ui/VersionHistoryWindow.h"
+#include "ui/models/SkinCatalog.h"
 
 namespace tally {
 
@@ -41,7 +42,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
                    report_, *this, services_.messages, schedule_}),
       runner_(*services_.platform.processes, *services_.platform.clock, wait_),
       rebootModel_(
-          main.devices(), services_.programFolder,
+          main.devices(), services_.folders.helperFolder,
           {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processEventsOnce}),
       vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
@@ -50,8 +51,9 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
           DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
       settingsDialog_(std::make_unique<SettingsDialog>(
           main.settings(), main.settingsFile(), main.skinCatalog(),
-          SettingsDialog::SkinFolder{services_.programFolder + "skins/",
-                                     [this] { return skinNames(); }},
+          SettingsDialog::SkinFolder{{},
+                                     [this] { return skinNames(); },
+                                     [this](const std::string& name) { return skinFolder(name); }},
           vendorPages_, DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
       rebootDialog_(std::make_unique<RebootDialog>(rebootModel_, &main)),
       history_(std::make_unique<VersionHistoryWindow>(main.eventLog(), *this, &main)),
@@ -60,9 +62,9 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
     quietTimer_.setSingleShot(true);
     QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
                      [this] { schedule_.Timer3Timer(); });
-    report_.setOutputFolder(services_.programFolder);
+    report_.setOutputFolder(services_.folders.settingsFolder);
     report_.setSiteName(site_.siteName());
-    schedule_.setProgramFolder(services_.programFolder);
+    schedule_.setProgramFolder(services_.folders.helperFolder);
     releaseCheck_ = std::make_unique<ReleaseCheck>(
         main.settings(),
         ReleaseCheck::Addresses{
@@ -104,7 +106,7 @@ void ProgramParts::openSettings() {
 }
 
 void ProgramParts::openHelp() {
-    vendorPages_.openHelpFile(services_.programFolder);
+    vendorPages_.openHelpFile(services_.folders.dataFolder);
 }
 
 void ProgramParts::openOnlineHelp() {
@@ -186,6 +188,10 @@ std::vector<std::string> ProgramParts::skinNames() const {
     SkinCatalog& catalog = main_.skinCatalog();
     catalog.refresh();
     return catalog.names();
+}
+
+std::string ProgramParts::skinFolder(const std::string& name) const {
+    return main_.skinCatalog().folderOf(name).value_or("");
 }
 
 } // namespace tally

@@ -7,6 +7,7 @@
 #include "alerts/StatusReport.h"
 #include "alerts/VendorWebSite.h"
 #include "core/AlertState.h"
+#include "core/FileLocations.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/CycleHost.h"
 #include "monitor/DiskCheck.h"
@@ -51,7 +52,7 @@ class ProgramParts : public CycleHost,
                      public StatusNotifier {
 public:
     struct Services {
-        std::string programFolder; // ends with "/"
+        FileLocations folders;
         PlatformServices& platform;
         SoundPlayer& sound;
         const SkinStore& skins;
@@ -117,6 +118,7 @@ public:
 private:
     std::string lastFreeSpace(std::size_t device) const;
     std::vector<std::string> skinNames() const;
+    std::string skinFolder(const std::string& name) const;
     void refreshNotifierView();
     void connectTestButtons();
 

@@ -1,14 +1,38 @@
+#include "app/AutostartCommand.h"
 #include "app/Journal.h"
 #include "app/JournalMessageBoxes.h"
 #include "app/MainWindow.h"
+#include "app/ProgramLocations.h"
 #include "app/TerminationWatcher.h"
 #include "platform/PlatformServices.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtText.h"
 
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
 #include <QApplication>
 
+namespace {
+
+std::string executablePath() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // "--autostart on|off" needs no display: carried out before Qt starts.
+    {
+        const auto environment = tally::makeEnvironment();
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        if (const auto exitCode = tally::AutostartCommand::run(arguments, executablePath(),
+                                                               *environment, std::cout, std::cerr))
+            return *exitCode;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tally::Settings::kProgramRelease));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -19,10 +43,11 @@ int main(int argc, char** argv) {
         application.installEventFilter(journal.get());
     tally::QtMessageBoxes shownBoxes;
     tally::JournalMessageBoxes messages(shownBoxes, *journal);
-    const std::string programFolder =
-        tally::toStdString(QCoreApplication::applicationDirPath()) + "/";
+    const tally::FileLocations folders = tally::ProgramLocations::forExecutable(
+        tally::toStdString(QCoreApplication::applicationDirPath()) + "/", *platform.environment);
+    tally::ProgramLocations::createFolders(folders);
     tally::MainWindow mainWindow(tally::MainWindowServices{
-        programFolder, *platform.clock, *platform.files, *platform.skins, *platform.placement,
+        folders, *platform.clock, *platform.files, *platform.skins, *platform.placement,
         *platform.sound, messages, platform, journal.get()});
     QObject::connect(&mainWindow, &tally::MainWindow::programEnded, &application,
                      &QCoreApplication::exit, Qt::QueuedConnection);

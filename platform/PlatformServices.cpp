@@ -20,7 +20,7 @@ namespace tally {
 PlatformServices makePlatformServices() {
     PlatformServices services;
     services.clock = std::make_unique<SystemClock>();
-    services.environment = std::make_unique<ProcessEnvironment>();
+    services.environment = makeEnvironment();
     services.files = std::make_unique<LocalFileStore>();
     services.programs = std::make_unique<ShellProgramStarter>();
     services.reportPrinter = std::make_unique<QtReportPrinter>();
@@ -34,6 +34,10 @@ PlatformServices makePlatformServices() {
     services.placement = std::make_unique<QSettingsPlacementStore>();
     services.sound = std::make_unique<QtSoundPlayer>();
     return services;
+}
+
+std::unique_ptr<Environment> makeEnvironment() {
+    return std::make_unique<ProcessEnvironment>();
 }
 
 } // namespace tally

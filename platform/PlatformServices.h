@@ -37,5 +37,7 @@ struct PlatformServices {
 };
 
 PlatformServices makePlatformServices();
+// The environment alone, for work done before the toolkit starts.
+std::unique_ptr<Environment> makeEnvironment();
 
 } // namespace tally

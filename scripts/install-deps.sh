@@ -29,6 +29,15 @@ packages=(
     libcurl4-openssl-dev
     python3-aiosmtpd
     openssl
+    dpkg-dev
+    fakeroot
+    lintian
+    desktop-file-utils
+    appstream
+    librsvg2-bin
+    libcap2-bin
+    file
+    man-db
 )
 
 missing=()

@@ -360,8 +360,12 @@ void SettingsDialog::reloadSkins() {
 void SettingsDialog::showPreview() {
     const std::string current = model_.currentSkin();
     std::array<QPixmap, 4> bitmaps;
-    bool complete = !current.empty();
-    const QString folder = toQString(skinFolder_.folder + current);
+    std::string skinFolder;
+    if (!current.empty())
+        skinFolder = skinFolder_.folderOf ? skinFolder_.folderOf(current)
+                                          : skinFolder_.folder + current + "/";
+    bool complete = !skinFolder.empty();
+    const QString folder = toQString(skinFolder);
     for (std::size_t index = 0; complete && index < bitmaps.size(); ++index) {
         const QString path = bitmapPath(folder, toQString(kPreviewBitmaps[index]));
         complete = !path.isEmpty() && bitmaps[index].load(path);

@@ -34,10 +34,13 @@ class SettingsDialog : public QDialog, public SettingsReadListener {
     Q_OBJECT
 public:
     // Where the skins are: the folder holding one sub-folder per skin (with a
-    // final "/") and a way to list their names afresh, sorted.
+    // final "/") and a way to list their names afresh, sorted. With several
+    // skins folders, folderOf gives a skin's own folder (with a final "/",
+    // empty when there is none) and folder is not used.
     struct SkinFolder {
         std::string folder;
         std::function<std::vector<std::string>()> listNames;
+        std::function<std::string(const std::string& name)> folderOf = {};
     };
     static constexpr std::array<const char*, 4> kPreviewBitmaps = {"vPart1.bmp", "vDead.bmp",
                                                                    "vOK.bmp", "vPart2.bmp"};

@@ -41,9 +41,9 @@ protected:
 
     MainWindow& window() {
         if (!main)
-            main = std::make_unique<MainWindow>(MainWindowServices{folder.path().string() + "/",
-                                                                   clock, files, skinStore,
-                                                                   placement, sound, ui, platform});
+            main = std::make_unique<MainWindow>(
+                MainWindowServices{FileLocations::portableIn(folder.path().string() + "/"), clock,
+                                   files, skinStore, placement, sound, ui, platform});
         return *main;
     }
 

@@ -1,6 +1,7 @@
 // Runs the real executable from a temporary program folder, offscreen, and
 // ends it with SIGTERM as a logout or a service manager would.
 
+#include "core/AutostartEntry.h"
 #include "fakes/PollUntil.h"
 #include "fakes/TemporaryFolder.h"
 
@@ -29,7 +30,7 @@ protected:
         fs::copy(TALLY_DEFAULT_SKIN, folder.path() / "skins" / "opus", fs::copy_options::recursive);
     }
 
-    void start() {
+    void start(const std::vector<std::string>& arguments = {}) {
         pid_ = ::fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
@@ -41,17 +42,41 @@ protected:
                 ::setenv("TALLYLAMP_JOURNAL", folder.pathOf("journal.txt").c_str(), 1);
             else
                 ::unsetenv("TALLYLAMP_JOURNAL");
-            const std::string program = folder.pathOf("tallylamp");
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv = {program_.data()};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program_.c_str(), argv.data());
             ::_exit(127);
         }
+    }
+
+    // Runs the program with these arguments to its end; its exit code.
+    int runToEnd(const std::vector<std::string>& arguments) {
+        start(arguments);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The executable moved into an installed layout under folder/usr: bin/,
+    // share/tallylamp/skins/opus; the user's files go to the config folder.
+    void installUnderUsr() {
+        fs::create_directories(folder.path() / "usr" / "bin");
+        fs::rename(folder.path() / "tallylamp", folder.path() / "usr" / "bin" / "tallylamp");
+        fs::create_directories(folder.path() / "usr" / "share" / "tallylamp");
+        fs::rename(folder.path() / "skins",
+                   folder.path() / "usr" / "share" / "tallylamp" / "skins");
+        program_ = folder.pathOf("usr/bin/tallylamp");
+        skinsFolder_ = folder.path() / "config" / "tallylamp" / "skins";
     }
 
     // The first check cycle unpacks a waiting skin archive: once it is gone the
     // settings have been read and the bar built.
     void dropArchive() {
         int error = 0;
-        zip_t* archive = zip_open(folder.pathOf("skins/marker.zip").c_str(), ZIP_CREATE, &error);
+        fs::create_directories(skinsFolder_);
+        zip_t* archive = zip_open((skinsFolder_ / "marker.zip").c_str(), ZIP_CREATE, &error);
         ASSERT_NE(archive, nullptr);
         static const char bytes[] = "x";
         zip_file_add(archive, "vOK.bmp", zip_source_buffer(archive, bytes, 1, 0), 0);
@@ -59,7 +84,7 @@ protected:
     }
 
     bool waitForFirstCycle() const {
-        return pollUntil([&] { return !fs::exists(folder.path() / "skins" / "marker.zip"); }, 15s);
+        return pollUntil([&] { return !fs::exists(skinsFolder_ / "marker.zip"); }, 15s);
     }
 
     // The exit code, or nothing when the program did not end within the limit
@@ -89,6 +114,8 @@ protected:
     }
 
     TemporaryFolder folder;
+    std::string program_ = folder.pathOf("tallylamp");
+    fs::path skinsFolder_ = folder.path() / "skins"; // where archives are dropped
     pid_t pid_ = -1;
     bool journal_ = false;
 };
@@ -155,6 +182,68 @@ TEST_F(ProgramRunTest, WithoutTheVariableNoJournalIsWritten) {
     ASSERT_TRUE(waitForFirstCycle());
     EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
     EXPECT_FALSE(fs::exists(folder.path() / "journal.txt"));
+}
+
+TEST_F(ProgramRunTest, InstalledKeepsTheUsersFilesInTheConfigFolder) {
+    installUnderUsr();
+    fs::create_directories(folder.path() / "config" / "tallylamp");
+    folder.write("config/tallylamp/TallyLamp.ini", kSettings);
+    journal_ = true;
+    start();
+    // The bar is drawn with the shipped skin (the user has none), and
+    // loopback answers.
+    EXPECT_TRUE(waitForJournalLine("TILE 0 OK")) << folder.read("journal.txt");
+    EXPECT_EQ(terminateAndWait(100ms), std::optional<int>(0));
+    EXPECT_EQ(folder.read("journal.txt").find("BOX"), std::string::npos);
+    const std::string saved = folder.read("config/tallylamp/TallyLamp.ini");
+    EXPECT_NE(saved.find("Device=Here,127.0.0.1,Yes,,/,No,\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Skin=opus\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(folder.read("config/tallylamp/TallyLamp.220"), saved);
+    EXPECT_TRUE(fs::is_empty(skinsFolder_));
+    // Nothing written beside the executable.
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(folder.path() / "usr" / "bin"))
+        beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"tallylamp"});
+}
+
+TEST_F(ProgramRunTest, InstalledUnpacksArchivesInTheUsersSkinsFolder) {
+    installUnderUsr();
+    fs::create_directories(folder.path() / "config" / "tallylamp");
+    folder.write("config/tallylamp/TallyLamp.ini", kSettings);
+    dropArchive();
+    start();
+    ASSERT_TRUE(waitForFirstCycle());
+    EXPECT_TRUE(fs::exists(skinsFolder_ / "marker" / "vOK.bmp"));
+    EXPECT_FALSE(fs::exists(folder.path() / "usr" / "share" / "tallylamp" / "skins" / "marker"));
+    EXPECT_EQ(terminateAndWait(100ms), std::optional<int>(0));
+}
+
+TEST_F(ProgramRunTest, InstalledFirstStartCreatesTheConfigFolderAndSavesThere) {
+    installUnderUsr();
+    start();
+    // "Can not find INI file!" is open; SIGTERM ends the program without
+    // writing a file it never read, but the folders exist for the user.
+    EXPECT_EQ(terminateAndWait(2500ms), std::optional<int>(0));
+    EXPECT_TRUE(fs::is_directory(skinsFolder_));
+    EXPECT_FALSE(fs::exists(folder.path() / "config" / "tallylamp" / "TallyLamp.ini"));
+}
+
+TEST_F(ProgramRunTest, AutostartOnWritesTheEntryAndOffRemovesIt) {
+    const fs::path entry = folder.path() / "config" / "autostart" / AutostartEntry::kDesktopId;
+    EXPECT_EQ(runToEnd({"--autostart", "on"}), 0);
+    const std::string text = folder.read(fs::relative(entry, folder.path()).string());
+    EXPECT_EQ(text, AutostartEntry::contents(program_));
+    EXPECT_NE(text.find("\nExec=" + program_ + "\n"), std::string::npos) << text;
+    EXPECT_EQ(runToEnd({"--autostart", "on"}), 0); // again: still one entry
+    EXPECT_TRUE(fs::exists(entry));
+    EXPECT_EQ(runToEnd({"--autostart", "off"}), 0);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_EQ(runToEnd({"--autostart", "off"}), 0); // nothing to remove is no failure
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--autostart"}, std::vector<std::string>{"--autostart", "yes"}})
+        EXPECT_EQ(runToEnd(wrong), 2) << wrong.size();
+    EXPECT_FALSE(fs::exists(entry));
 }
 
 } // namespace

@@ -154,5 +154,31 @@ TEST_F(SkinInstallTest, CatalogFindsBitmapsInAnyLetterCaseAndFallsBackToOpus) {
     EXPECT_FALSE(catalog.resolveForRebuild());
 }
 
+// The user's own skins folder first, then the shipped one: each name is
+// listed once and the user's copy of a shipped skin is the one drawn.
+TEST_F(SkinInstallTest, CatalogOverSeveralFoldersPrefersTheFirstHolderOfAName) {
+    const fs::path shipped = folder.path() / "share" / "skins";
+    for (const fs::path& skin : {skins() / "opus", skins() / "mine", shipped / "opus",
+                                 shipped / "blue", shipped / "Plain"})
+        fs::create_directories(skin);
+    folder.write("program/skins/opus/vPart1.bmp", "own");
+    folder.write("share/skins/opus/vPart1.bmp", "shipped");
+    folder.write("share/skins/blue/vPart1.bmp", "blue");
+    SkinCatalog catalog(store, std::vector<std::string>{skinsFolder(), shipped.string() + "/"});
+    EXPECT_EQ(catalog.names(), (std::vector<std::string>{"Plain", "blue", "mine", "opus"}));
+    EXPECT_EQ(catalog.folderOf("opus"), std::optional<std::string>(skinsFolder() + "opus/"));
+    EXPECT_EQ(catalog.folderOf("blue"), std::optional<std::string>(shipped.string() + "/blue/"));
+    EXPECT_FALSE(catalog.folderOf("green"));
+    ASSERT_EQ(catalog.resolveForRebuild(), std::optional<std::string>("opus"));
+    EXPECT_EQ(fileText(*catalog.bitmapPath(Orientation::Vertical, "Part1.bmp")), "own");
+    catalog.selectByName("blue");
+    EXPECT_EQ(fileText(*catalog.bitmapPath(Orientation::Vertical, "Part1.bmp")), "blue");
+    // Removing the user's copy uncovers the shipped one.
+    fs::remove_all(skins() / "opus");
+    catalog.refresh();
+    catalog.selectByName("opus");
+    EXPECT_EQ(fileText(*catalog.bitmapPath(Orientation::Vertical, "Part1.bmp")), "shipped");
+}
+
 } // namespace
 } // namespace tally

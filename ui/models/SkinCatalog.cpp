@@ -8,12 +8,22 @@
 namespace tally {
 
 SkinCatalog::SkinCatalog(const SkinStore& store, std::string skinsFolder)
-    : store_(store), skinsFolder_(std::move(skinsFolder)) {
+    : SkinCatalog(store, std::vector<std::string>{std::move(skinsFolder)}) {}
+
+SkinCatalog::SkinCatalog(const SkinStore& store, std::vector<std::string> skinsFolders)
+    : store_(store), skinsFolders_(std::move(skinsFolders)) {
     refresh();
 }
 
 void SkinCatalog::refresh() {
-    names_ = store_.folderNames(skinsFolder_);
+    folders_.clear();
+    for (const std::string& folder : skinsFolders_) {
+        for (const std::string& name : store_.folderNames(folder))
+            folders_.emplace(name, folder); // an earlier folder keeps the name
+    }
+    names_.clear();
+    for (const auto& entry : folders_)
+        names_.push_back(entry.first);
     if (current_ && std::find(names_.begin(), names_.end(), *current_) == names_.end())
         current_.reset();
 }
@@ -40,10 +50,17 @@ std::optional<std::string> SkinCatalog::resolveForRebuild() {
     return current_;
 }
 
+std::optional<std::string> SkinCatalog::folderOf(const std::string& name) const {
+    const auto found = folders_.find(name);
+    if (found == folders_.end())
+        return std::nullopt;
+    return found->second + name + "/";
+}
+
 std::optional<std::string> SkinCatalog::currentFolder() const {
     if (!current_)
         return std::nullopt;
-    return skinsFolder_ + *current_ + "/";
+    return folderOf(*current_);
 }
 
 std::optional<std::string> SkinCatalog::bitmapPath(Orientation orientation,

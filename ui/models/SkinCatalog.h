@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/SkinList.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,21 +12,26 @@ namespace tally {
 
 class SkinStore;
 
-// The skins list: the sub-folders of the skins folder, sorted by name, with
+// The skins list: the sub-folders of the skins folders, sorted by name, with
 // at most one current entry. The current entry stays current across
-// re-reads while its folder exists.
+// re-reads while its folder exists. With several skins folders (the user's
+// own, then the shipped ones) a name is listed once and the first folder
+// holding it wins.
 class SkinCatalog : public SkinList {
 public:
     static constexpr const char* kDefaultSkin = "opus";
     static constexpr const char* kNoSkinsText =
         "No Skins Found!\r\nPlease contact your administrator.";
 
-    // skinsFolder ends with "/".
+    // Every folder ends with "/".
     SkinCatalog(const SkinStore& store, std::string skinsFolder);
+    SkinCatalog(const SkinStore& store, std::vector<std::string> skinsFolders);
 
     void refresh();
     const std::vector<std::string>& names() const { return names_; }
-    const std::string& skinsFolder() const { return skinsFolder_; }
+    // The folder holding the named skin, ending with "/"; nothing when no
+    // skins folder holds it.
+    std::optional<std::string> folderOf(const std::string& name) const;
 
     void selectByName(const std::string& name) override;
     std::vector<std::string> selectedNames() const override;
@@ -48,8 +54,9 @@ public:
 
 private:
     const SkinStore& store_;
-    std::string skinsFolder_;
+    std::vector<std::string> skinsFolders_;
     std::vector<std::string> names_;
+    std::map<std::string, std::string> folders_; // skin name -> its skins folder
     std::optional<std::string> current_;
 };
 

@@ -73,6 +73,11 @@ getcap /usr/bin/tallylamp | grep -q cap_net_raw || fail "no cap_net_raw on /usr/
 if compgen -G "/etc/systemd/system/*.wants/tallylamp-gateway*" >/dev/null; then
     fail "the gateway service was enabled by installing it"
 fi
+if [[ " ${names[*]} " == *" tallylamp-gateway "* ]]; then
+    [[ -f /usr/lib/systemd/system/tallylamp-gateway.service ]] || fail "gateway unit missing"
+    /usr/bin/tallylamp-gateway --config /usr/share/doc/tallylamp-gateway/gateway.conf.example \
+        --check || fail "the installed gateway rejects its own example configuration"
+fi
 
 echo "== an ordinary user, ping sockets switched off"
 if id "$user" >/dev/null 2>&1; then userdel -r "$user" >/dev/null 2>&1 || true; fi

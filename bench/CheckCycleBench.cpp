@@ -5,7 +5,7 @@
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/Settings.h"
-#include "fakes/FakeDiskSpace.h"
+#include "fakes/FakeDiskSurvey.h"
 #include "fakes/FakeTileBoard.h"
 #include "fakes/ManualHandOver.h"
 #include "fakes/RecordingCycleHost.h"
@@ -52,8 +52,8 @@ template <typename HostOf> void runCycles(benchmark::State& state, HostOf hostOf
     FakeTileBoard board;
     RecordingUi timer;
     RecordingCycleHost host(board, alerts);
-    FakeDiskSpace disks;
-    DiskCheck diskCheck(devices, board, alerts, disks, host);
+    FakeDiskSurvey disks;
+    DiskCheck diskCheck(devices, board, alerts, disks);
     auto handOver = std::make_shared<ManualHandOver>();
     CheckCycle cycle({devices, settings, alerts, board, timer, host, diskCheck},
                      std::make_shared<TICMPFactory>(), handOver);

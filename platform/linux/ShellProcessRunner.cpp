@@ -1,9 +1,9 @@
 #include "platform/linux/ShellProcessRunner.h"
 
-#include <QProcess>
-
 #include <csignal>
 #include <unistd.h>
+
+#include <QProcess>
 
 namespace tally {
 

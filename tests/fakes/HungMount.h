@@ -30,8 +30,9 @@ public:
         }
         const std::string options =
             "fd=" + std::to_string(device_) + ",rootmode=40000,user_id=0,group_id=0";
-        if (::mount("tally-hung", path().c_str(), "fuse", MS_NOSUID | MS_NODEV,
-                    options.c_str()) != 0) {
+        const std::string target = path();
+        if (::mount("tally-hung", target.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) !=
+            0) {
             skipReason_ = "cannot mount a FUSE file system here";
             return;
         }

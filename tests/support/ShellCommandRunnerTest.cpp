@@ -1,8 +1,8 @@
 #include "support/ShellCommandRunner.h"
 
+#include "fakes/PollUntil.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/SystemClock.h"
-#include "fakes/PollUntil.h"
 
 #include <chrono>
 #include <csignal>
@@ -181,8 +181,7 @@ TEST(ShellCommandRunnerWait, AGivenUpCommandEndsWithAllItsChildren) {
                     return true;
             return false;
         };
-        EXPECT_TRUE(test::pollUntil([&] { return !anyLeft(); }, std::chrono::seconds(5)))
-            << c.what;
+        EXPECT_TRUE(test::pollUntil([&] { return !anyLeft(); }, std::chrono::seconds(5))) << c.what;
         for (int pid : seen)
             if (processInfo(pid).running)
                 ::kill(pid, SIGKILL); // leave nothing behind for the next case

@@ -44,9 +44,11 @@ template <typename HostOf> void runCycles(benchmark::State& state, HostOf hostOf
         return;
     }
     DeviceList devices;
-    for (int i = 0; i < kDevices; ++i)
-        devices.append(
-            DeviceLine::encode("D" + std::to_string(i), hostOf(i), false, "None", "", false, ""));
+    for (int i = 0; i < kDevices; ++i) {
+        // Not "D" + text: GCC 12 misreads that at -O3 as overlapping copies.
+        const std::string name = std::string("D").append(std::to_string(i));
+        devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
+    }
     Settings settings;
     AlertState alerts;
     FakeTileBoard board;

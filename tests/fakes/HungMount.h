@@ -31,8 +31,8 @@ public:
         const std::string options =
             "fd=" + std::to_string(device_) + ",rootmode=40000,user_id=0,group_id=0";
         const std::string target = path();
-        if (::mount("tally-hung", target.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) !=
-            0) {
+        const unsigned long flags = MS_NOSUID | MS_NODEV;
+        if (::mount("tally-hung", target.c_str(), "fuse", flags, options.c_str()) != 0) {
             skipReason_ = "cannot mount a FUSE file system here";
             return;
         }

@@ -108,7 +108,8 @@ void PooledDiskSurvey::work(const std::shared_ptr<Shared>& shared) {
         shared->queued.wait(lock, [&] { return shared->closed || !shared->queue.empty(); });
         if (shared->closed)
             return;
-        auto [survey, index] = std::move(shared->queue.front());
+        const std::shared_ptr<Survey> survey = std::move(shared->queue.front().first);
+        const std::size_t index = shared->queue.front().second;
         shared->queue.pop_front();
         shared->peak = std::max(shared->peak, ++shared->busy);
         lock.unlock();

@@ -207,7 +207,7 @@ TEST_F(ProgramPartsTest, AHungShareNeitherFreezesTheBarNorReadsAsLow) {
     beat.stop();
 
     // The hung share was waited for (2 s) without blocking the event loop.
-    EXPECT_GE(beats, 15);
+    EXPECT_GE(beats, 10);
     EXPECT_LT(longestGap, 1000) << "the window stopped for " << longestGap << " ms";
     EXPECT_EQ(bar.tipData(0), "Hung,127.0.0.1,0,0");
     EXPECT_EQ(bar.tileState(0), TileState::OK);

@@ -22,7 +22,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
     : main_(main), services_(std::move(services)),
       gateway_(GatewayAddress::fromEnvironment(*services_.platform.environment)),
       wait_(QtUiWait::make([&main] { return main.ending(); })),
-      diskCheck_(main.devices(), main, main.alertState(), *services_.platform.diskSpace, *this),
+      diskCheck_(main.devices(), main, main.alertState(), *services_.platform.diskSurvey),
       cycle_({main.devices(), main.settings(), main.alertState(), main, main, *this, diskCheck_},
              services_.platform.icmp, std::make_shared<QueuedCompletion>()),
       notificationWindow_(std::make_unique<NotificationWindow>(*services_.platform.http,

@@ -5,7 +5,7 @@
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/Settings.h"
-#include "fakes/FakeDiskSpace.h"
+#include "fakes/FakeDiskSurvey.h"
 #include "fakes/FakeTileBoard.h"
 #include "fakes/ManualHandOver.h"
 #include "fakes/RecordingCycleHost.h"
@@ -44,16 +44,18 @@ template <typename HostOf> void runCycles(benchmark::State& state, HostOf hostOf
         return;
     }
     DeviceList devices;
-    for (int i = 0; i < kDevices; ++i)
-        devices.append(
-            DeviceLine::encode("D" + std::to_string(i), hostOf(i), false, "None", "", false, ""));
+    for (int i = 0; i < kDevices; ++i) {
+        // Not "D" + text: GCC 12 misreads that at -O3 as overlapping copies.
+        const std::string name = std::string("D").append(std::to_string(i));
+        devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
+    }
     Settings settings;
     AlertState alerts;
     FakeTileBoard board;
     RecordingUi timer;
     RecordingCycleHost host(board, alerts);
-    FakeDiskSpace disks;
-    DiskCheck diskCheck(devices, board, alerts, disks, host);
+    FakeDiskSurvey disks;
+    DiskCheck diskCheck(devices, board, alerts, disks);
     auto handOver = std::make_shared<ManualHandOver>();
     CheckCycle cycle({devices, settings, alerts, board, timer, host, diskCheck},
                      std::make_shared<TICMPFactory>(), handOver);

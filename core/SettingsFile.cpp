@@ -269,11 +269,15 @@ void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
     case SettingKind::Threshold:
         appendLine(out, key.name, std::to_string(settings_.threshold));
         break;
-    case SettingKind::ReleaseNotify:
-        appendLine(out, key.name,
-                   flagText(settings_.releaseNotify) +
-                       ("," + withoutLineBreaks(settings_.knownRelease)));
+    case SettingKind::ReleaseNotify: {
+        // Built by appending: GCC 12 misreads the inlined copies of a
+        // prepending "," + text as overlapping (-Wrestrict) at -O3.
+        std::string value = flagText(settings_.releaseNotify);
+        value += ',';
+        value += withoutLineBreaks(settings_.knownRelease);
+        appendLine(out, key.name, value);
         break;
+    }
     case SettingKind::Flag:
         appendLine(out, key.name, flagText(settings_.*key.flag));
         break;

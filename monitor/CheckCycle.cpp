@@ -59,6 +59,7 @@ CheckCycle::~CheckCycle() {
 
 void CheckCycle::shutDown() {
     *alive_ = false;
+    parts_.diskCheck.shutDown();
     for (auto& checker : checkers_)
         checker->shutDown();
 }
@@ -172,9 +173,14 @@ void CheckCycle::endCycle() {
     batchPosition_ = 0;
     batchOutstanding_ = 0;
     batch_.clear();
-    parts_.diskCheck.finalChecks();
-    parts_.host.checksComplete();
-    phase_ = Phase::Idle;
+    // The disk check may wait for its shares while the user interface runs
+    // on; the cycle stays in its ending phase until the alert pass is over.
+    parts_.diskCheck.finalChecks([this, alive = alive_] {
+        if (!*alive)
+            return;
+        parts_.host.checksComplete();
+        phase_ = Phase::Idle;
+    });
 }
 
 void CheckCycle::tellPingingNotAllowed(const std::string& message) {

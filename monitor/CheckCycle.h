@@ -21,8 +21,8 @@ struct Settings;
 
 // The check cycle: walks the checkable devices in batches of twelve, one
 // host checker per device of a batch, records each result on its tile and in
-// failedNow, and at the end of the last batch runs the disk check and hands
-// over to the alert pass.
+// failedNow, and at the end of the last batch runs the disk check and, once
+// its figures are applied, hands over to the alert pass.
 class CheckCycle {
 public:
     static constexpr int kCheckers = 12;

@@ -3,8 +3,7 @@
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/TileBoard.h"
-#include "monitor/CycleHost.h"
-#include "platform/DiskSpace.h"
+#include "platform/DiskSurvey.h"
 
 namespace tally {
 
@@ -20,46 +19,82 @@ void appendName(std::string& list, const std::string& name) {
 
 } // namespace
 
-void DiskCheck::finalChecks() {
+DiskCheck::~DiskCheck() {
+    shutDown();
+}
+
+void DiskCheck::finalChecks(std::function<void()> then) {
     if (diskCheckCountdown_ >= 1 && alerts_.lowDiskNow.empty()) {
         --diskCheckCountdown_;
+        then();
         return;
     }
     diskCheckCountdown_ = kSkippedCycles;
-    alerts_.lowDiskNow.clear();
-    for (std::size_t index = 0; index < devices_.monitoredCount(); ++index)
-        measureDevice(static_cast<int>(index));
+    std::vector<Entry> entries;
+    std::vector<std::string> paths;
+    for (std::size_t index = 0; index < devices_.monitoredCount(); ++index) {
+        const DeviceLine& device = devices_.at(index);
+        const std::string path = device.path();
+        // A blank path names no share; asking for it would measure whatever
+        // folder the program happens to run in.
+        const bool named = path.find_first_not_of(' ') != std::string::npos;
+        if (named)
+            paths.push_back(path);
+        entries.push_back({index, device, named});
+    }
+    auto finish = [this, alive = alive_, entries = std::move(entries),
+                   then = std::move(then)](const std::vector<DiskMeasurement>& figures) {
+        if (!*alive)
+            return;
+        apply(entries, figures);
+        then();
+    };
+    if (paths.empty())
+        finish({});
+    else
+        survey_.measureAll(std::move(paths), std::move(finish));
 }
 
-void DiskCheck::measureDevice(int index) {
-    // A copy: the event pass below may let the list be replaced.
-    const DeviceLine device = devices_.at(static_cast<std::size_t>(index));
-    const std::string path = device.path();
-    const std::string tipStart = device.name() + "," + device.host() + ",";
-    // A blank path names no share; asking for it would measure whatever
-    // folder the program happens to run in.
-    DiskMeasurement measured;
-    if (path.find_first_not_of(' ') != std::string::npos) {
-        measured = disks_.measure(path);
-        host_.processPendingEventsOnce();
+void DiskCheck::apply(const std::vector<Entry>& entries,
+                      const std::vector<DiskMeasurement>& figures) {
+    std::string lowNames;
+    std::size_t next = 0;
+    for (const Entry& entry : entries) {
+        DiskMeasurement measured;
+        if (entry.measured && next < figures.size())
+            measured = figures[next++];
+        applyOne(entry, measured, lowNames);
     }
+    alerts_.lowDiskNow = lowNames;
+}
+
+void DiskCheck::applyOne(const Entry& entry, const DiskMeasurement& measured,
+                         std::string& lowNames) {
+    // The list may have been replaced while the shares were measured: the
+    // figures belong to the entry as it was, and only there.
+    if (entry.index >= devices_.monitoredCount() || !(devices_.at(entry.index) == entry.device))
+        return;
+    const int tile = static_cast<int>(entry.index);
+    const std::string tipStart = entry.device.name() + "," + entry.device.host() + ",";
     if (!measured.directoryExists) {
-        board_.setTipData(index, tipStart + "0,0");
+        board_.setTipData(tile, tipStart + "0,0");
         return;
     }
-    board_.setTipData(index, tipStart + std::to_string(measured.totalBytes) + "," +
-                                 std::to_string(measured.freeBytes));
-    if (isLow(device, measured)) {
-        appendName(alerts_.lowDiskNow, device.name());
-        board_.setTileState(index, TileState::Low);
+    board_.setTipData(tile, tipStart + std::to_string(measured.totalBytes) + "," +
+                                std::to_string(measured.freeBytes));
+    if (isLow(entry.device, measured)) {
+        appendName(lowNames, entry.device.name());
+        board_.setTileState(tile, TileState::Low);
     }
 }
 
 bool DiskCheck::isLow(const DeviceLine& device, const DiskMeasurement& measured) {
+    if (measured.freeBytes < 0 || measured.totalBytes < 0)
+        return false;
     if (const auto megabytes = device.megabyteThreshold())
         return measured.freeBytes / kMegabyte < *megabytes;
     if (const auto percent = device.percentThreshold()) {
-        if (*percent <= 0 || measured.totalBytes <= 0 || measured.freeBytes < 0)
+        if (*percent <= 0 || measured.totalBytes == 0)
             return false;
         const double freeShare = static_cast<double>(measured.freeBytes) * 100.0 /
                                  static_cast<double>(measured.totalBytes);

@@ -1,30 +1,43 @@
 #pragma once
 
+#include "core/DeviceLine.h"
+
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace tally {
 
-class CycleHost;
-class DeviceLine;
 class DeviceList;
-class DiskSpace;
+class DiskSurvey;
 class TileBoard;
 struct AlertState;
 struct DiskMeasurement;
 
 // The end of every check cycle: on its cadence, measures each device's
 // share, writes the tip data and marks the devices that are low on disk.
+// The shares are measured elsewhere, all at once; the figures are applied
+// here, in device-list order, when the last of them is in.
 class DiskCheck {
 public:
     // Cycles skipped after a disk check while nothing is low.
     static constexpr int kSkippedCycles = 10;
 
-    DiskCheck(const DeviceList& devices, TileBoard& board, AlertState& alerts, DiskSpace& disks,
-              CycleHost& host)
-        : devices_(devices), board_(board), alerts_(alerts), disks_(disks), host_(host) {}
+    DiskCheck(const DeviceList& devices, TileBoard& board, AlertState& alerts, DiskSurvey& survey)
+        : devices_(devices), board_(board), alerts_(alerts), survey_(survey) {}
+    ~DiskCheck();
+    DiskCheck(const DiskCheck&) = delete;
+    DiskCheck& operator=(const DiskCheck&) = delete;
 
-    void finalChecks();
+    // Runs the disk check when it is due, then calls then: at once when
+    // this cycle skips it, else once the figures have been applied.
+    void finalChecks(std::function<void()> then);
+
+    // Program end: figures still on their way are dropped, and what was to
+    // follow them does not run.
+    void shutDown() { *alive_ = false; }
 
     int diskCheckCountdown() const { return diskCheckCountdown_; }
 
@@ -34,17 +47,26 @@ public:
     //   "%>N": "Notify If Disk Space Reaches N %" read as the used share of
     //   the volume: low when 100 - p reaches N, p being the whole percent
     //   free (the figure the device tip's gauge shows). N of 0 never warns;
-    //   a volume of no (or unreadable) size is not judged.
+    //   a volume of no size is not judged.
+    // Figures below zero say nothing about the share and are never judged.
     static bool isLow(const DeviceLine& device, const DiskMeasurement& measured);
 
 private:
-    void measureDevice(int index);
+    // An entry as it was when its share was sent to be measured.
+    struct Entry {
+        std::size_t index;
+        DeviceLine device;
+        bool measured; // false: a blank path, nothing to ask for
+    };
+
+    void apply(const std::vector<Entry>& entries, const std::vector<DiskMeasurement>& figures);
+    void applyOne(const Entry& entry, const DiskMeasurement& measured, std::string& lowNames);
 
     const DeviceList& devices_;
     TileBoard& board_;
     AlertState& alerts_;
-    DiskSpace& disks_;
-    CycleHost& host_;
+    DiskSurvey& survey_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int diskCheckCountdown_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LocalFileStore.h"
+#include "platform/linux/PooledDiskSurvey.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QSettingsPlacementStore.h"
 #include "platform/linux/QtHttpClient.h"
@@ -17,6 +18,15 @@
 
 namespace tally {
 
+namespace {
+
+// Shares measured at the same time, and how long one may take to answer
+// before it is taken as not there.
+constexpr int kDiskWorkers = 4;
+constexpr std::chrono::milliseconds kDiskAnswerLimit{2000};
+
+} // namespace
+
 PlatformServices makePlatformServices() {
     PlatformServices services;
     services.clock = std::make_unique<SystemClock>();
@@ -28,8 +38,10 @@ PlatformServices makePlatformServices() {
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
     services.icmp = std::make_shared<TICMPFactory>();
-    services.diskSpace = std::make_unique<TimeLimitedDiskSpace>(
-        std::make_shared<StatvfsDiskSpace>(), std::chrono::milliseconds(2000));
+    services.diskSurvey = std::make_unique<PooledDiskSurvey>(
+        std::make_shared<TimeLimitedDiskSpace>(std::make_shared<StatvfsDiskSpace>(),
+                                               kDiskAnswerLimit),
+        kDiskWorkers);
     services.skins = std::make_unique<LibZipSkinStore>();
     services.placement = std::make_unique<QSettingsPlacementStore>();
     services.sound = std::make_unique<QtSoundPlayer>();

@@ -2,7 +2,7 @@
 
 #include "platform/BrowserOpener.h"
 #include "platform/Clock.h"
-#include "platform/DiskSpace.h"
+#include "platform/DiskSurvey.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
 #include "platform/HttpClient.h"
@@ -30,7 +30,7 @@ struct PlatformServices {
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
     std::shared_ptr<const IcmpEchoFactory> icmp; // shared with the ping threads
-    std::unique_ptr<DiskSpace> diskSpace;        // each measurement time-limited
+    std::unique_ptr<DiskSurvey> diskSurvey;      // off the UI thread, each share time-limited
     std::unique_ptr<SkinStore> skins;
     std::unique_ptr<PlacementStore> placement;
     std::unique_ptr<SoundPlayer> sound;

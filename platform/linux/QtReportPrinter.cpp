@@ -24,8 +24,12 @@ std::string unusedPath(const std::string& wanted) {
         return wanted;
     const std::filesystem::path stem = path.parent_path() / path.stem();
     for (int number = 2;; ++number) {
+        // Appended piece by piece: GCC 12 misreads a prepending " " + text
+        // as overlapping copies (-Wrestrict) at -O3.
         std::filesystem::path candidate = stem;
-        candidate += " " + std::to_string(number) + path.extension().string();
+        candidate += " ";
+        candidate += std::to_string(number);
+        candidate += path.extension();
         if (!std::filesystem::exists(candidate, error))
             return candidate.string();
     }

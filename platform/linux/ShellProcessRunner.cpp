@@ -2,6 +2,9 @@
 
 #include "platform/linux/QtText.h"
 
+#include <csignal>
+#include <unistd.h>
+
 #include <QProcess>
 
 namespace tally {
@@ -16,6 +19,9 @@ public:
     ShellProcess() {
         process_.setStandardInputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
+        // The shell leads a process group of its own, so that ending the
+        // command reaches whatever it started in the background too.
+        process_.setChildProcessModifier([] { ::setsid(); });
     }
     ~ShellProcess() override {
         if (process_.state() != QProcess::NotRunning)
@@ -39,6 +45,9 @@ public:
     }
 
     void kill() override {
+        // While the shell runs (unreaped), its id still names its group.
+        if (process_.state() != QProcess::NotRunning && process_.processId() > 0)
+            ::kill(-static_cast<pid_t>(process_.processId()), SIGKILL);
         process_.kill();
         process_.waitForFinished(kKillWaitMs);
         collect();

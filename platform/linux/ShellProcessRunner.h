@@ -7,7 +7,8 @@
 namespace tally {
 
 // Runs command lines with "<shell> -c"; standard output is read through a
-// pipe, standard error and input go to the null device.
+// pipe, standard error and input go to the null device. Each command runs in
+// a session and process group of its own; ending it ends the whole group.
 class ShellProcessRunner : public ProcessRunner {
 public:
     explicit ShellProcessRunner(std::string shell = "/bin/sh") : shell_(std::move(shell)) {}

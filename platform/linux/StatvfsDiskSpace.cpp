@@ -26,7 +26,7 @@ DiskMeasurement StatvfsDiskSpace::measure(const std::string& path) {
         return DiskMeasurement::missing();
     struct statvfs volume {};
     if (::statvfs(path.c_str(), &volume) != 0)
-        return DiskMeasurement::unreadable();
+        return DiskMeasurement::missing(); // gone, or its share cut off
     return {true, bytes(volume.f_blocks, volume.f_frsize), bytes(volume.f_bavail, volume.f_frsize)};
 }
 

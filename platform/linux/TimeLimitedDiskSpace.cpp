@@ -36,7 +36,7 @@ DiskMeasurement TimeLimitedDiskSpace::measure(const std::string& path) {
     {
         const std::lock_guard lock(shared_->mutex);
         if (!shared_->busyPaths.insert(path).second)
-            return DiskMeasurement::unreadable();
+            return DiskMeasurement::missing();
     }
     std::thread([measurer = measurer_, shared = shared_, outcome, path] {
         const DiskMeasurement measured = measurer->measure(path);
@@ -48,7 +48,7 @@ DiskMeasurement TimeLimitedDiskSpace::measure(const std::string& path) {
     }).detach();
     std::unique_lock lock(shared_->mutex);
     if (!shared_->finished.wait_for(lock, limit_, [&] { return outcome->done; }))
-        return DiskMeasurement::unreadable();
+        return DiskMeasurement::missing();
     return outcome->measured;
 }
 

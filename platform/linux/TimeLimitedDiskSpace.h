@@ -8,11 +8,12 @@
 namespace tally {
 
 // Gives every measurement of another DiskSpace a time limit. The measurement
-// runs on a worker of its own; when the limit passes first, the share counts
-// as unreadable (-1 bytes) and the worker is left to finish on its own, never
-// joined, so a hung mount can neither freeze the caller nor hold up program
-// end. While a path's earlier measurement is still hung, that path is
-// reported unreadable at once instead of stacking up more workers.
+// runs on a worker of its own; when the limit passes first, the share is
+// reported missing (no answer, no figures) and the worker is left to finish
+// on its own, never joined, so a hung mount can neither hold up its caller
+// for longer than the limit nor hold up program end. While a path's earlier
+// measurement is still hung, that path is reported missing at once instead of
+// stacking up more workers. Safe to call from several threads at once.
 class TimeLimitedDiskSpace : public DiskSpace {
 public:
     TimeLimitedDiskSpace(std::shared_ptr<DiskSpace> measurer, std::chrono::milliseconds limit);

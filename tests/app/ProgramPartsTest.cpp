@@ -3,6 +3,7 @@
 #include "app/Journal.h"
 #include "app/JournalMessageBoxes.h"
 #include "app/ProgramFolderFixture.h"
+#include "fakes/HungMount.h"
 #include "fakes/LocalHttpServer.h"
 #include "reboot/RebootSchedule.h"
 #include "ui/AboutWindow.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -173,6 +175,46 @@ TEST_F(ProgramPartsTest, JournalRecordsBoxesTilesLogLinesAndWindows) {
     Journal silent(std::nullopt);
     EXPECT_FALSE(silent.active());
     silent.logLine("nothing");
+}
+
+// A share that has stopped answering, next to one that answers: the bar's
+// own timers keep firing while the disk check waits out the hung one, and the
+// hung share is reported as unknown, never as low on disk.
+TEST_F(ProgramPartsTest, AHungShareNeitherFreezesTheBarNorReadsAsLow) {
+    HungMount hung;
+    if (!hung.ready())
+        GTEST_SKIP() << hung.skipReason();
+    const std::string settings = "[Tally Lamp 2.20]\r\n"
+                                 "Device=Hung,127.0.0.1,No,mb<100," +
+                                 hung.path() +
+                                 ",No,\r\n"
+                                 "Device=Local,127.0.0.1,No,mb<1," +
+                                 folder.path().string() + ",No,\r\n";
+    MainWindow& bar = window();
+    QTimer beat(&bar);
+    beat.setInterval(100);
+    QElapsedTimer sinceLastBeat;
+    qint64 longestGap = 0;
+    int beats = 0;
+    QObject::connect(&beat, &QTimer::timeout, &bar, [&] {
+        longestGap = std::max(longestGap, sinceLastBeat.restart());
+        ++beats;
+    });
+    sinceLastBeat.start();
+    beat.start();
+    started(settings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isChecking(); }, 20000));
+    beat.stop();
+
+    // The hung share was waited for (2 s) without blocking the event loop.
+    EXPECT_GE(beats, 10);
+    EXPECT_LT(longestGap, 1000) << "the window stopped for " << longestGap << " ms";
+    EXPECT_EQ(bar.tipData(0), "Hung,127.0.0.1,0,0");
+    EXPECT_EQ(bar.tileState(0), TileState::OK);
+    EXPECT_EQ(bar.tipData(1).rfind("Local,127.0.0.1,", 0), 0u) << bar.tipData(1);
+    EXPECT_NE(bar.tipData(1), "Local,127.0.0.1,0,0");
+    EXPECT_EQ(bar.alertState().lowDiskNow, "");
+    EXPECT_FALSE(hasLine(bar, "LOW DISK")) << bar.eventLog().lines().back();
 }
 
 } // namespace

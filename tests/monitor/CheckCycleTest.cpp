@@ -244,5 +244,37 @@ TEST_F(CheckCycleTest, ResultsStillOutAtShutDownAreDropped) {
     EXPECT_EQ(board.tileState(0), TileState::Unknown);
 }
 
+// The disk figures come in while the user interface runs on: until they are
+// applied the cycle is still ending (framed, no new batch), and the alert
+// pass sees them; shut down meanwhile, the pass never runs.
+TEST_F(CheckCycleTest, TheAlertPassWaitsForTheDiskFigures) {
+    for (const bool shutDownFirst : {false, true}) {
+        devices.clear();
+        devices.append(DeviceLine::encode("Disk", "host0", false, "mb<100", "/share", false, ""));
+        disks.volumes["/share"] = {true, 1000LL * 1048576, 10LL * 1048576};
+        disks.holdAnswers = true;
+        const int cyclesBefore = host.cycles();
+        ASSERT_TRUE(cycle.startBatch());
+        ASSERT_TRUE(handOver->runUntil([&] { return disks.heldSurveys() == 1; }));
+        EXPECT_TRUE(board.isChecking());
+        EXPECT_FALSE(cycle.startBatch()); // "Check Now" or a timer expiry meanwhile
+        EXPECT_EQ(host.cycles(), cyclesBefore);
+        if (shutDownFirst)
+            cycle.shutDown();
+        disks.answerHeld();
+        if (shutDownFirst) {
+            EXPECT_EQ(host.cycles(), cyclesBefore);
+            continue;
+        }
+        ASSERT_EQ(host.cycles(), cyclesBefore + 1);
+        EXPECT_EQ(host.lowDiskPerCycle.back(), "Disk");
+        EXPECT_EQ(board.tileState(0), TileState::Low);
+        EXPECT_FALSE(board.isChecking());
+        disks.holdAnswers = false;
+        EXPECT_TRUE(cycle.startBatch());
+        ASSERT_TRUE(finishCycles(cyclesBefore + 2));
+    }
+}
+
 } // namespace
 } // namespace tally::test

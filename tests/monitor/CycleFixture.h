@@ -3,7 +3,7 @@
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/Settings.h"
-#include "fakes/FakeDiskSpace.h"
+#include "fakes/FakeDiskSurvey.h"
 #include "fakes/FakeEcho.h"
 #include "fakes/FakeTileBoard.h"
 #include "fakes/ManualHandOver.h"
@@ -32,8 +32,8 @@ protected:
     FakeTileBoard board;
     RecordingUi timer;
     RecordingCycleHost host{board, alerts};
-    FakeDiskSpace disks;
-    DiskCheck diskCheck{devices, board, alerts, disks, host};
+    FakeDiskSurvey disks;
+    DiskCheck diskCheck{devices, board, alerts, disks};
     std::shared_ptr<FakeEchoFactory> fakeEchoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<const IcmpEchoFactory> echoes;
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();

@@ -2,9 +2,8 @@
 
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
-#include "fakes/FakeDiskSpace.h"
+#include "fakes/FakeDiskSurvey.h"
 #include "fakes/FakeTileBoard.h"
-#include "fakes/RecordingCycleHost.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -19,9 +18,13 @@ protected:
     DeviceList devices;
     AlertState alerts;
     FakeTileBoard board;
-    RecordingCycleHost host{board, alerts};
-    FakeDiskSpace disks;
-    DiskCheck check{devices, board, alerts, disks, host};
+    FakeDiskSurvey disks;
+    DiskCheck check{devices, board, alerts, disks};
+    int followUps = 0; // what the cycle does after the check (its alert pass)
+
+    void finalChecks() {
+        check.finalChecks([this] { ++followUps; });
+    }
 
     void add(const std::string& name, const std::string& spaceCheck, const std::string& path) {
         devices.append(DeviceLine::encode(name, name + ".lan", false, spaceCheck, path, false, ""));
@@ -39,7 +42,7 @@ TEST(DiskVerdictTest, ThresholdsTable) {
     const std::vector<VerdictCase> cases = {
         {"mb<500", 1000 * kMB, 500 * kMB - kMB / 10, true}, // 499.9 MB: 499 whole
         {"mb<500", 1000 * kMB, 500 * kMB, false},
-        {"mb<500", -1, -1, true}, // unreadable counts as nothing free
+        {"mb<500", -1, -1, false}, // figures that say nothing are not judged
         {"mb<0", -1, -1, false},
         {"mb<2048", 8000 * kMB, 4000 * kMB, false},
         // "%>N": the used share reaching N.
@@ -69,7 +72,7 @@ TEST_F(DiskCheckTest, RunsFirstThenEveryEleventhCycleWhileNothingIsLow) {
     std::vector<int> measuredIn;
     for (int cycle = 1; cycle <= 23; ++cycle) {
         const std::size_t before = disks.measured.size();
-        check.finalChecks();
+        finalChecks();
         if (disks.measured.size() != before)
             measuredIn.push_back(cycle);
     }
@@ -82,17 +85,17 @@ TEST_F(DiskCheckTest, RunsEveryCycleWhileADeviceIsLowAndMarksItEachTime) {
     disks.volumes["/srv"] = {true, 100 * kMB, 50 * kMB};
     for (int cycle = 1; cycle <= 3; ++cycle) {
         board.setTileState(0, TileState::OK); // the cycle's ping result
-        check.finalChecks();
+        finalChecks();
         EXPECT_EQ(board.tileState(0), TileState::Low) << "cycle " << cycle;
         EXPECT_EQ(alerts.lowDiskNow, "Server");
     }
     EXPECT_EQ(disks.measured.size(), 3u);
     disks.volumes["/srv"] = {true, 100 * kMB, 100 * kMB}; // space freed
     board.setTileState(0, TileState::OK);
-    check.finalChecks();
+    finalChecks();
     EXPECT_EQ(alerts.lowDiskNow, "");
     EXPECT_EQ(board.tileState(0), TileState::OK);
-    check.finalChecks();
+    finalChecks();
     EXPECT_EQ(disks.measured.size(), 4u); // back to the long cadence
 }
 
@@ -110,7 +113,7 @@ TEST_F(DiskCheckTest, TipDataAndLowListInDeviceListOrder) {
     board.setTileState(1, TileState::Dead);
     alerts.lowDiskNow = "Old";
 
-    check.finalChecks();
+    finalChecks();
 
     EXPECT_EQ(alerts.lowDiskNow, "Alpha, Beta");
     EXPECT_EQ(board.tipData(0), "Alpha,Alpha.lan,1048576000,419430400");
@@ -122,33 +125,76 @@ TEST_F(DiskCheckTest, TipDataAndLowListInDeviceListOrder) {
     EXPECT_EQ(board.tileState(3), TileState::Unknown);
     EXPECT_EQ(board.tileState(4), TileState::Low);
     EXPECT_EQ(board.tileState(5), TileState::Unknown);
-    // The gap's blank path is not asked for; each measured share lets the
-    // user interface breathe once.
+    // One survey of every share but the gap's blank path, then the cycle
+    // goes on.
     EXPECT_EQ(disks.measured, (std::vector<std::string>{"/a", "/unreachable", "/p", "/b", "/f"}));
-    EXPECT_EQ(host.eventPasses, 5);
+    EXPECT_EQ(followUps, 1);
 }
 
-TEST_F(DiskCheckTest, AListReplacedDuringAMeasurementEndsTheWalkSafely) {
+// While the shares are out, the cycle waits and the last verdicts stand;
+// the figures are then applied in device-list order before the cycle goes on.
+TEST_F(DiskCheckTest, TheCycleGoesOnOnlyOnceTheFiguresAreApplied) {
+    add("Alpha", "mb<500", "/a");
+    add("Beta", "mb<500", "/b");
+    disks.volumes["/a"] = {true, 1000 * kMB, 100 * kMB};
+    disks.volumes["/b"] = {true, 1000 * kMB, 100 * kMB};
+    alerts.lowDiskNow = "Old";
+    disks.holdAnswers = true;
+    finalChecks();
+    EXPECT_EQ(followUps, 0);
+    EXPECT_EQ(alerts.lowDiskNow, "Old");
+    EXPECT_EQ(board.tipData(0), "");
+    disks.answerHeld();
+    EXPECT_EQ(followUps, 1);
+    EXPECT_EQ(alerts.lowDiskNow, "Alpha, Beta");
+    EXPECT_EQ(board.tileState(1), TileState::Low);
+}
+
+// Figures arriving for a list that changed meanwhile go only to the entries
+// that are still the ones measured.
+TEST_F(DiskCheckTest, AListChangedWhileMeasuringGetsOnlyItsOwnFigures) {
     add("Alpha", "mb<500", "/a");
     add("Beta", "mb<500", "/a");
     add("Gamma", "mb<500", "/a");
     disks.volumes["/a"] = {true, 1000 * kMB, 100 * kMB};
-    host.duringEvents = [&] {
-        devices.clear();
-        add("New", "None", "");
-    };
-    check.finalChecks();
-    EXPECT_EQ(alerts.lowDiskNow, "Alpha"); // judged from the entry as it was measured
+    disks.holdAnswers = true;
+    finalChecks();
+    const DeviceLine gamma = devices.at(2);
+    devices.clear();
+    add("Alpha", "mb<500", "/a");
+    add("New", "None", "");
+    devices.append(gamma);
+    add("Delta", "mb<500", "/a");
+    disks.answerHeld();
+    EXPECT_EQ(alerts.lowDiskNow, "Alpha, Gamma");
     EXPECT_EQ(board.tipData(0), "Alpha,Alpha.lan,1048576000,104857600");
-    EXPECT_EQ(disks.measured.size(), 1u);
+    EXPECT_EQ(board.tipData(1), "");
+    EXPECT_EQ(board.tileState(1), TileState::Unknown);
+    EXPECT_EQ(board.tipData(3), ""); // not there when the shares were sent out
+    EXPECT_EQ(followUps, 1);
 }
 
-TEST_F(DiskCheckTest, UnreadableFiguresAreWrittenAsMinusOne) {
+TEST_F(DiskCheckTest, FiguresArrivingAfterShutDownAreDropped) {
+    add("Alpha", "mb<500", "/a");
+    disks.volumes["/a"] = {true, 1000 * kMB, 100 * kMB};
+    disks.holdAnswers = true;
+    finalChecks();
+    check.shutDown();
+    disks.answerHeld();
+    EXPECT_EQ(followUps, 0);
+    EXPECT_EQ(alerts.lowDiskNow, "");
+    EXPECT_EQ(board.tipData(0), "");
+}
+
+TEST_F(DiskCheckTest, AShareThatGaveNoFiguresIsNotJudged) {
     add("Hung", "mb<1", "/hung");
-    disks.volumes["/hung"] = DiskMeasurement::unreadable();
-    check.finalChecks();
-    EXPECT_EQ(board.tipData(0), "Hung,Hung.lan,-1,-1");
-    EXPECT_EQ(alerts.lowDiskNow, "Hung");
+    add("Odd", "mb<1", "/odd");
+    disks.volumes["/odd"] = {true, -1, -1};
+    finalChecks();
+    EXPECT_EQ(board.tipData(0), "Hung,Hung.lan,0,0");
+    EXPECT_EQ(alerts.lowDiskNow, "");
+    EXPECT_EQ(board.tileState(0), TileState::Unknown);
+    EXPECT_EQ(board.tileState(1), TileState::Unknown);
 }
 
 } // namespace

@@ -1,12 +1,18 @@
+#include "fakes/HungMount.h"
+#include "fakes/ManualHandOver.h"
 #include "fakes/PollUntil.h"
 #include "fakes/TemporaryFolder.h"
+#include "platform/linux/PooledDiskSurvey.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/TimeLimitedDiskSpace.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <sys/mount.h>
 #include <thread>
 #include <unistd.h>
@@ -50,14 +56,26 @@ TEST(StatvfsDiskSpaceTest, ExactFiguresOfASizedTmpfs) {
     EXPECT_EQ(measured.freeBytes, 7 * 1048576);
 }
 
-// A measurement that blocks until the test lets it go, like a hung mount.
+// A measurement that blocks until the test lets it go, like a hung mount;
+// then gives the figures set for the path, else 100 bytes with 50 free.
 class StuckDiskSpace : public DiskSpace {
 public:
-    DiskMeasurement measure(const std::string&) override {
+    DiskMeasurement measure(const std::string& path) override {
         std::unique_lock lock(mutex_);
         ++calls_;
+        ++waiting_;
         released_.wait_for(lock, 10s, [&] { return free_; });
-        return {true, 100, 50};
+        --waiting_;
+        const auto found = figures_.find(path);
+        return found == figures_.end() ? DiskMeasurement{true, 100, 50} : found->second;
+    }
+    void setFigures(const std::string& path, DiskMeasurement figures) {
+        const std::lock_guard lock(mutex_);
+        figures_[path] = figures;
+    }
+    int waiting() {
+        const std::lock_guard lock(mutex_);
+        return waiting_;
     }
     void release() {
         const std::lock_guard lock(mutex_);
@@ -74,20 +92,24 @@ private:
     std::condition_variable released_;
     bool free_ = false;
     int calls_ = 0;
+    int waiting_ = 0;
+    std::map<std::string, DiskMeasurement> figures_;
 };
 
-TEST(TimeLimitedDiskSpaceTest, AHungShareIsUnreadableAndMeasuredAgainOnceItAnswers) {
+// A share that does not answer in time is as good as not there: no figures
+// that could be read as an empty disk.
+TEST(TimeLimitedDiskSpaceTest, AHungShareIsNotThereAndMeasuredAgainOnceItAnswers) {
     auto stuck = std::make_shared<StuckDiskSpace>();
     TimeLimitedDiskSpace disks(stuck, 50ms);
 
     const DiskMeasurement first = disks.measure("/hung");
-    EXPECT_TRUE(first.directoryExists);
-    EXPECT_EQ(first.totalBytes, -1);
-    EXPECT_EQ(first.freeBytes, -1);
+    EXPECT_FALSE(first.directoryExists);
+    EXPECT_EQ(first.totalBytes, 0);
+    EXPECT_EQ(first.freeBytes, 0);
     EXPECT_EQ(disks.hungMeasurements(), 1);
 
     // Still hung: answered at once, without a second worker on the share.
-    EXPECT_EQ(disks.measure("/hung").totalBytes, -1);
+    EXPECT_FALSE(disks.measure("/hung").directoryExists);
     EXPECT_EQ(stuck->calls(), 1);
 
     stuck->release();
@@ -102,7 +124,7 @@ TEST(TimeLimitedDiskSpaceTest, AHungShareDoesNotHoldUpItsOwner) {
     auto stuck = std::make_shared<StuckDiskSpace>();
     {
         TimeLimitedDiskSpace disks(stuck, 20ms);
-        EXPECT_EQ(disks.measure("/hung").freeBytes, -1);
+        EXPECT_FALSE(disks.measure("/hung").directoryExists);
     } // gone while its worker still waits
     stuck->release();
     test::pollUntil([&] { return stuck.use_count() == 1; }, 5s, 5ms);
@@ -116,6 +138,95 @@ TEST(TimeLimitedDiskSpaceTest, ARealFolderPassesThrough) {
     EXPECT_TRUE(measured.directoryExists);
     EXPECT_GT(measured.totalBytes, 0);
     EXPECT_FALSE(disks.measure(folder.pathOf("absent")).directoryExists);
+}
+
+TEST(TimeLimitedDiskSpaceTest, ARealHungMountIsNotThereOnceTheLimitHasPassed) {
+    test::HungMount hung;
+    if (!hung.ready())
+        GTEST_SKIP() << hung.skipReason();
+    TimeLimitedDiskSpace disks(std::make_shared<StatvfsDiskSpace>(), 200ms);
+    const DiskMeasurement measured = disks.measure(hung.path());
+    EXPECT_FALSE(measured.directoryExists);
+    EXPECT_EQ(measured.freeBytes, 0);
+    EXPECT_EQ(disks.hungMeasurements(), 1);
+}
+
+// A survey on a plain queue standing in for the user-interface thread.
+struct SurveyRun {
+    test::ManualHandOver uiThread;
+    std::optional<std::vector<DiskMeasurement>> figures;
+    int answers = 0;
+
+    PooledDiskSurvey::HandOver handOver() {
+        return [this](std::function<void()> call) { uiThread.post(std::move(call)); };
+    }
+    DiskSurvey::Done done() {
+        return [this](std::vector<DiskMeasurement> answered) {
+            ++answers;
+            figures = std::move(answered);
+        };
+    }
+};
+
+// Shares are measured a few at a time away from the caller, and the figures
+// come back once, through the hand-over, in the order the paths were given.
+TEST(PooledDiskSurveyTest, MeasuresSeveralAtOnceAndAnswersInPathOrder) {
+    auto stuck = std::make_shared<StuckDiskSpace>();
+    const std::vector<std::string> paths = {"/a", "/b", "/c", "/d", "/e"};
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        stuck->setFigures(paths[i], {true, 1000, static_cast<std::int64_t>(i)});
+    SurveyRun run;
+    PooledDiskSurvey survey(stuck, 2, run.handOver());
+
+    survey.measureAll(paths, run.done()); // returns while every share hangs
+    ASSERT_TRUE(test::pollUntil([&] { return stuck->waiting() == 2; }, 5s, 5ms));
+    EXPECT_FALSE(run.uiThread.runUntil([&] { return run.answers > 0; }, 100ms));
+    EXPECT_EQ(stuck->waiting(), 2); // the pool's bound
+
+    stuck->release();
+    ASSERT_TRUE(run.uiThread.runUntil([&] { return run.answers > 0; }));
+    ASSERT_TRUE(run.figures.has_value());
+    ASSERT_EQ(run.figures->size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ((*run.figures)[i].freeBytes, static_cast<std::int64_t>(i)) << paths[i];
+    EXPECT_EQ(survey.peakConcurrent(), 2);
+    EXPECT_EQ(stuck->calls(), 5);
+    EXPECT_EQ(run.uiThread.runPending(), 0);
+    EXPECT_EQ(run.answers, 1);
+}
+
+TEST(PooledDiskSurveyTest, AHungMountIsNotThereWhileTheOtherSharesAreMeasured) {
+    test::HungMount hung;
+    if (!hung.ready())
+        GTEST_SKIP() << hung.skipReason();
+    test::TemporaryFolder plain;
+    SurveyRun run;
+    PooledDiskSurvey survey(
+        std::make_shared<TimeLimitedDiskSpace>(std::make_shared<StatvfsDiskSpace>(), 300ms), 4,
+        run.handOver());
+    survey.measureAll({hung.path(), plain.path().string(), hung.path()}, run.done());
+    ASSERT_TRUE(run.uiThread.runUntil([&] { return run.answers > 0; }));
+    const std::vector<DiskMeasurement>& figures = *run.figures;
+    EXPECT_FALSE(figures[0].directoryExists);
+    EXPECT_TRUE(figures[1].directoryExists);
+    EXPECT_GT(figures[1].totalBytes, 0);
+    EXPECT_FALSE(figures[2].directoryExists);
+}
+
+TEST(PooledDiskSurveyTest, ASurveyGoneBeforeItsFiguresAnswersNothing) {
+    auto stuck = std::make_shared<StuckDiskSpace>();
+    SurveyRun run;
+    {
+        PooledDiskSurvey survey(stuck, 2, run.handOver());
+        survey.measureAll({"/a", "/b", "/c"}, run.done());
+        ASSERT_TRUE(test::pollUntil([&] { return stuck->waiting() == 2; }, 5s, 5ms));
+    } // gone while its workers wait on their shares
+    stuck->release();
+    test::pollUntil([&] { return stuck.use_count() == 1; }, 5s, 5ms);
+    EXPECT_EQ(stuck.use_count(), 1); // the workers have ended and let go
+    EXPECT_EQ(run.uiThread.runPending(), 0);
+    EXPECT_EQ(run.answers, 0);
+    EXPECT_EQ(stuck->calls(), 2); // the share still queued was not asked for
 }
 
 } // namespace

@@ -39,12 +39,18 @@ struct HelperRun {
 // shell) and environment assignments; returns standard output and exit status.
 HelperRun runHelper(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment = {}) {
+    // Appended word by word: GCC 12 misreads " " + text at -O3 as
+    // overlapping copies (-Wrestrict).
     std::string command = "env";
+    const auto addWord = [&command](const std::string& word) {
+        command += ' ';
+        command += shellQuote(word);
+    };
     for (const std::string& assignment : environment)
-        command += " " + shellQuote(assignment);
-    command += " " + shellQuote(TALLY_TEST_HELPER);
+        addWord(assignment);
+    addWord(TALLY_TEST_HELPER);
     for (const std::string& argument : arguments)
-        command += " " + shellQuote(argument);
+        addWord(argument);
     command += " 2>&1";
     HelperRun run;
     FILE* pipe = ::popen(command.c_str(), "r");

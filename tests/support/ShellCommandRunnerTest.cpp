@@ -1,10 +1,17 @@
 #include "support/ShellCommandRunner.h"
 
+#include "fakes/PollUntil.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/SystemClock.h"
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <unistd.h>
 
 namespace tally {
 namespace {
@@ -87,6 +94,97 @@ TEST(ShellCommandRunnerWait, QuittingOrTheWaitLimitEndsALongCommand) {
         EXPECT_EQ(runner.RunCommand("echo before; sleep 30; echo after"), "before") << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
         EXPECT_GE(steps, 1) << c.what;
+    }
+}
+
+// What /proc tells of a process: its parent, and whether it still runs (a
+// zombie has ended, whoever reaps it).
+struct ProcessInfo {
+    int parent = 0;
+    bool running = false;
+};
+
+ProcessInfo processInfo(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    // "pid (name) state ppid ...": the name may hold spaces and brackets.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    ProcessInfo info;
+    rest >> state >> info.parent;
+    info.running = state != 'Z' && state != 'X';
+    return info;
+}
+
+std::string commandLineOf(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return text;
+}
+
+std::vector<int> allPids() {
+    std::vector<int> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+// The shell running the command line that holds marker, and its children.
+std::set<int> commandProcesses(const std::string& marker) {
+    std::set<int> found;
+    for (int pid : allPids())
+        if (pid != ::getpid() && commandLineOf(pid).find(marker) != std::string::npos)
+            found.insert(pid);
+    for (int pid : allPids())
+        if (found.count(processInfo(pid).parent) != 0)
+            found.insert(pid);
+    return found;
+}
+
+// A command given up on ends with everything it started, background
+// children included, whether the wait limit ran out or the program quits.
+TEST(ShellCommandRunnerWait, AGivenUpCommandEndsWithAllItsChildren) {
+    struct Case {
+        const char* what;
+        bool quit;
+        std::uint64_t limitMs;
+    };
+    for (const Case& c : {Case{"wait limit", false, 600},
+                          Case{"quitting", true, ShellCommandRunner::kDefaultWaitLimitMs}}) {
+        const std::string marker = "tally-group-" + std::to_string(::getpid()) + "-" + c.what;
+        ShellProcessRunner processes;
+        SystemClock clock;
+        std::set<int> seen;
+        int steps = 0;
+        UiWait wait;
+        wait.processEventsOnce = [&] {
+            ++steps;
+            for (int pid : commandProcesses(marker))
+                seen.insert(pid);
+        };
+        // Quits once the whole command is up (or after about ten seconds).
+        wait.quitting = [&] { return c.quit && (seen.size() >= 3 || steps > 200); };
+        ShellCommandRunner runner(processes, clock, wait);
+        runner.setWaitLimitMs(c.limitMs);
+
+        runner.RunCommand("sleep 300 & sleep 300; : " + marker);
+        // The shell and its two sleeps were seen running.
+        EXPECT_GE(seen.size(), 3u) << c.what;
+        const auto anyLeft = [&] {
+            for (int pid : seen)
+                if (processInfo(pid).running)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(test::pollUntil([&] { return !anyLeft(); }, std::chrono::seconds(5))) << c.what;
+        for (int pid : seen)
+            if (processInfo(pid).running)
+                ::kill(pid, SIGKILL); // leave nothing behind for the next case
     }
 }
 

@@ -65,7 +65,11 @@ DeliveryResult CurlMailTransport::send(const MailMessage& message) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, smtp_.user.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, smtp_.password.c_str());
     }
-    const std::string from = "<" + envelopeAddress(message.from) + ">";
+    // Built by appending: GCC 12 misreads a prepended "<" + text as
+    // overlapping copies (-Wrestrict) at -O3.
+    std::string from = "<";
+    from += envelopeAddress(message.from);
+    from += '>';
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, &readUpload);

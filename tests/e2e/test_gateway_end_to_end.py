@@ -101,8 +101,10 @@ class GatewayEndToEndTest(unittest.TestCase):
                          "Loop1       " + "127.0.0.1".ljust(width) + "  Unknown  OK\n"
                          "\n"
                          "Silent Box  " + address.ljust(width) + "  Unknown  Failed\n")
-        self.assertTrue(self.gateway.logged("e-mail \"Tally Lamp: Silent Box failed\" to "
-                                            "admin@example.com, oncall@example.com delivered"))
+        # The gateway logs a delivery after answering it.
+        self.assertTrue(support.wait_for(lambda: self.gateway.logged(
+            "e-mail \"Tally Lamp: Silent Box failed\" to "
+            "admin@example.com, oncall@example.com delivered"), 5))
 
         # The next firing cycle sees the same outage again: one text per number.
         self.assertTrue(support.wait_for(lambda: len(self.provider.requests) >= 2, CYCLE_S + 30),

@@ -101,7 +101,7 @@ class GatewayTest(unittest.TestCase):
         self.assertEqual(post["headers"]["Content-Type"], "application/json")
         self.assertEqual(json.loads(post["body"]), {
             "text": "Tally Lamp: Router failed; Mail low on disk space\n\n" + content})
-        self.assertTrue(gateway.logged("delivered"))
+        self.assertTrue(support.wait_for(lambda: gateway.logged("delivered"), 5))
 
     def test_test_email_over_implicit_tls_has_its_own_subject(self):
         server = self.smtp(implicit_tls=True)
@@ -129,7 +129,7 @@ class GatewayTest(unittest.TestCase):
                 self.assertTrue(body.startswith("Failed: SMTP server: "), body)
                 self.assertIn(reason, body)
                 self.assertEqual(server.messages, [])
-                self.assertTrue(gateway.logged("failed"))
+                self.assertTrue(support.wait_for(lambda: gateway.logged("failed"), 5))
                 self.assertAlive(gateway)
 
     def test_a_stalled_smtp_server_holds_up_no_other_request(self):

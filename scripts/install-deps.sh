@@ -38,6 +38,9 @@ packages=(
     libcap2-bin
     file
     man-db
+    clang-14
+    libfuzzer-14-dev
+    libclang-rt-14-dev
 )
 
 missing=()

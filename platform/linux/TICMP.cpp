@@ -1,6 +1,7 @@
 #include "platform/linux/TICMP.h"
 
 #include "platform/IcmpStatus.h"
+#include "platform/linux/IcmpReplyMatcher.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -68,39 +69,6 @@ std::uint16_t read16(const unsigned char* at) {
     return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
 }
 
-// ICMP error reports mapped to the program's status codes.
-std::int32_t errorStatus(int type, int code) {
-    switch (type) {
-    case ICMP_DEST_UNREACH:
-        switch (code) {
-        case ICMP_NET_UNREACH:
-        case ICMP_NET_UNKNOWN:
-        case ICMP_NET_ANO:
-        case ICMP_NET_UNR_TOS:
-            return IcmpStatus::DestNetUnreachable;
-        case ICMP_PROT_UNREACH:
-            return IcmpStatus::DestProtocolUnreachable;
-        case ICMP_PORT_UNREACH:
-            return IcmpStatus::DestPortUnreachable;
-        case ICMP_FRAG_NEEDED:
-            return IcmpStatus::PacketTooBig;
-        case ICMP_SR_FAILED:
-            return IcmpStatus::BadRoute;
-        default:
-            return IcmpStatus::DestHostUnreachable;
-        }
-    case ICMP_TIME_EXCEEDED:
-        return code == ICMP_EXC_FRAGTIME ? IcmpStatus::TtlExpiredReassembly
-                                         : IcmpStatus::TtlExpiredTransit;
-    case ICMP_PARAMETERPROB:
-        return IcmpStatus::ParameterProblem;
-    case ICMP_SOURCE_QUENCH:
-        return IcmpStatus::SourceQuench;
-    default:
-        return IcmpStatus::GeneralFailure;
-    }
-}
-
 std::int32_t sendErrorStatus(int error) {
     switch (error) {
     case ENETUNREACH:
@@ -131,11 +99,6 @@ std::int32_t resolverStatus(int error) {
     default:
         return 11003;
     }
-}
-
-bool isErrorReport(int type) {
-    return type == ICMP_DEST_UNREACH || type == ICMP_TIME_EXCEEDED || type == ICMP_PARAMETERPROB ||
-           type == ICMP_SOURCE_QUENCH;
 }
 
 } // namespace
@@ -303,51 +266,22 @@ TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startMs) {
                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (length <= 0)
         return Received::Nothing;
-    const unsigned char* icmp = buffer.data();
-    std::size_t icmpLength = static_cast<std::size_t>(length);
-    if (raw_) { // a raw socket hands over the IP header too
-        const std::size_t ipHeader = static_cast<std::size_t>(buffer[0] & 0x0F) * 4;
-        if (ipHeader < 20 || ipHeader > icmpLength)
-            return Received::Nothing;
-        icmp += ipHeader;
-        icmpLength -= ipHeader;
-    }
-    return judgeIcmp(icmp, icmpLength, from.sin_addr.s_addr, sequence, startMs);
-}
-
-TICMP::Received TICMP::judgeIcmp(const unsigned char* icmp, std::size_t length,
-                                 std::uint32_t source, std::uint16_t sequence, long long startMs) {
-    if (length < kIcmpHeader)
-        return Received::Nothing;
-    const int type = icmp[0];
-    if (type == ICMP_ECHOREPLY) {
-        const bool ours = read16(icmp + 6) == sequence && source == address_ &&
-                          (!raw_ || read16(icmp + 4) == identifier_);
-        if (!ours)
-            return Received::Nothing;
-        lastReply_.address = source;
+    const IcmpMatch match =
+        matchIcmpPacket(buffer.data(), static_cast<std::size_t>(length), from.sin_addr.s_addr,
+                        {address_, identifier_, sequence}, raw_);
+    if (match.kind == IcmpMatch::Kind::Reply) {
+        lastReply_.address = from.sin_addr.s_addr;
         lastReply_.status = IcmpStatus::Success;
         lastReply_.roundTripTime = static_cast<std::uint32_t>(monotonicMs() - startMs);
-        lastReply_.dataSize = static_cast<std::uint16_t>(length - kIcmpHeader);
+        lastReply_.dataSize = match.dataSize;
         lastStatus_ = IcmpStatus::Success;
         return Received::Reply;
     }
-    // On a raw socket every ICMP error arrives; it is ours when the request
-    // it quotes is ours.
-    if (!raw_ || !isErrorReport(type) || length < kIcmpHeader + 20)
-        return Received::Nothing;
-    const unsigned char* quoted = icmp + kIcmpHeader;
-    const std::size_t quotedHeader = static_cast<std::size_t>(quoted[0] & 0x0F) * 4;
-    if (quotedHeader < 20 || length < kIcmpHeader + quotedHeader + kIcmpHeader)
-        return Received::Nothing;
-    std::uint32_t quotedTarget = 0;
-    std::memcpy(&quotedTarget, quoted + 16, sizeof quotedTarget);
-    const unsigned char* request = quoted + quotedHeader;
-    if (quotedTarget != address_ || request[0] != ICMP_ECHO || read16(request + 4) != identifier_ ||
-        read16(request + 6) != sequence)
-        return Received::Nothing;
-    lastStatus_ = errorStatus(type, icmp[1]);
-    return Received::Error;
+    if (match.kind == IcmpMatch::Kind::Error) {
+        lastStatus_ = match.status;
+        return Received::Error;
+    }
+    return Received::Nothing;
 }
 
 TICMP::Received TICMP::readErrorQueue(std::uint16_t sequence) {
@@ -374,7 +308,7 @@ TICMP::Received TICMP::readErrorQueue(std::uint16_t sequence) {
         sock_extended_err error{};
         std::memcpy(&error, CMSG_DATA(item), sizeof error);
         if (error.ee_origin == SO_EE_ORIGIN_ICMP) {
-            lastStatus_ = errorStatus(error.ee_type, error.ee_code);
+            lastStatus_ = icmpErrorStatus(error.ee_type, error.ee_code);
             return Received::Error;
         }
         if (error.ee_origin == SO_EE_ORIGIN_LOCAL) {

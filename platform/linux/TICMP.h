@@ -55,8 +55,6 @@ private:
     int awaitReply(std::uint16_t sequence, long long startMs);
     Received readPacket(std::uint16_t sequence, long long startMs);
     Received readErrorQueue(std::uint16_t sequence);
-    Received judgeIcmp(const unsigned char* icmp, std::size_t length, std::uint32_t source,
-                       std::uint16_t sequence, long long startMs);
 
     int socket_ = -1;
     bool raw_ = false;

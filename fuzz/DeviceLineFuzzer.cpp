@@ -1,0 +1,53 @@
+// A device line from the settings file or the editor: every field and
+// threshold reads from any text, and fields without a "," survive a round
+// trip through encode.
+#include "core/DeviceLine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+tally::LocalTime timeFrom(const std::uint8_t* data, std::size_t size) {
+    tally::LocalTime now;
+    if (size >= 3) {
+        now.hour = data[0] % 24;
+        now.minute = data[1] % 60;
+        now.isoWeekday = data[2] % 7 + 1;
+    }
+    return now;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tally::DeviceLine line(std::string(reinterpret_cast<const char*>(data), size));
+    for (int k = -1; k <= 8; ++k)
+        (void)line.field(k);
+    (void)line.isGap();
+    (void)line.isCheckable();
+    (void)line.alarmed();
+    (void)line.rebootable();
+    (void)line.percentThreshold();
+    (void)line.megabyteThreshold();
+    (void)line.rebootDue(timeFrom(data, size));
+
+    const std::string name = line.name();
+    const std::string host = line.host();
+    const std::string space = line.spaceCheck();
+    const std::string path = line.path();
+    const std::string times = line.rebootTimes();
+    if (times.find(',') != std::string::npos)
+        return 0; // the last field takes the rest of the line
+    const auto again = tally::DeviceLine::encode(name, host, line.alarmed(), space, path,
+                                                 line.rebootable(), times);
+    if (again.name() != name || again.host() != host || again.spaceCheck() != space ||
+        again.path() != path || again.rebootTimes() != times || again.alarmed() != line.alarmed() ||
+        again.rebootable() != line.rebootable() ||
+        again.percentThreshold() != line.percentThreshold() ||
+        again.megabyteThreshold() != line.megabyteThreshold())
+        std::abort();
+    return 0;
+}

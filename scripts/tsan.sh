@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the engine's tests (check cycle, host checker, disk check, echo, and
+# the hand-over of results to the interface thread) with Clang 14 and
+# ThreadSanitizer in build-tsan/ and runs them. Fails on any test failure or
+# data race report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DTALLY_SANITIZER=thread \
+    -DTALLY_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build build-tsan --target monitor_tests monitor_qt_tests platform_tests \
+    --parallel
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
+build-tsan/tests/monitor/monitor_tests --gtest_brief=1
+QT_QPA_PLATFORM=offscreen build-tsan/tests/monitor/monitor_qt_tests --gtest_brief=1
+build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='TICMPTest.*'

@@ -3,6 +3,8 @@
 # Sanitizer, leak checks) in build-fuzz/ and runs each for SECONDS (default 30)
 # on a copy of its seed corpus. Fails on any crash, leak, timeout or sanitizer
 # report; the input that caused it is kept in build-fuzz/runs/<target>/.
+# TALLY_FUZZ_SEED fixes libFuzzer's random seed (CI does, so that a failure
+# there comes back on the next run); unset, every run explores afresh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
@@ -25,7 +27,7 @@ for seeds in fuzz/corpus/*/; do
     cp "$seeds"* "$run/corpus/"
     # A fresh corpus copy: what the run adds stays out of the committed seeds.
     if build-fuzz/fuzz/"fuzz_$target" "$run/corpus" -artifact_prefix="$run/" \
-        -max_total_time="$seconds" -detect_leaks=1 -timeout=10 -rss_limit_mb=2048 \
+        -seed="${TALLY_FUZZ_SEED:-0}" -max_total_time="$seconds" -detect_leaks=1 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 >"$run/log" 2>&1; then
         result=ok
     else

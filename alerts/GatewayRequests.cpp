@@ -3,6 +3,7 @@
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "support/NatTextHandler.h"
+#include "support/PercentEncoding.h"
 
 #include <string_view>
 
@@ -12,50 +13,31 @@ namespace {
 
 constexpr std::string_view kLineBreak = "%0A";
 
-// Letters, digits and the delimiters that mean nothing inside a field of the
-// request forms. "|" stays as it is: it separates the e-mail items and no
-// item can hold one. Everything else is escaped: "#" (a fragment would cut
-// the request short), "%", "+" (a space to form decoders), "&", ",", space,
-// control and 8-bit bytes.
-bool standsAsIs(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-        return true;
-    constexpr std::string_view kPlain = "-._~!$'()*;=:@/?|";
-    return kPlain.find(c) != std::string_view::npos;
-}
-
-void appendEscaped(std::string& out, char c) {
-    constexpr std::string_view kHex = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(c);
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
-}
-
-std::string escaped(const std::string& text, bool keepLineBreaks) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (keepLineBreaks && std::string_view(text).substr(at, kLineBreak.size()) == kLineBreak) {
-            out += kLineBreak;
-            at += kLineBreak.size() - 1;
-        } else if (standsAsIs(text[at])) {
-            out += text[at];
-        } else {
-            appendEscaped(out, text[at]);
-        }
-    }
-    return out;
-}
+// Letters and digits stand as they are, and so do the delimiters that mean
+// nothing inside a field of the request forms. "|" stays too: it separates
+// the e-mail items and no item can hold one. Everything else is escaped:
+// "#" (a fragment would cut the request short), "%", "+" (a space to form
+// decoders), "&", ",", space, control and 8-bit bytes.
+constexpr std::string_view kPlain = "-._~!$'()*;=:@/?|";
 
 } // namespace
 
 std::string GatewayRequests::queryText(const std::string& text) {
-    return escaped(text, false);
+    return percentEncoded(text, kPlain);
 }
 
 std::string GatewayRequests::smsQueryText(const std::string& text) {
-    return escaped(text, true);
+    // The "%0A" line breaks the text carries on purpose go out as they are.
+    std::string out;
+    std::string_view rest = text;
+    for (auto at = rest.find(kLineBreak); at != std::string_view::npos;
+         at = rest.find(kLineBreak)) {
+        out += percentEncoded(rest.substr(0, at), kPlain);
+        out += kLineBreak;
+        rest.remove_prefix(at + kLineBreak.size());
+    }
+    out += percentEncoded(rest, kPlain);
+    return out;
 }
 
 std::string GatewayRequests::email(const std::string& gatewayUrl, const std::string& addresses,

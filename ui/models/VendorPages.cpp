@@ -3,10 +3,10 @@
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
 #include "platform/BrowserOpener.h"
+#include "support/PercentEncoding.h"
 #include "support/ReleaseCheck.h"
 #include "ui/models/DialogHost.h"
 
-#include <string_view>
 
 namespace tally {
 
@@ -34,21 +34,8 @@ void VendorPages::openHelpFile(const std::string& programFolder) {
 }
 
 std::string VendorPages::fileAddress(const std::string& path) {
-    constexpr std::string_view kKept = "-._~/";
-    constexpr std::string_view kHex = "0123456789ABCDEF";
     std::string address = "file://";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= 'a' && byte <= 'z') || kKept.find(c) != std::string_view::npos;
-        if (plain) {
-            address += c;
-        } else {
-            address += '%';
-            address += kHex[byte >> 4];
-            address += kHex[byte & 0x0F];
-        }
-    }
+    address += percentEncoded(path, "-._~/");
     return address;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/ProgramFolderFixture.h"
 #include "app/ProgramParts.h"
+#include "fakes/CommandOutput.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "support/NatTextHandler.h"
 #include "support/ShellQuote.h"
@@ -19,18 +20,6 @@
 
 namespace tally::test {
 namespace {
-
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    ::pclose(pipe);
-    return output;
-}
 
 // The settings file and the file system hold UTF-8 here, the locale's
 // encoding; "Lager\xE9" is a Latin-1 name that UTF-8 cannot show.

@@ -3,6 +3,7 @@
 
 #include "app/ProgramFolderFixture.h"
 #include "app/ProgramParts.h"
+#include "fakes/CommandOutput.h"
 #include "fakes/LocalHttpServer.h"
 #include "support/ShellQuote.h"
 #include "ui/SettingsDialog.h"
@@ -41,18 +42,6 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    ::pclose(pipe);
-    return output;
-}
 
 class GatewayRoutesTest : public ProgramFolderFixture {
 protected:

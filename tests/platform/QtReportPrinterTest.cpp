@@ -2,6 +2,7 @@
 
 #include "alerts/StatusReport.h"
 #include "fakes/AlertBench.h"
+#include "fakes/CommandOutput.h"
 #include "fakes/TemporaryFolder.h"
 #include "support/ShellQuote.h"
 
@@ -14,20 +15,10 @@
 namespace tally {
 namespace {
 
+using test::commandOutput;
+
 using testing::ContainsRegex;
 using testing::HasSubstr;
-
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    ::pclose(pipe);
-    return output;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

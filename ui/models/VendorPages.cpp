@@ -7,7 +7,6 @@
 #include "support/ReleaseCheck.h"
 #include "ui/models/DialogHost.h"
 
-
 namespace tally {
 
 VendorPages::VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages,

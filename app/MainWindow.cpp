@@ -57,7 +57,7 @@ void MainWindow::createWindows() {
     tip_ = new DeviceTipWindow(this);
     parts_ = std::make_unique<ProgramParts>(
         *this, ProgramParts::Services{services_.folders, services_.platform, services_.sound,
-                                      services_.skins, services_.messages});
+                                      services_.messages});
     deviceListEditor_ = &parts_->deviceEditor();
     deviceDialog_ = &parts_->deviceEditor().deviceDialog();
     settingsDialog_ = &parts_->settingsDialog();

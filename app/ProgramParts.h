@@ -36,7 +36,6 @@ class NewReleaseWindow;
 class NotificationWindow;
 class RebootDialog;
 class SettingsDialog;
-class SkinStore;
 class SoundPlayer;
 class VersionHistoryWindow;
 struct PlatformServices;
@@ -55,7 +54,6 @@ public:
         FileLocations folders;
         PlatformServices& platform;
         SoundPlayer& sound;
-        const SkinStore& skins;
         MessageBoxes& messages;
     };
 

@@ -33,17 +33,17 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       report_({main.devices(), main, main.alertState(),
                [this] { return dispatcher_.failedListForReports(); }, *services_.platform.clock,
                main.eventLog(), *services_.platform.reportPrinter,
-               [&main] { main.waitWhileChecking(); }, &QtUiWait::processEventsOnce}),
+               [&main] { main.waitWhileChecking(); }, &QtUiWait::processPendingEvents}),
       schedule_({main.devices(), main.settings(), *services_.platform.clock,
                  *services_.platform.programs, main.eventLog(), *this, report_, *this,
-                 &QtUiWait::processEventsOnce}),
+                 &QtUiWait::processPendingEvents}),
       dispatcher_(main.alertState(), main.settings(),
                   {main, main, main.eventLog(), services_.sound, *services_.platform.programs,
                    report_, *this, services_.messages, schedule_}),
       runner_(*services_.platform.processes, *services_.platform.clock, wait_),
       rebootModel_(
           main.devices(), services_.folders.helperFolder,
-          {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processEventsOnce}),
+          {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processPendingEvents}),
       vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(
@@ -138,7 +138,7 @@ bool ProgramParts::isBlockingDialogVisible() const {
 }
 
 void ProgramParts::processPendingEventsOnce() {
-    QtUiWait::processEventsOnce();
+    QtUiWait::processPendingEvents();
 }
 
 void ProgramParts::checksComplete() {

@@ -8,22 +8,28 @@
 #include "monitor/CompletionHandOver.h"
 #include "monitor/CycleHost.h"
 #include "monitor/DiskCheck.h"
-#include "support/NatTextHandler.h"
+#include "monitor/PingWorkerPool.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace tally {
 
 namespace {
 
+// The device list's checkable indexes, "0,2,5", read in one pass: a
+// cycle over a long list reads it once per batch.
 std::vector<int> indexesOf(const std::string& checkableList) {
     std::vector<int> indexes;
-    if (checkableList.empty())
-        return indexes;
-    const int count = NatTextHandler::CountOf(checkableList, ",") + 1;
-    for (int position = 0; position < count; ++position)
-        indexes.push_back(
-            std::stoi(NatTextHandler::ExtractField(checkableList, position, ",", true)));
+    const char* at = checkableList.data();
+    const char* const end = at + checkableList.size();
+    while (at < end) {
+        int index = 0;
+        at = std::from_chars(at, end, index).ptr;
+        indexes.push_back(index);
+        if (at < end)
+            ++at; // the comma
+    }
     return indexes;
 }
 
@@ -35,20 +41,21 @@ bool isBlank(const std::string& text) {
 
 CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                        std::shared_ptr<CompletionHandOver> handOver)
-    : parts_(parts), handOver_(std::move(handOver)) {
+    : parts_(parts), handOver_(std::move(handOver)), workers_(std::make_shared<PingWorkerPool>()) {
     for (int index = 0; index < kCheckers; ++index) {
-        auto checker = std::make_unique<THostChecker>(echoFactory, handOver_);
-        checker->Tag = index;
-        checker->SetAutoCheckPeriod(4000);
-        checker->SetPingCount(2);
-        checker->SetPingSize(20);
-        checker->SetTTL(64);
-        checker->SetPingTimeOut(2000);
-        checker->OnLink = [this](THostChecker& sender) { onResult(sender, true); };
-        checker->OnNoLink = [this](THostChecker& sender) { onResult(sender, false); };
-        checker->OnEchoSetupFailure = [this](THostChecker&, const std::string& message) {
-            tellPingingNotAllowed(message);
-        };
+        auto checker = std::make_unique<THostChecker>(index, echoFactory, handOver_, workers_);
+        checker->setPingCount(2);
+        checker->setPingSize(20);
+        checker->setTtl(64);
+        checker->setPingTimeOut(2000);
+        checker->setEvents({
+            .onLink = [this](THostChecker& sender) { onResult(sender, true); },
+            .onNoLink = [this](THostChecker& sender) { onResult(sender, false); },
+            .onEchoSetupFailure =
+                [this](THostChecker&, const std::string& message) {
+                    tellPingingNotAllowed(message);
+                },
+        });
         checkers_[static_cast<std::size_t>(index)] = std::move(checker);
     }
 }
@@ -113,10 +120,8 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
     parts_.host.processPendingEventsOnce();
     for (int slot = 0; slot < kCheckers; ++slot) {
         THostChecker& slotChecker = checker(slot);
-        if (slot >= batchSize) {
-            slotChecker.SetAutoCheck(false);
+        if (slot >= batchSize)
             continue;
-        }
         const std::string& host = batch_[static_cast<std::size_t>(slot)].host;
         if (isBlank(host)) {
             // A checker keeps its previous host for a blank one, which would
@@ -128,8 +133,8 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
             });
             continue;
         }
-        slotChecker.SetHostName(host);
-        slotChecker.StartCheck();
+        slotChecker.setHostName(host);
+        slotChecker.startCheck();
     }
     parts_.board.bringHighlighterToFront();
     parts_.checkTimer.start();
@@ -137,7 +142,7 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
 }
 
 void CheckCycle::onResult(THostChecker& sender, bool link) {
-    recordResult(sender.Tag, link, !sender.lastCheckUnattempted());
+    recordResult(sender.tag(), link, !sender.lastCheckUnattempted());
 }
 
 void CheckCycle::recordResult(int slot, bool link, bool attempted) {

@@ -15,6 +15,7 @@ class CycleHost;
 class DeviceList;
 class DiskCheck;
 class IcmpEchoFactory;
+class PingWorkerPool;
 class TileBoard;
 struct AlertState;
 struct Settings;
@@ -74,6 +75,7 @@ private:
 
     Parts parts_;
     std::shared_ptr<CompletionHandOver> handOver_;
+    std::shared_ptr<PingWorkerPool> workers_;
     std::array<std::unique_ptr<THostChecker>, kCheckers> checkers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 

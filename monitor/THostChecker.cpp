@@ -1,10 +1,9 @@
 #include "monitor/THostChecker.h"
 
-#include "core/CheckTimer.h"
 #include "monitor/CompletionHandOver.h"
+#include "monitor/PingWorkerPool.h"
 
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace tally {
@@ -40,15 +39,12 @@ private:
     std::shared_ptr<CompletionHandOver> handOver_;
 };
 
-THostChecker::THostChecker(std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                           std::shared_ptr<CompletionHandOver> handOver, CheckTimer* autoCheckTimer)
-    : echoFactory_(std::move(echoFactory)),
-      channel_(std::make_shared<Channel>(std::move(handOver))), autoCheckTimer_(autoCheckTimer) {
-    if (autoCheckTimer_ != nullptr) {
-        autoCheckTimer_->stop();
-        autoCheckTimer_->setIntervalMs(autoCheckPeriod_);
-    }
-}
+THostChecker::THostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
+                           std::shared_ptr<CompletionHandOver> handOver,
+                           std::shared_ptr<PingWorkerPool> workers)
+    : tag_(tag), echoFactory_(std::move(echoFactory)),
+      channel_(std::make_shared<Channel>(std::move(handOver))),
+      workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()) {}
 
 THostChecker::~THostChecker() {
     shutDown();
@@ -56,146 +52,103 @@ THostChecker::~THostChecker() {
 
 void THostChecker::shutDown() {
     channel_->close();
-    if (autoCheckTimer_ != nullptr)
-        autoCheckTimer_->stop();
 }
 
 bool THostChecker::shuttingDown() const {
     return !channel_->isOpen();
 }
 
-void THostChecker::SetAutoCheck(bool value) {
-    autoCheck_ = value;
-    if (autoCheckTimer_ == nullptr)
-        return;
-    if (value)
-        autoCheckTimer_->start();
-    else
-        autoCheckTimer_->stop();
-}
-
-void THostChecker::SetAutoCheckPeriod(std::uint16_t value) {
-    if (value == 0)
-        return;
-    autoCheckPeriod_ = value;
-    if (autoCheckTimer_ != nullptr)
-        autoCheckTimer_->setIntervalMs(value);
-}
-
-void THostChecker::SetPingCount(std::uint8_t value) {
+void THostChecker::setPingCount(std::uint8_t value) {
     if (value != 0)
         pingCount_ = value;
 }
 
-void THostChecker::SetPingSize(std::uint8_t value) {
+void THostChecker::setPingSize(std::uint8_t value) {
     if (value != 0)
         pingSize_ = value;
 }
 
-void THostChecker::SetTTL(std::uint8_t value) {
+void THostChecker::setTtl(std::uint8_t value) {
     if (value != 0)
         ttl_ = value;
 }
 
-void THostChecker::SetPingTimeOut(std::uint16_t value) {
+void THostChecker::setPingTimeOut(std::uint16_t value) {
     if (value != 0)
         pingTimeOut_ = value;
 }
 
-void THostChecker::SetHostName(const std::string& value) {
+void THostChecker::setHostName(const std::string& value) {
     if (value.find_first_not_of(' ') != std::string::npos)
         hostName_ = value;
 }
 
-void THostChecker::StartCheck() {
-    StartPings(hostName_, pingCount_, pingTimeOut_, PingMode);
-}
-
-void THostChecker::autoCheckTick() {
-    if (!shuttingDown() && autoCheck_)
-        StartCheck();
-}
-
-void THostChecker::StartPings(const std::string& host, std::uint8_t count, std::uint16_t timeOut,
-                              THostChecker_PingMode mode) {
-    CheckMode = mode;
-    CheckCount = count;
-    CheckSize = pingSize_;
-    CheckTimeOut = timeOut;
-    CheckTTL = ttl_;
-    int threads = 1;
-    if (mode == THostChecker_PingMode::hpmSimultaneous) {
-        PingsFailed = 0;
-        PingsFinished = 0;
-        pingsUnattempted_ = 0;
-        threads = pingCount_;
-    }
-    for (int i = 0; i < threads; ++i)
-        launch(host);
+void THostChecker::startCheck() {
+    check_ = {pingCount_, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
+    check_.echoes.sent = pingCount_;
+    for (int i = 0; i < pingCount_; ++i)
+        launch(hostName_);
 }
 
 void THostChecker::launch(const std::string& host) {
-    auto ping = std::make_shared<TPingThread>(host, CheckSize, CheckTimeOut, CheckTTL);
+    auto ping = std::make_shared<TPingThread>(host, check_.size, check_.timeOut, check_.ttl);
     TPingThread::enter();
-    std::thread([ping, factory = echoFactory_, channel = channel_, self = this] {
+    workers_->run([ping, factory = echoFactory_, channel = channel_, self = this] {
         ping->run(*factory);
         channel->deliver([ping, channel, self] {
             // Runs on the user-interface thread, where the channel is closed
             // before the checker goes, so an open channel means a live checker.
             if (channel->isOpen())
-                self->PingDone(*ping);
+                self->pingDone(*ping);
         });
         TPingThread::leave();
-    }).detach();
+    });
 }
 
-void THostChecker::PingDone(const TPingThread& ping) {
+void THostChecker::pingDone(const TPingThread& ping) {
     if (shuttingDown())
         return;
-    ++PingsFinished;
-    if (ping.EchoCount() != 0) {
-        log("Ping for " + ping.HostName() + ", received " + std::to_string(ping.ReplyDataSize()) +
-                " bytes from " + ping.ReplyAddressText() + " in " +
-                std::to_string(ping.RoundTripTime()) + "ms",
+    ++check_.finished;
+    if (ping.echoCount() != 0) {
+        check_.echoes.roundTripsMicroseconds.push_back(ping.roundTripMicroseconds());
+        log("Ping for " + ping.hostName() + ", received " + std::to_string(ping.replyDataSize()) +
+                " bytes from " + ping.replyAddressText() + " in " +
+                std::to_string(ping.roundTripTime()) + "ms",
             64, TLogStatus::stDontCare);
     } else {
-        log("Ping for " + ping.HostName() + ", " + ping.ErrorText(), 64, TLogStatus::stFailed);
-        ++PingsFailed;
-        if (!ping.SetupError().empty()) {
-            ++pingsUnattempted_;
-            if (OnEchoSetupFailure)
-                OnEchoSetupFailure(*this, ping.SetupError());
+        log("Ping for " + ping.hostName() + ", " + ping.errorText(), 64, TLogStatus::stFailed);
+        ++check_.failed;
+        if (!ping.setupError().empty()) {
+            ++check_.unattempted;
+            if (events_.onEchoSetupFailure)
+                events_.onEchoSetupFailure(*this, ping.setupError());
         }
     }
-    if (PingsFinished == CheckCount)
+    if (check_.finished == check_.count)
         finishCheck();
-    else if (CheckMode == THostChecker_PingMode::hpmOneByOne)
-        StartPings(hostName_, CheckCount, CheckTimeOut, THostChecker_PingMode::hpmOneByOne);
 }
 
 void THostChecker::finishCheck() {
-    lastCheckUnattempted_ = pingsUnattempted_ == CheckCount;
-    if (PingsFailed < CheckCount) {
+    lastCheckUnattempted_ = check_.unattempted == check_.count;
+    lastEchoes_ = std::move(check_.echoes);
+    const bool link = check_.failed < check_.count;
+    check_ = {};
+    if (link) {
         log("There is link to " + hostName_ + ".", 96, TLogStatus::stReady);
-        if (OnLink)
-            OnLink(*this);
-        if (OnCheckLink)
-            OnCheckLink(*this, true);
+        if (events_.onLink)
+            events_.onLink(*this);
     } else {
         log("No link to " + hostName_ + ".", 96, TLogStatus::stReady);
-        if (OnNoLink)
-            OnNoLink(*this);
-        if (OnCheckLink)
-            OnCheckLink(*this, false);
+        if (events_.onNoLink)
+            events_.onNoLink(*this);
     }
-    PingsFailed = 0;
-    PingsFinished = 0;
-    pingsUnattempted_ = 0;
+    if (events_.onCheckLink)
+        events_.onCheckLink(*this, link);
 }
 
 void THostChecker::log(std::string message, std::uint8_t level, TLogStatus status) {
-    if (OnLog)
-        OnLog(*this, LogID, message, level, status);
+    if (events_.onLog)
+        events_.onLog(*this, kLogId, message, level, status);
 }
 
 } // namespace tally

@@ -6,14 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tally {
 
-class CheckTimer;
 class CompletionHandOver;
 class IcmpEchoFactory;
-
-enum class THostChecker_PingMode { hpmSimultaneous, hpmOneByOne };
+class PingWorkerPool;
 
 enum class TLogStatus {
     stStart,
@@ -28,10 +27,10 @@ enum class TLogStatus {
     stReady
 };
 
-// Decides whether one host is reachable: a check sends PingCount echo
-// requests, each on a worker thread of its own, and reports link when at
-// least one was answered. Results and log lines arrive on the user-interface
-// thread through the hand-over, one completion at a time.
+// Decides whether one host is reachable: a check sends pingCount() echo
+// requests at once, each on a worker of the ping pool, and reports link when
+// at least one was answered. Results and log lines arrive on the
+// user-interface thread through the hand-over, one completion at a time.
 //
 // Workers share nothing with the checker but a small channel: once the
 // checker shuts down (or is destroyed) the channel is closed, workers still
@@ -42,52 +41,58 @@ enum class TLogStatus {
 class THostChecker {
 public:
     using NotifyEvent = std::function<void(THostChecker& sender)>;
-    using CheckLinkEvent = std::function<void(THostChecker& sender, bool LinkExist)>;
+    using CheckLinkEvent = std::function<void(THostChecker& sender, bool linkExists)>;
     using LogEvent =
-        std::function<void(THostChecker& sender, const std::string& LogID, std::string& Msg,
-                           std::uint8_t& LogLevel, TLogStatus& LogStatus)>;
+        std::function<void(THostChecker& sender, const std::string& logId, std::string& message,
+                           std::uint8_t& logLevel, TLogStatus& logStatus)>;
     using SetupFailureEvent = std::function<void(THostChecker& sender, const std::string& message)>;
 
-    // autoCheckTimer may be null when the owner never uses AutoCheck; its
-    // expiry must call autoCheckTick().
-    THostChecker(std::shared_ptr<const IcmpEchoFactory> echoFactory,
+    // What the owner is told; every event is optional.
+    struct Events {
+        NotifyEvent onLink{};
+        NotifyEvent onNoLink{};
+        CheckLinkEvent onCheckLink{};
+        LogEvent onLog{};
+        // A ping whose echo object could not be set up, with the reason.
+        SetupFailureEvent onEchoSetupFailure{};
+    };
+
+    // The echoes of the last finished check: how many were sent, and the
+    // round trip of each answered one.
+    struct Echoes {
+        int sent = 0;
+        std::vector<std::uint32_t> roundTripsMicroseconds;
+    };
+
+    static constexpr const char* kLogId = "Link checker";
+
+    // tag tells the owner's checkers apart. Checkers that share a pool share
+    // its threads; without one the checker makes its own.
+    THostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                  std::shared_ptr<CompletionHandOver> handOver,
-                 CheckTimer* autoCheckTimer = nullptr);
+                 std::shared_ptr<PingWorkerPool> workers = nullptr);
     ~THostChecker();
     THostChecker(const THostChecker&) = delete;
     THostChecker& operator=(const THostChecker&) = delete;
 
-    int Tag = 0;
-    std::string LogID = "Link checker";
-    THostChecker_PingMode PingMode = THostChecker_PingMode::hpmSimultaneous;
-    NotifyEvent OnLink;
-    NotifyEvent OnNoLink;
-    CheckLinkEvent OnCheckLink;
-    LogEvent OnLog;
-    // A ping whose echo object could not be set up, with the reason.
-    SetupFailureEvent OnEchoSetupFailure;
+    int tag() const { return tag_; }
+    void setEvents(Events events) { events_ = std::move(events); }
 
-    bool AutoCheck() const { return autoCheck_; }
-    std::uint16_t AutoCheckPeriod() const { return autoCheckPeriod_; }
-    std::uint8_t PingCount() const { return pingCount_; }
-    std::uint8_t PingSize() const { return pingSize_; }
-    std::uint8_t TTL() const { return ttl_; }
-    std::uint16_t PingTimeOut() const { return pingTimeOut_; }
-    const std::string& HostName() const { return hostName_; }
+    std::uint8_t pingCount() const { return pingCount_; }
+    std::uint8_t pingSize() const { return pingSize_; }
+    std::uint8_t ttl() const { return ttl_; }
+    std::uint16_t pingTimeOut() const { return pingTimeOut_; }
+    const std::string& hostName() const { return hostName_; }
 
-    void SetAutoCheck(bool value);
-    // Zero (and a host name that is blank once trimmed) is ignored.
-    void SetAutoCheckPeriod(std::uint16_t value);
-    void SetPingCount(std::uint8_t value);
-    void SetPingSize(std::uint8_t value);
-    void SetTTL(std::uint8_t value);
-    void SetPingTimeOut(std::uint16_t value);
-    void SetHostName(const std::string& value);
+    // Zero, and a host name that is blank once trimmed, are ignored.
+    void setPingCount(std::uint8_t value);
+    void setPingSize(std::uint8_t value);
+    void setTtl(std::uint8_t value);
+    void setPingTimeOut(std::uint16_t value);
+    void setHostName(const std::string& value);
 
     // Starts one check with the current properties and returns at once.
-    void StartCheck();
-    // The auto-check timer's expiry.
-    void autoCheckTick();
+    void startCheck();
     // From now on completions are dropped: no counting, no log, no events.
     void shutDown();
     bool shuttingDown() const;
@@ -95,39 +100,42 @@ public:
     // Every ping of the last finished check failed because no echo object
     // could be set up: the check says nothing about the host.
     bool lastCheckUnattempted() const { return lastCheckUnattempted_; }
+    const Echoes& lastCheckEchoes() const { return lastEchoes_; }
 
 private:
     class Channel;
 
-    void StartPings(const std::string& host, std::uint8_t count, std::uint16_t timeOut,
-                    THostChecker_PingMode mode);
     void launch(const std::string& host);
-    void PingDone(const TPingThread& ping);
+    void pingDone(const TPingThread& ping);
     void finishCheck();
     void log(std::string message, std::uint8_t level, TLogStatus status);
 
+    int tag_;
     std::shared_ptr<const IcmpEchoFactory> echoFactory_;
     std::shared_ptr<Channel> channel_;
-    CheckTimer* autoCheckTimer_;
+    std::shared_ptr<PingWorkerPool> workers_;
+    Events events_;
 
-    bool autoCheck_ = false;
-    std::uint16_t autoCheckPeriod_ = 10000;
     std::uint8_t pingCount_ = 5;
     std::uint8_t pingSize_ = 1;
     std::uint8_t ttl_ = 64;
     std::uint16_t pingTimeOut_ = 1500;
     std::string hostName_ = "localhost";
 
-    int PingsFinished = 0;
-    int PingsFailed = 0;
-    int pingsUnattempted_ = 0;
+    // The check under way, with the properties it started with.
+    struct Check {
+        std::uint8_t count = 0;
+        std::uint8_t size = 0;
+        std::uint16_t timeOut = 0;
+        std::uint8_t ttl = 0;
+        int finished = 0;
+        int failed = 0;
+        int unattempted = 0;
+        Echoes echoes;
+    };
+    Check check_;
     bool lastCheckUnattempted_ = false;
-
-    std::uint8_t CheckCount = 0;
-    std::uint8_t CheckSize = 0;
-    std::uint16_t CheckTimeOut = 0;
-    std::uint8_t CheckTTL = 0;
-    THostChecker_PingMode CheckMode = THostChecker_PingMode::hpmSimultaneous;
+    Echoes lastEchoes_;
 };
 
 } // namespace tally

@@ -36,7 +36,7 @@ void TPingThread::run(const IcmpEchoFactory& factory) {
     std::unique_ptr<IcmpEcho> echo;
     try {
         echo = factory.create();
-    } catch (const TICMPException& failure) {
+    } catch (const EchoSetupError& failure) {
         setupError_ = failure.what();
         return;
     }
@@ -45,17 +45,18 @@ void TPingThread::run(const IcmpEchoFactory& factory) {
     if (timeOut_ != 0)
         echo->setTimeOut(static_cast<std::uint32_t>(timeOut_));
     if (ttl_ != 0)
-        echo->setTTL(static_cast<std::uint32_t>(ttl_));
+        echo->setTtl(static_cast<std::uint32_t>(ttl_));
     echo->setIpFlags(0);
-    echo->SetHost(trimmedBlanks(hostName_));
-    echoCount_ = echo->SendEcho();
+    echo->setHost(trimmedBlanks(hostName_));
+    echoCount_ = echo->sendEcho();
     if (echoCount_ != 0) {
-        const EchoReply& reply = echo->LastReply();
+        const EchoReply& reply = echo->lastReply();
         replyAddressText_ = dottedAddress(reply.address);
         roundTripTime_ = reply.roundTripTime;
+        roundTripMicroseconds_ = reply.roundTripMicroseconds;
         replyDataSize_ = reply.dataSize;
     } else {
-        errorText_ = echo->StatusText();
+        errorText_ = echo->statusText();
     }
 }
 

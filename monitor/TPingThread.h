@@ -8,7 +8,7 @@ namespace tally {
 
 class IcmpEchoFactory;
 
-// One ping on a worker thread of its own: inputs set before it runs, outputs
+// One ping, run on a worker of the ping pool: inputs set before it runs, outputs
 // written by run() and read on the user-interface thread after the hand-over.
 class TPingThread {
 public:
@@ -17,18 +17,19 @@ public:
 
     // Builds a fresh echo object, sends one request and records the outcome.
     // An echo object that cannot be set up leaves a failed ping with an empty
-    // ErrorText and the reason in SetupError.
+    // errorText() and the reason in setupError().
     void run(const IcmpEchoFactory& factory);
 
-    const std::string& HostName() const { return hostName_; }
-    int EchoCount() const { return echoCount_; }
-    const std::string& ReplyAddressText() const { return replyAddressText_; }
-    std::uint32_t RoundTripTime() const { return roundTripTime_; }
-    std::uint16_t ReplyDataSize() const { return replyDataSize_; }
-    const std::string& ErrorText() const { return errorText_; }
-    const std::string& SetupError() const { return setupError_; }
+    const std::string& hostName() const { return hostName_; }
+    int echoCount() const { return echoCount_; }
+    const std::string& replyAddressText() const { return replyAddressText_; }
+    std::uint32_t roundTripTime() const { return roundTripTime_; }
+    std::uint32_t roundTripMicroseconds() const { return roundTripMicroseconds_; }
+    std::uint16_t replyDataSize() const { return replyDataSize_; }
+    const std::string& errorText() const { return errorText_; }
+    const std::string& setupError() const { return setupError_; }
 
-    // Ping threads alive in this process, and the most seen at once since the
+    // Pings in flight in this process, and the most seen at once since the
     // last reset; for checks that no worker is left behind.
     static int running() { return running_.load(); }
     static int peakRunning() { return peak_.load(); }
@@ -45,6 +46,7 @@ private:
     int echoCount_ = 0;
     std::string replyAddressText_;
     std::uint32_t roundTripTime_ = 0;
+    std::uint32_t roundTripMicroseconds_ = 0;
     std::uint16_t replyDataSize_ = 0;
     std::string errorText_;
     std::string setupError_;

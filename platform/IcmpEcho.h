@@ -13,11 +13,13 @@ struct EchoReply {
     std::uint32_t address = 0; // IPv4, network byte order
     std::uint32_t status = 0;
     std::uint32_t roundTripTime = 0;
+    std::uint32_t roundTripMicroseconds = 0;
     std::uint16_t dataSize = 0;
 };
 
-// Raised only when an echo object cannot be set up.
-class TICMPException : public std::runtime_error {
+// Raised only when an echo object cannot be set up (no socket may be
+// opened, say); the text says why and what the administrator can do.
+class EchoSetupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -32,25 +34,25 @@ public:
 
     virtual void setDataSize(std::int32_t bytes) = 0;
     virtual void setTimeOut(std::uint32_t milliseconds) = 0;
-    virtual void setTTL(std::uint32_t hops) = 0;
+    virtual void setTtl(std::uint32_t hops) = 0;
     virtual void setIpFlags(std::uint32_t flags) = 0;
 
     // A different text (exact comparison) forgets the cached resolution.
-    virtual void SetHost(const std::string& host) = 0;
-    virtual void ResolveHost() = 0;
+    virtual void setHost(const std::string& host) = 0;
+    virtual void resolveHost() = 0;
     // Number of replies; 0 when none came or nothing could be sent.
-    virtual int SendEcho() = 0;
+    virtual int sendEcho() = 0;
 
-    virtual const EchoReply& LastReply() const = 0;
-    virtual std::int32_t LastStatus() const = 0;
-    virtual std::string StatusText() const = 0;
-    virtual const std::string& AddressText() const = 0;
-    virtual const std::string& ResolvedName() const = 0;
-    virtual bool Resolved() const = 0;
+    virtual const EchoReply& lastReply() const = 0;
+    virtual std::int32_t lastStatus() const = 0;
+    virtual std::string statusText() const = 0;
+    virtual const std::string& addressText() const = 0;
+    virtual const std::string& resolvedName() const = 0;
+    virtual bool resolved() const = 0;
 };
 
 // Makes a fresh echo object for each ping; may be called from any thread and
-// throws TICMPException when no echo object can be set up.
+// throws EchoSetupError when no echo object can be set up.
 class IcmpEchoFactory {
 public:
     virtual ~IcmpEchoFactory() = default;

@@ -1,5 +1,6 @@
 #include "ui/QtUiWait.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -17,6 +18,10 @@ void QtUiWait::processEventsOnce() {
     QEventLoop loop;
     QTimer::singleShot(kSliceMs, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void QtUiWait::processPendingEvents() {
+    QCoreApplication::processEvents();
 }
 
 } // namespace tally

@@ -14,7 +14,12 @@ public:
     static constexpr int kSliceMs = 10;
 
     static UiWait make(std::function<bool()> quitting);
+    // One step of a wait: handles what is pending, or sleeps up to kSliceMs
+    // for something to arrive.
     static void processEventsOnce();
+    // Handles the events pending now and returns at once; for code that
+    // only lets the windows catch up between steps of its own.
+    static void processPendingEvents();
 };
 
 } // namespace tally

@@ -35,8 +35,8 @@ constexpr std::uint32_t kDontFragment = 0x02;
 std::atomic<std::uint16_t> nextSequence{static_cast<std::uint16_t>(std::random_device{}())};
 std::atomic<std::uint16_t> nextIdentifier{static_cast<std::uint16_t>(std::random_device{}())};
 
-long long monotonicMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
+long long monotonicMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -122,18 +122,18 @@ TICMP::~TICMP() {
         ::close(socket_);
 }
 
-std::string TICMP::StatusText() const {
+std::string TICMP::statusText() const {
     return IcmpStatus::text(lastStatus_);
 }
 
-void TICMP::SetHost(const std::string& host) {
+void TICMP::setHost(const std::string& host) {
     if (host == host_)
         return;
     host_ = host;
     resolved_ = false;
 }
 
-void TICMP::ResolveHost() {
+void TICMP::resolveHost() {
     address_ = ::inet_addr(host_.c_str());
     if (address_ != kNoAddress) {
         resolvedName_ = host_;
@@ -169,11 +169,11 @@ std::string TICMP::requestData() const {
     return data;
 }
 
-int TICMP::SendEcho() {
+int TICMP::sendEcho() {
     lastStatus_ = 0;
     lastReply_ = {};
     if (!resolved_)
-        ResolveHost();
+        resolveHost();
     if (address_ == kNoAddress) {
         lastStatus_ = IcmpStatus::BadDestination;
         return 0;
@@ -187,10 +187,10 @@ int TICMP::SendEcho() {
         return 0;
     }
     const std::uint16_t sequence = nextSequence.fetch_add(1);
-    const long long startMs = monotonicMs();
+    const long long startUs = monotonicMicroseconds();
     if (!sendRequest(sequence))
         return 0;
-    return awaitReply(sequence, startMs);
+    return awaitReply(sequence, startUs);
 }
 
 bool TICMP::applySocketOptions() {
@@ -225,10 +225,10 @@ bool TICMP::sendRequest(std::uint16_t sequence) {
     return true;
 }
 
-int TICMP::awaitReply(std::uint16_t sequence, long long startMs) {
-    const long long deadline = startMs + static_cast<long long>(timeOut_);
+int TICMP::awaitReply(std::uint16_t sequence, long long startUs) {
+    const long long deadline = startUs + static_cast<long long>(timeOut_) * 1000;
     for (;;) {
-        const long long remaining = deadline - monotonicMs();
+        const long long remaining = (deadline - monotonicMicroseconds() + 999) / 1000;
         if (remaining <= 0) {
             lastStatus_ = IcmpStatus::RequestTimedOut;
             return 0;
@@ -245,7 +245,7 @@ int TICMP::awaitReply(std::uint16_t sequence, long long startMs) {
         if ((watch.revents & POLLERR) != 0)
             got = readErrorQueue(sequence);
         else if ((watch.revents & POLLIN) != 0)
-            got = readPacket(sequence, startMs);
+            got = readPacket(sequence, startUs);
         if (got == Received::Reply)
             return 1;
         if (got == Received::Error)
@@ -253,7 +253,7 @@ int TICMP::awaitReply(std::uint16_t sequence, long long startMs) {
     }
 }
 
-TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startMs) {
+TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startUs) {
     // Room for our own reply behind the largest IP header; longer packets
     // are someone else's and only their headers are looked at.
     const std::size_t room = 60 + kIcmpHeader + static_cast<std::size_t>(dataSize_) + 64;
@@ -272,7 +272,9 @@ TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startMs) {
     if (match.kind == IcmpMatch::Kind::Reply) {
         lastReply_.address = from.sin_addr.s_addr;
         lastReply_.status = IcmpStatus::Success;
-        lastReply_.roundTripTime = static_cast<std::uint32_t>(monotonicMs() - startMs);
+        const long long elapsed = monotonicMicroseconds() - startUs;
+        lastReply_.roundTripMicroseconds = static_cast<std::uint32_t>(elapsed);
+        lastReply_.roundTripTime = static_cast<std::uint32_t>(elapsed / 1000);
         lastReply_.dataSize = match.dataSize;
         lastStatus_ = IcmpStatus::Success;
         return Received::Reply;

@@ -8,6 +8,12 @@
 
 namespace tally {
 
+// The echo's own setup failure, raised by the constructor.
+class TICMPException : public EchoSetupError {
+public:
+    using EchoSetupError::EchoSetupError;
+};
+
 // ICMP echo over an IPv4 socket: an unprivileged ping socket where the
 // system allows it, else a raw socket (root or cap_net_raw). A reply counts
 // only when it answers this object's own request: same sequence number and
@@ -25,24 +31,24 @@ public:
 
     void setDataSize(std::int32_t bytes) override { dataSize_ = bytes; }
     void setTimeOut(std::uint32_t milliseconds) override { timeOut_ = milliseconds; }
-    void setTTL(std::uint32_t hops) override { ttl_ = hops; }
+    void setTtl(std::uint32_t hops) override { ttl_ = hops; }
     void setIpFlags(std::uint32_t flags) override { ipFlags_ = flags; }
 
-    void SetHost(const std::string& host) override;
-    void ResolveHost() override;
-    int SendEcho() override;
+    void setHost(const std::string& host) override;
+    void resolveHost() override;
+    int sendEcho() override;
 
-    const EchoReply& LastReply() const override { return lastReply_; }
-    std::int32_t LastStatus() const override { return lastStatus_; }
-    std::string StatusText() const override;
-    const std::string& AddressText() const override { return addressText_; }
-    const std::string& ResolvedName() const override { return resolvedName_; }
-    bool Resolved() const override { return resolved_; }
+    const EchoReply& lastReply() const override { return lastReply_; }
+    std::int32_t lastStatus() const override { return lastStatus_; }
+    std::string statusText() const override;
+    const std::string& addressText() const override { return addressText_; }
+    const std::string& resolvedName() const override { return resolvedName_; }
+    bool resolved() const override { return resolved_; }
 
-    std::uint32_t Address() const { return address_; }
-    const std::string& Host() const { return host_; }
-    std::int32_t DataSize() const { return dataSize_; }
-    std::uint32_t TTL() const { return ttl_; }
+    std::uint32_t address() const { return address_; }
+    const std::string& host() const { return host_; }
+    std::int32_t dataSize() const { return dataSize_; }
+    std::uint32_t ttl() const { return ttl_; }
     bool usesRawSocket() const { return raw_; }
     // The data of the request SendEcho sends with the current DataSize.
     std::string requestData() const;
@@ -52,8 +58,8 @@ private:
 
     bool applySocketOptions();
     bool sendRequest(std::uint16_t sequence);
-    int awaitReply(std::uint16_t sequence, long long startMs);
-    Received readPacket(std::uint16_t sequence, long long startMs);
+    int awaitReply(std::uint16_t sequence, long long startUs);
+    Received readPacket(std::uint16_t sequence, long long startUs);
     Received readErrorQueue(std::uint16_t sequence);
 
     int socket_ = -1;

@@ -50,7 +50,7 @@ public:
 
     std::unique_ptr<IcmpEcho> create() const override {
         if (!setupFailure.empty())
-            throw TICMPException(setupFailure);
+            throw EchoSetupError(setupFailure);
         return std::make_unique<Echo>(state_);
     }
 
@@ -68,11 +68,11 @@ private:
         explicit Echo(std::shared_ptr<State> state) : state_(std::move(state)) {}
         void setDataSize(std::int32_t bytes) override { size_ = bytes; }
         void setTimeOut(std::uint32_t) override {}
-        void setTTL(std::uint32_t) override {}
+        void setTtl(std::uint32_t) override {}
         void setIpFlags(std::uint32_t) override {}
-        void SetHost(const std::string& host) override { host_ = host; }
-        void ResolveHost() override {}
-        int SendEcho() override {
+        void setHost(const std::string& host) override { host_ = host; }
+        void resolveHost() override {}
+        int sendEcho() override {
             std::unique_lock lock(state_->mutex);
             state_->pinged.push_back(host_);
             state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !state_->held; });
@@ -85,15 +85,15 @@ private:
             }
             status_ = answer.status;
             if (answer.replies != 0)
-                reply_ = {0x0100007Fu, 0, 3, static_cast<std::uint16_t>(size_)};
+                reply_ = {0x0100007Fu, 0, 3, 3250, static_cast<std::uint16_t>(size_)};
             return answer.replies;
         }
-        const EchoReply& LastReply() const override { return reply_; }
-        std::int32_t LastStatus() const override { return status_; }
-        std::string StatusText() const override { return IcmpStatus::text(status_); }
-        const std::string& AddressText() const override { return host_; }
-        const std::string& ResolvedName() const override { return host_; }
-        bool Resolved() const override { return true; }
+        const EchoReply& lastReply() const override { return reply_; }
+        std::int32_t lastStatus() const override { return status_; }
+        std::string statusText() const override { return IcmpStatus::text(status_); }
+        const std::string& addressText() const override { return host_; }
+        const std::string& resolvedName() const override { return host_; }
+        bool resolved() const override { return true; }
 
     private:
         std::shared_ptr<State> state_;

@@ -63,9 +63,9 @@ TEST_F(CheckCycleTest, EachDeviceIsPingedTwiceOnItsOwnChecker) {
     std::vector<std::string> pinged = fakeEchoes->hostsPinged();
     std::sort(pinged.begin(), pinged.end());
     EXPECT_EQ(pinged, (std::vector<std::string>{"host0", "host0", "host2", "host2"}));
-    EXPECT_EQ(cycle.checker(0).HostName(), "host0");
-    EXPECT_EQ(cycle.checker(1).HostName(), "host2");
-    EXPECT_EQ(cycle.checker(2).HostName(), "localhost");
+    EXPECT_EQ(cycle.checker(0).hostName(), "host0");
+    EXPECT_EQ(cycle.checker(1).hostName(), "host2");
+    EXPECT_EQ(cycle.checker(2).hostName(), "localhost");
 }
 
 TEST_F(CheckCycleTest, OneAnswerOutOfTwoCountsAsReachable) {

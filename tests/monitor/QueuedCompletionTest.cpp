@@ -49,15 +49,17 @@ TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
     } catch (const TICMPException& failure) {
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
     }
-    THostChecker checker(std::make_shared<TICMPFactory>(), std::make_shared<QueuedCompletion>());
-    checker.SetPingCount(2);
-    checker.SetHostName("127.0.0.1");
+    THostChecker checker(0, std::make_shared<TICMPFactory>(), std::make_shared<QueuedCompletion>());
+    checker.setPingCount(2);
+    checker.setHostName("127.0.0.1");
     std::vector<std::string> lines;
     int links = 0;
-    checker.OnLog = [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&,
-                        TLogStatus&) { lines.push_back(msg); };
-    checker.OnLink = [&](THostChecker&) { ++links; };
-    checker.StartCheck();
+    checker.setEvents({
+        .onLink = [&](THostChecker&) { ++links; },
+        .onLog = [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&,
+                     TLogStatus&) { lines.push_back(msg); },
+    });
+    checker.startCheck();
     ASSERT_TRUE(QTest::qWaitFor([&] { return links == 1; }, 10000));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("Ping for 127.0.0.1, received 1 bytes from 127.0.0.1 in ", 0), 0u)
@@ -74,12 +76,12 @@ TEST(QueuedCompletionTest, QuittingDuringACheckDropsItsResults) {
     int events = 0;
     {
         auto handOver = std::make_shared<QueuedCompletion>();
-        THostChecker checker(std::make_shared<TICMPFactory>(), handOver);
-        checker.SetPingCount(4);
-        checker.SetHostName("127.0.0.1");
-        checker.OnLink = [&](THostChecker&) { ++events; };
-        checker.OnNoLink = [&](THostChecker&) { ++events; };
-        checker.StartCheck();
+        THostChecker checker(0, std::make_shared<TICMPFactory>(), handOver);
+        checker.setPingCount(4);
+        checker.setHostName("127.0.0.1");
+        checker.setEvents({.onLink = [&](THostChecker&) { ++events; },
+                           .onNoLink = [&](THostChecker&) { ++events; }});
+        checker.startCheck();
     } // the program ends its checker and hand-over with the pings under way
     ASSERT_TRUE(QTest::qWaitFor([] { return TPingThread::running() == 0; }, 10000));
     QCoreApplication::processEvents();

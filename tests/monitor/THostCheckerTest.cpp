@@ -2,7 +2,7 @@
 
 #include "fakes/FakeEcho.h"
 #include "fakes/ManualHandOver.h"
-#include "fakes/RecordingUi.h"
+#include "monitor/PingWorkerPool.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,28 +17,37 @@ class THostCheckerTest : public ::testing::Test {
 protected:
     std::shared_ptr<FakeEchoFactory> echoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
-    RecordingUi timer;
+    std::shared_ptr<PingWorkerPool> workers = std::make_shared<PingWorkerPool>();
     std::unique_ptr<THostChecker> checker =
-        std::make_unique<THostChecker>(echoes, handOver, &timer);
+        std::make_unique<THostChecker>(7, echoes, handOver, workers);
     std::vector<std::string> events; // events and log lines in order
+    std::vector<std::string> setupFailures;
 
     void SetUp() override {
-        checker->SetPingCount(2);
-        checker->SetPingSize(20);
-        checker->OnLink = [&](THostChecker& sender) {
-            EXPECT_EQ(&sender, checker.get());
-            events.push_back("OnLink");
-        };
-        checker->OnNoLink = [&](THostChecker&) { events.push_back("OnNoLink"); };
-        checker->OnCheckLink = [&](THostChecker&, bool link) {
-            events.push_back(link ? "OnCheckLink true" : "OnCheckLink false");
-        };
-        checker->OnLog = [&](THostChecker&, const std::string& id, std::string& msg,
-                             std::uint8_t& level, TLogStatus& status) {
-            events.push_back(id + "|" + msg + "|" + std::to_string(level) + "|" +
-                             std::to_string(static_cast<int>(status)));
-            msg = "changed by the handler"; // ignored by the checker
-        };
+        checker->setPingCount(2);
+        checker->setPingSize(20);
+        checker->setEvents({
+            .onLink =
+                [&](THostChecker& sender) {
+                    EXPECT_EQ(&sender, checker.get());
+                    EXPECT_EQ(sender.tag(), 7);
+                    events.push_back("OnLink");
+                },
+            .onNoLink = [&](THostChecker&) { events.push_back("OnNoLink"); },
+            .onCheckLink =
+                [&](THostChecker&, bool link) {
+                    events.push_back(link ? "OnCheckLink true" : "OnCheckLink false");
+                },
+            .onLog =
+                [&](THostChecker&, const std::string& id, std::string& msg, std::uint8_t& level,
+                    TLogStatus& status) {
+                    events.push_back(id + "|" + msg + "|" + std::to_string(level) + "|" +
+                                     std::to_string(static_cast<int>(status)));
+                    msg = "changed by the handler"; // ignored by the checker
+                },
+            .onEchoSetupFailure = [&](THostChecker&,
+                                      const std::string& why) { setupFailures.push_back(why); },
+        });
     }
 
     bool checkEnded() {
@@ -51,39 +60,47 @@ struct EventCase {
     const char* what;
     std::vector<Answer> answers;
     std::vector<std::string> tail; // the last three entries: result line and events
+    int answered;
 };
 
 TEST_F(THostCheckerTest, ReportsLinkWhenAnyPingWasAnswered) {
     const std::vector<EventCase> cases = {
         {"both answered",
          {FakeEchoFactory::answered()},
-         {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"}},
+         {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"},
+         2},
         {"one of two answered",
          {FakeEchoFactory::answered(), FakeEchoFactory::timedOut()},
-         {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"}},
+         {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"},
+         1},
         {"none answered",
          {FakeEchoFactory::timedOut()},
-         {"Link checker|No link to pc1.|96|9", "OnNoLink", "OnCheckLink false"}},
+         {"Link checker|No link to pc1.|96|9", "OnNoLink", "OnCheckLink false"},
+         0},
         {"unreachable counts as failed",
          {{0, 11003}},
-         {"Link checker|No link to pc1.|96|9", "OnNoLink", "OnCheckLink false"}},
+         {"Link checker|No link to pc1.|96|9", "OnNoLink", "OnCheckLink false"},
+         0},
     };
-    checker->SetHostName("pc1");
+    checker->setHostName("pc1");
     for (const EventCase& c : cases) {
         SCOPED_TRACE(c.what);
         events.clear();
         echoes->answer("pc1", c.answers);
-        checker->StartCheck();
+        checker->startCheck();
         ASSERT_TRUE(checkEnded());
         ASSERT_EQ(events.size(), 5u); // two ping lines, the result line, two events
         EXPECT_EQ(std::vector<std::string>(events.begin() + 2, events.end()), c.tail);
+        EXPECT_EQ(checker->lastCheckEchoes().sent, 2);
+        EXPECT_EQ(checker->lastCheckEchoes().roundTripsMicroseconds.size(),
+                  static_cast<std::size_t>(c.answered));
     }
 }
 
 TEST_F(THostCheckerTest, PingLogLines) {
-    checker->SetHostName("  pc1 ");
+    checker->setHostName("  pc1 ");
     echoes->answer("pc1", {FakeEchoFactory::answered(), FakeEchoFactory::timedOut()});
-    checker->StartCheck();
+    checker->startCheck();
     ASSERT_TRUE(checkEnded());
     std::vector<std::string> pingLines(events.begin(), events.begin() + 2);
     std::sort(pingLines.begin(), pingLines.end());
@@ -96,80 +113,75 @@ TEST_F(THostCheckerTest, PingLogLines) {
               }));
     EXPECT_EQ(events[2], "Link checker|There is link to   pc1 .|96|9");
     EXPECT_EQ(echoes->hostsPinged(), (std::vector<std::string>{"pc1", "pc1"}));
+    EXPECT_EQ(checker->lastCheckEchoes().roundTripsMicroseconds,
+              (std::vector<std::uint32_t>{3250}));
 }
 
 TEST_F(THostCheckerTest, ZeroAndBlankWritesAreIgnored) {
-    checker->SetPingCount(0);
-    checker->SetPingSize(0);
-    checker->SetTTL(0);
-    checker->SetPingTimeOut(0);
-    checker->SetAutoCheckPeriod(0);
-    checker->SetHostName("   ");
-    checker->SetHostName("");
-    EXPECT_EQ(checker->PingCount(), 2);
-    EXPECT_EQ(checker->PingSize(), 20);
-    EXPECT_EQ(checker->TTL(), 64);
-    EXPECT_EQ(checker->PingTimeOut(), 1500);
-    EXPECT_EQ(checker->AutoCheckPeriod(), 10000);
-    EXPECT_EQ(checker->HostName(), "localhost");
-    checker->SetPingCount(3);
-    checker->SetTTL(9);
-    checker->SetPingTimeOut(2000);
-    checker->SetAutoCheckPeriod(4000);
-    EXPECT_EQ(checker->PingCount(), 3);
-    EXPECT_EQ(checker->TTL(), 9);
-    EXPECT_EQ(checker->PingTimeOut(), 2000);
-    EXPECT_EQ(timer.calls.back(), "timer interval 4000");
+    checker->setPingCount(0);
+    checker->setPingSize(0);
+    checker->setTtl(0);
+    checker->setPingTimeOut(0);
+    checker->setHostName("   ");
+    checker->setHostName("");
+    EXPECT_EQ(checker->pingCount(), 2);
+    EXPECT_EQ(checker->pingSize(), 20);
+    EXPECT_EQ(checker->ttl(), 64);
+    EXPECT_EQ(checker->pingTimeOut(), 1500);
+    EXPECT_EQ(checker->hostName(), "localhost");
+    checker->setPingCount(3);
+    checker->setTtl(9);
+    checker->setPingTimeOut(2000);
+    EXPECT_EQ(checker->pingCount(), 3);
+    EXPECT_EQ(checker->ttl(), 9);
+    EXPECT_EQ(checker->pingTimeOut(), 2000);
 }
 
-TEST_F(THostCheckerTest, OneByOneSendsThePingsInTurn) {
-    checker->PingMode = THostChecker_PingMode::hpmOneByOne;
-    checker->SetPingCount(3);
-    checker->SetHostName("pc1");
-    echoes->hold();
-    checker->StartCheck();
-    ASSERT_TRUE(handOver->runUntil([&] { return echoes->hostsPinged().size() == 1; }));
-    echoes->release();
-    ASSERT_TRUE(checkEnded());
-    EXPECT_EQ(echoes->hostsPinged().size(), 3u);
-    EXPECT_EQ(events.size(), 6u); // three ping lines, the result line, two events
-}
-
-TEST_F(THostCheckerTest, AutoCheckStartsChecksOnlyWhenOn) {
-    checker->SetHostName("pc1");
-    checker->autoCheckTick();
-    EXPECT_TRUE(echoes->hostsPinged().empty());
-    checker->SetAutoCheck(true);
-    EXPECT_EQ(timer.calls.back(), "timer start");
-    checker->autoCheckTick();
-    ASSERT_TRUE(checkEnded());
-    checker->SetAutoCheck(false);
-    EXPECT_EQ(timer.calls.back(), "timer stop");
+// The pings of twelve checkers are all in flight at once on the shared
+// pool, and a second round reuses the pool's threads instead of starting
+// new ones.
+TEST_F(THostCheckerTest, CheckersSharingAPoolPingTogetherOnReusedThreads) {
+    std::vector<std::unique_ptr<THostChecker>> batch;
+    int results = 0;
+    for (int i = 0; i < 12; ++i) {
+        batch.push_back(std::make_unique<THostChecker>(i, echoes, handOver, workers));
+        batch.back()->setPingCount(2);
+        batch.back()->setHostName("pc" + std::to_string(i));
+        batch.back()->setEvents({.onLink = [&](THostChecker&) { ++results; }});
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        echoes->hold();
+        for (auto& one : batch)
+            one->startCheck();
+        // Held pings keep their threads: all 24 must be under way together.
+        ASSERT_TRUE(handOver->runUntil(
+            [&] { return echoes->hostsPinged().size() == 24u * static_cast<unsigned>(round); }));
+        echoes->release();
+        ASSERT_TRUE(handOver->runUntil([&] { return results == 12 * round; }));
+        // A worker hands its result over just before it goes back to waiting.
+        ASSERT_TRUE(handOver->runUntil([&] { return workers->waitingWorkers() == 24; }));
+    }
+    EXPECT_EQ(workers->threadsStarted(), 24);
 }
 
 TEST_F(THostCheckerTest, AnEchoThatCannotBeSetUpFailsThePingAndSaysWhy) {
     echoes->setupFailure = "Unable to get ping handle: not allowed";
-    std::vector<std::string> reasons;
-    checker->OnEchoSetupFailure = [&](THostChecker&, const std::string& why) {
-        reasons.push_back(why);
-    };
-    checker->SetHostName("pc1");
-    checker->StartCheck();
+    checker->setHostName("pc1");
+    checker->startCheck();
     ASSERT_TRUE(checkEnded());
     EXPECT_EQ(events[0], "Link checker|Ping for pc1, |64|3");
     EXPECT_EQ(events.back(), "OnCheckLink false");
-    EXPECT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(setupFailures.size(), 2u);
     EXPECT_TRUE(checker->lastCheckUnattempted());
 }
 
 TEST_F(THostCheckerTest, CompletionsAfterShutDownAreDropped) {
-    checker->SetHostName("pc1");
+    checker->setHostName("pc1");
     echoes->hold();
-    checker->StartCheck();
+    checker->startCheck();
     checker->shutDown();
     EXPECT_TRUE(checker->shuttingDown());
-    checker->SetAutoCheck(true);
-    checker->autoCheckTick(); // no new check while shutting down
     echoes->release();
     ASSERT_TRUE(handOver->runUntil([] { return TPingThread::running() == 0; }));
     handOver->runPending();
@@ -178,9 +190,9 @@ TEST_F(THostCheckerTest, CompletionsAfterShutDownAreDropped) {
 }
 
 TEST_F(THostCheckerTest, DestroyingACheckerDuringACheckNeitherWaitsNorCrashes) {
-    checker->SetHostName("pc1");
+    checker->setHostName("pc1");
     echoes->hold();
-    checker->StartCheck();
+    checker->startCheck();
     ASSERT_TRUE(handOver->runUntil([&] { return echoes->hostsPinged().size() == 2; }));
     checker.reset(); // returns at once although both pings are held
     EXPECT_EQ(TPingThread::running(), 2);

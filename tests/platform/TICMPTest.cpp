@@ -46,37 +46,37 @@ TEST(TICMPTest, LoopbackAnswers) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setDataSize(20);
     echo->setTimeOut(2000);
-    echo->SetHost("127.0.0.1");
-    EXPECT_EQ(echo->SendEcho(), 1);
-    EXPECT_EQ(echo->LastStatus(), 0);
-    EXPECT_EQ(echo->StatusText(), "No error");
-    EXPECT_EQ(echo->LastReply().address, addressOf("127.0.0.1"));
-    EXPECT_EQ(echo->LastReply().status, 0u);
-    EXPECT_EQ(echo->LastReply().dataSize, 20);
-    EXPECT_LT(echo->LastReply().roundTripTime, 2000u);
-    EXPECT_EQ(echo->AddressText(), "127.0.0.1");
-    EXPECT_EQ(echo->ResolvedName(), "127.0.0.1"); // a dotted address needs no lookup
+    echo->setHost("127.0.0.1");
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->lastStatus(), 0);
+    EXPECT_EQ(echo->statusText(), "No error");
+    EXPECT_EQ(echo->lastReply().address, addressOf("127.0.0.1"));
+    EXPECT_EQ(echo->lastReply().status, 0u);
+    EXPECT_EQ(echo->lastReply().dataSize, 20);
+    EXPECT_LT(echo->lastReply().roundTripTime, 2000u);
+    EXPECT_EQ(echo->addressText(), "127.0.0.1");
+    EXPECT_EQ(echo->resolvedName(), "127.0.0.1"); // a dotted address needs no lookup
 }
 
 TEST(TICMPTest, NamesResolveOnceAndAgainOnlyForAnotherText) {
     MAKE_ECHO_OR_SKIP(echo);
-    echo->SetHost("localhost");
-    EXPECT_EQ(echo->SendEcho(), 1);
-    EXPECT_TRUE(echo->Resolved());
-    EXPECT_EQ(echo->AddressText(), "127.0.0.1");
-    echo->SetHost("localhost");
-    EXPECT_TRUE(echo->Resolved()); // cached
-    echo->SetHost("LOCALHOST");
-    EXPECT_FALSE(echo->Resolved()); // another text, even by letter case only
+    echo->setHost("localhost");
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_TRUE(echo->resolved());
+    EXPECT_EQ(echo->addressText(), "127.0.0.1");
+    echo->setHost("localhost");
+    EXPECT_TRUE(echo->resolved()); // cached
+    echo->setHost("LOCALHOST");
+    EXPECT_FALSE(echo->resolved()); // another text, even by letter case only
 }
 
 TEST(TICMPTest, UnresolvableNameIsABadDestination) {
     MAKE_ECHO_OR_SKIP(echo);
-    echo->SetHost("no-such-host.invalid");
-    EXPECT_EQ(echo->SendEcho(), 0);
-    EXPECT_EQ(echo->LastStatus(), 11018);
-    EXPECT_EQ(echo->StatusText(), "Bad Destination");
-    EXPECT_FALSE(echo->Resolved());
+    echo->setHost("no-such-host.invalid");
+    EXPECT_EQ(echo->sendEcho(), 0);
+    EXPECT_EQ(echo->lastStatus(), 11018);
+    EXPECT_EQ(echo->statusText(), "Bad Destination");
+    EXPECT_FALSE(echo->resolved());
 }
 
 TEST(TICMPTest, RequestDataIsTheSentencePaddedWithSpaces) {
@@ -88,27 +88,27 @@ TEST(TICMPTest, RequestDataIsTheSentencePaddedWithSpaces) {
     echo->setDataSize(60);
     EXPECT_EQ(echo->requestData(), sentence + std::string(15, ' '));
     echo->setDataSize(60);
-    echo->SetHost("127.0.0.1");
-    EXPECT_EQ(echo->SendEcho(), 1);
-    EXPECT_EQ(echo->LastReply().dataSize, 60);
+    echo->setHost("127.0.0.1");
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->lastReply().dataSize, 60);
 }
 
 TEST(TICMPTest, OutOfRangeSizeIsABadRequest) {
     MAKE_ECHO_OR_SKIP(echo);
-    echo->SetHost("127.0.0.1");
+    echo->setHost("127.0.0.1");
     echo->setDataSize(-1);
-    EXPECT_EQ(echo->SendEcho(), 0);
-    EXPECT_EQ(echo->LastStatus(), 11011);
+    EXPECT_EQ(echo->sendEcho(), 0);
+    EXPECT_EQ(echo->lastStatus(), 11011);
 }
 
 TEST(TICMPTest, DontFragmentIsHonoured) {
     MAKE_ECHO_OR_SKIP(echo);
     // Loopback's MTU is 65536: 65500 data bytes pass without fragmenting.
-    echo->SetHost("127.0.0.1");
+    echo->setHost("127.0.0.1");
     echo->setDataSize(65500);
     echo->setIpFlags(0x02);
-    EXPECT_EQ(echo->SendEcho(), 1);
-    EXPECT_EQ(echo->LastReply().dataSize, 65500);
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->lastReply().dataSize, 65500);
 }
 
 TEST(TICMPTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
@@ -125,9 +125,9 @@ TEST(TICMPTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
         threads.emplace_back([&, i] {
             TICMP echo;
             echo.setTimeOut(2000);
-            echo.SetHost("127.0.0." + std::to_string(i + 1));
-            counts[static_cast<std::size_t>(i)] = echo.SendEcho();
-            repliedFrom[static_cast<std::size_t>(i)] = echo.LastReply().address;
+            echo.setHost("127.0.0." + std::to_string(i + 1));
+            counts[static_cast<std::size_t>(i)] = echo.sendEcho();
+            repliedFrom[static_cast<std::size_t>(i)] = echo.lastReply().address;
         });
     }
     for (auto& thread : threads)
@@ -152,18 +152,18 @@ TEST(TICMPTest, SilentHostTimesOutWhateverElseIsAnswered) {
         while (!done) {
             TICMP other;
             other.setTimeOut(200);
-            other.SetHost("127.0.0.1");
-            other.SendEcho();
+            other.setHost("127.0.0.1");
+            other.sendEcho();
         }
     });
     echo->setTimeOut(700);
-    echo->SetHost(silent.address());
-    const int count = echo->SendEcho();
+    echo->setHost(silent.address());
+    const int count = echo->sendEcho();
     done = true;
     noise.join();
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(echo->LastStatus(), 11010);
-    EXPECT_EQ(echo->StatusText(), "Request timed out");
+    EXPECT_EQ(echo->lastStatus(), 11010);
+    EXPECT_EQ(echo->statusText(), "Request timed out");
 }
 
 TEST(TICMPTest, StatusTexts) {
@@ -281,11 +281,11 @@ TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
                              (pingSockets ? " ping socket" : " raw socket"));
                 TICMP echo;
                 EXPECT_EQ(echo.usesRawSocket(), !pingSockets);
-                echo.SetHost(c.target);
-                echo.setTTL(c.ttl);
+                echo.setHost(c.target);
+                echo.setTtl(c.ttl);
                 echo.setTimeOut(500);
-                EXPECT_EQ(echo.SendEcho(), c.status == 0 ? 1 : 0);
-                EXPECT_EQ(echo.LastStatus(), c.status);
+                EXPECT_EQ(echo.sendEcho(), c.status == 0 ? 1 : 0);
+                EXPECT_EQ(echo.lastStatus(), c.status);
             }
         });
     }

@@ -1,7 +1,9 @@
-// Full check cycles with real pings: 120 loopback devices, and 120 devices
-// with one silent host in every batch of twelve (root only: the silent host
-// lives in a network namespace the benchmark creates). Reports wall time per
-// cycle, the most ping threads alive at once and the peak resident memory.
+// Full check cycles with real pings over loopback devices (120 and 999),
+// both with the test's plain hand-over and through the Qt event loop the
+// program runs; a cycle with one silent host in every batch of twelve (root
+// only: the silent host lives in a network namespace the benchmark
+// creates); the memory a long run of cycles keeps; and, for scale, the
+// floor: one socket sending each batch's echoes and reading the replies.
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/Settings.h"
@@ -14,20 +16,34 @@
 #include "monitor/CheckCycle.h"
 #include "monitor/DiskCheck.h"
 #include "platform/linux/TICMP.h"
+#include "ui/QtUiWait.h"
+#include "ui/QueuedCompletion.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 
 namespace {
 
 using namespace tally;
 using namespace tally::test;
-
-constexpr int kDevices = 120;
+using HostOf = std::function<std::string(int)>;
 
 long peakResidentKb() {
     rusage usage{};
@@ -35,50 +51,117 @@ long peakResidentKb() {
     return usage.ru_maxrss;
 }
 
-// Runs cycles over the devices the host function names (device i -> host).
-template <typename HostOf> void runCycles(benchmark::State& state, HostOf hostOf) {
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE) / 1024;
+}
+
+// 127.0.0.1 onwards; every address of 127/8 answers on loopback.
+std::string loopbackHost(int i) {
+    const int n = i + 1;
+    return "127.0." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
+}
+
+bool pingingAllowed(benchmark::State& state) {
     try {
         TICMP probe;
     } catch (const TICMPException& failure) {
         state.SkipWithError(failure.what());
-        return;
+        return false;
     }
+    return true;
+}
+
+// A check cycle with everything but the pings and the hand-over stood in.
+struct CycleRig {
     DeviceList devices;
-    for (int i = 0; i < kDevices; ++i) {
-        // Not "D" + text: GCC 12 misreads that at -O3 as overlapping copies.
-        const std::string name = std::string("D").append(std::to_string(i));
-        devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
-    }
     Settings settings;
     AlertState alerts;
     FakeTileBoard board;
     RecordingUi timer;
-    RecordingCycleHost host(board, alerts);
+    RecordingCycleHost host{board, alerts};
     FakeDiskSurvey disks;
-    DiskCheck diskCheck(devices, board, alerts, disks);
+    DiskCheck diskCheck{devices, board, alerts, disks};
+    std::unique_ptr<CheckCycle> cycle;
+
+    CycleRig(int deviceCount, const HostOf& hostOf, std::shared_ptr<CompletionHandOver> handOver) {
+        for (int i = 0; i < deviceCount; ++i) {
+            // Not "D" + text: GCC 12 misreads that at -O3 as overlapping copies.
+            const std::string name = std::string("D").append(std::to_string(i));
+            devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
+        }
+        cycle = std::make_unique<CheckCycle>(
+            CheckCycle::Parts{devices, settings, alerts, board, timer, host, diskCheck},
+            std::make_shared<TICMPFactory>(), std::move(handOver));
+    }
+
+    int failedDevices() const {
+        const std::string& failed = host.failedPerCycle.back();
+        return failed.empty() ? 0
+                              : static_cast<int>(std::count(failed.begin(), failed.end(), ',')) + 1;
+    }
+};
+
+// One cycle with the plain hand-over: the test thread runs the completions.
+bool runCycle(CycleRig& rig, ManualHandOver& handOver) {
+    const int done = rig.host.cycles() + 1;
+    rig.cycle->startBatch();
+    return handOver.runUntil([&] { return rig.host.cycles() == done; }, std::chrono::seconds(60));
+}
+
+void runCycles(benchmark::State& state, const HostOf& hostOf) {
+    if (!pingingAllowed(state))
+        return;
     auto handOver = std::make_shared<ManualHandOver>();
-    CheckCycle cycle({devices, settings, alerts, board, timer, host, diskCheck},
-                     std::make_shared<TICMPFactory>(), handOver);
+    CycleRig rig(static_cast<int>(state.range(0)), hostOf, handOver);
     TPingThread::resetPeak();
     for (auto _ : state) {
-        const int done = host.cycles() + 1;
-        cycle.startBatch();
-        if (!handOver->runUntil([&] { return host.cycles() == done; }, std::chrono::seconds(60))) {
+        if (!runCycle(rig, *handOver)) {
             state.SkipWithError("a cycle did not end within 60 s");
             return;
         }
     }
-    state.counters["peak_ping_threads"] = TPingThread::peakRunning();
+    state.counters["peak_pings"] = TPingThread::peakRunning();
     state.counters["peak_rss_kb"] = static_cast<double>(peakResidentKb());
-    state.counters["failed_devices"] = static_cast<double>(
-        std::count(host.failedPerCycle.back().begin(), host.failedPerCycle.back().end(), ',') +
-        (host.failedPerCycle.back().empty() ? 0 : 1));
+    state.counters["failed_devices"] = rig.failedDevices();
 }
 
 void LoopbackCycle(benchmark::State& state) {
-    runCycles(state, [](int i) { return "127.0.0." + std::to_string(i + 1); });
+    runCycles(state, loopbackHost);
 }
-BENCHMARK(LoopbackCycle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(LoopbackCycle)->Arg(120)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As the program runs it: completions queued to the Qt event loop, and the
+// cycle's pass over pending window events between batches.
+void LoopbackCycleThroughTheEventLoop(benchmark::State& state) {
+    if (!pingingAllowed(state))
+        return;
+    CycleRig rig(static_cast<int>(state.range(0)), loopbackHost,
+                 std::make_shared<QueuedCompletion>());
+    rig.host.duringEvents = &QtUiWait::processPendingEvents;
+    QTimer wakeUp; // so the wait below notices a deadline
+    wakeUp.start(100);
+    for (auto _ : state) {
+        const int done = rig.host.cycles() + 1;
+        const QDeadlineTimer deadline(60'000);
+        rig.cycle->startBatch();
+        while (rig.host.cycles() < done && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (rig.host.cycles() < done) {
+            state.SkipWithError("a cycle did not end within 60 s");
+            return;
+        }
+    }
+    state.counters["failed_devices"] = rig.failedDevices();
+}
+BENCHMARK(LoopbackCycleThroughTheEventLoop)
+    ->Arg(120)
+    ->Arg(999)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void SilentHostInEveryBatch(benchmark::State& state) {
     SilentHost silent;
@@ -86,14 +169,150 @@ void SilentHostInEveryBatch(benchmark::State& state) {
         state.SkipWithError(SilentHost::skipReason());
         return;
     }
-    runCycles(state, [&](int i) {
-        return i % 12 == 5 ? silent.address() : "127.0.0." + std::to_string(i + 1);
-    });
-    state.counters["per_batch"] = benchmark::Counter(
-        10.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    runCycles(state, [&](int i) { return i % 12 == 5 ? silent.address() : loopbackHost(i); });
+    state.counters["per_batch"] = benchmark::Counter(static_cast<double>(state.range(0) / 12),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
-BENCHMARK(SilentHostInEveryBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(SilentHostInEveryBatch)
+    ->Arg(120)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// What a long run keeps: the resident set after warming up, and its growth
+// over 1,000 cycles of 999 devices.
+void ResidentGrowthOverLongRun(benchmark::State& state) {
+    if (!pingingAllowed(state))
+        return;
+    auto handOver = std::make_shared<ManualHandOver>();
+    CycleRig rig(999, loopbackHost, handOver);
+    for (int warmUp = 0; warmUp < 20; ++warmUp)
+        runCycle(rig, *handOver);
+    const long before = residentKb();
+    for (auto _ : state) {
+        for (int cycle = 0; cycle < state.range(0); ++cycle) {
+            if (!runCycle(rig, *handOver)) {
+                state.SkipWithError("a cycle did not end within 60 s");
+                return;
+            }
+        }
+    }
+    state.counters["rss_before_kb"] = static_cast<double>(before);
+    state.counters["rss_growth_kb"] = static_cast<double>(residentKb() - before);
+}
+BENCHMARK(ResidentGrowthOverLongRun)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The floor: one socket sends the two echoes of each of a batch's twelve
+// hosts and reads the replies, batch after batch. A ping socket where the
+// system allows one, else a raw socket, which also sees other traffic.
+class FloorSocket {
+public:
+    FloorSocket() {
+        socket_ = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+        if (socket_ < 0) {
+            socket_ = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+            raw_ = true;
+        }
+    }
+    ~FloorSocket() {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    FloorSocket(const FloorSocket&) = delete;
+    FloorSocket& operator=(const FloorSocket&) = delete;
+    bool open() const { return socket_ >= 0; }
+
+    void send(const std::string& host, std::uint16_t sequence) const {
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        ::inet_pton(AF_INET, host.c_str(), &target.sin_addr);
+        icmphdr request{};
+        request.type = ICMP_ECHO;
+        request.un.echo.id = kIdentifier;
+        request.un.echo.sequence = htons(sequence);
+        request.checksum = checksum(request);
+        ::sendto(socket_, &request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target),
+                 sizeof target);
+    }
+    // Reads one packet within the time-out; true when it was one of our replies.
+    bool readReply(bool& timedOut) const {
+        pollfd watch{socket_, POLLIN, 0};
+        timedOut = ::poll(&watch, 1, 2000) <= 0;
+        unsigned char packet[256];
+        const ssize_t length = timedOut ? 0 : ::recv(socket_, packet, sizeof packet, 0);
+        if (!raw_ || length <= 0)
+            return length > 0;
+        const std::size_t header = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
+        icmphdr reply{};
+        if (static_cast<std::size_t>(length) < header + sizeof reply)
+            return false;
+        std::memcpy(&reply, packet + header, sizeof reply);
+        return reply.type == ICMP_ECHOREPLY && reply.un.echo.id == kIdentifier;
+    }
+
+private:
+    static constexpr std::uint16_t kIdentifier = 0x7A11;
+
+    static std::uint16_t checksum(const icmphdr& header) {
+        std::uint16_t words[sizeof header / 2];
+        std::memcpy(words, &header, sizeof header);
+        std::uint32_t sum = 0;
+        for (const std::uint16_t word : words)
+            sum += word;
+        while (sum > 0xFFFF)
+            sum = (sum & 0xFFFF) + (sum >> 16);
+        return static_cast<std::uint16_t>(~sum);
+    }
+
+    int socket_ = -1;
+    bool raw_ = false;
+};
+
+bool floorBatches(const FloorSocket& socket, int hosts) {
+    std::uint16_t sequence = 0;
+    for (int first = 0; first < hosts; first += 12) {
+        const int batch = std::min(12, hosts - first);
+        for (int i = first; i < first + batch; ++i) {
+            socket.send(loopbackHost(i), ++sequence);
+            socket.send(loopbackHost(i), ++sequence);
+        }
+        for (int replies = 0; replies < 2 * batch;) {
+            bool timedOut = false;
+            if (socket.readReply(timedOut))
+                ++replies;
+            if (timedOut)
+                return false;
+        }
+    }
+    return true;
+}
+
+void PlainSocketFloor(benchmark::State& state) {
+    const FloorSocket socket;
+    if (!socket.open()) {
+        state.SkipWithError("no ICMP socket may be opened");
+        return;
+    }
+    for (auto _ : state) {
+        if (!floorBatches(socket, static_cast<int>(state.range(0)))) {
+            state.SkipWithError("a reply did not come within 2 s");
+            return;
+        }
+    }
+}
+BENCHMARK(PlainSocketFloor)->Arg(120)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

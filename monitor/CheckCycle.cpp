@@ -142,14 +142,17 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
 }
 
 void CheckCycle::onResult(THostChecker& sender, bool link) {
-    recordResult(sender.tag(), link, !sender.lastCheckUnattempted());
+    recordResult(sender.tag(), link, !sender.lastCheckUnattempted(), &sender.lastCheckEchoes());
 }
 
-void CheckCycle::recordResult(int slot, bool link, bool attempted) {
+void CheckCycle::recordResult(int slot, bool link, bool attempted,
+                              const THostChecker::Echoes* echoes) {
     if (phase_ != Phase::Checking || slot < 0 || slot >= static_cast<int>(batch_.size()))
         return;
     --batchOutstanding_;
     const Slot& result = batch_[static_cast<std::size_t>(slot)];
+    if (attempted && echoes != nullptr)
+        history_.record(result.host, {echoes->sent, echoes->roundTripsMicroseconds});
     if (!attempted) {
         // No ping could be sent: the device's state is not known, and a
         // machine that forbids pinging must not raise failure alerts.
@@ -174,6 +177,7 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted) {
 }
 
 void CheckCycle::endCycle() {
+    forgetRemovedHosts();
     phase_ = Phase::Ending;
     batchPosition_ = 0;
     batchOutstanding_ = 0;
@@ -186,6 +190,14 @@ void CheckCycle::endCycle() {
         parts_.host.checksComplete();
         phase_ = Phase::Idle;
     });
+}
+
+void CheckCycle::forgetRemovedHosts() {
+    std::vector<std::string> hosts;
+    hosts.reserve(parts_.devices.size());
+    for (const DeviceLine& device : parts_.devices.entries())
+        hosts.push_back(device.host());
+    history_.keepOnly(hosts);
 }
 
 void CheckCycle::tellPingingNotAllowed(const std::string& message) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/LatencyHistory.h"
 #include "monitor/THostChecker.h"
 
 #include <array>
@@ -54,6 +55,9 @@ public:
     int batchOutstanding() const { return batchOutstanding_; }
     THostChecker& checker(int index) { return *checkers_.at(static_cast<std::size_t>(index)); }
 
+    // The round trips and losses of each host's last checks.
+    const LatencyHistory& history() const { return history_; }
+
     // Program end: results still on their way are dropped.
     void shutDown();
 
@@ -69,13 +73,16 @@ private:
     void runBatch();
     void startChecks(const std::vector<int>& checkable, int batchSize);
     void onResult(THostChecker& checker, bool link);
-    void recordResult(int slot, bool link, bool attempted);
+    void recordResult(int slot, bool link, bool attempted,
+                      const THostChecker::Echoes* echoes = nullptr);
     void endCycle();
+    void forgetRemovedHosts();
     void tellPingingNotAllowed(const std::string& message);
 
     Parts parts_;
     std::shared_ptr<CompletionHandOver> handOver_;
     std::shared_ptr<PingWorkerPool> workers_;
+    LatencyHistory history_;
     std::array<std::unique_ptr<THostChecker>, kCheckers> checkers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 

@@ -79,6 +79,30 @@ TEST_F(CheckCycleTest, OneAnswerOutOfTwoCountsAsReachable) {
     EXPECT_EQ(host.failedPerCycle, (std::vector<std::string>{"D1"}));
 }
 
+// Every check adds to its host's history; a device removed from the list
+// takes its history with it at the end of the next cycle.
+TEST_F(CheckCycleTest, EachCheckIsKeptInItsHostsHistory) {
+    fill(3);
+    fakeEchoes->answer("host1", {FakeEchoFactory::timedOut(), FakeEchoFactory::answered()});
+    fakeEchoes->answer("host2", {FakeEchoFactory::timedOut()});
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(cycle.startBatch());
+        ASSERT_TRUE(finishCycles(round));
+    }
+    const LatencyHistory& history = cycle.history();
+    ASSERT_EQ(history.checksOf("host0").size(), 2u);
+    EXPECT_EQ(history.checksOf("host0").back().roundTripsMicroseconds,
+              (std::vector<std::uint32_t>{3250, 3250}));
+    EXPECT_EQ(history.summaryOf("host1").echoesLost, 1); // the first echo only
+    EXPECT_EQ(history.summaryOf("host2").lossPercent(), 100);
+
+    fill(1);
+    ASSERT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(3));
+    EXPECT_EQ(history.checksOf("host0").size(), 3u);
+    EXPECT_EQ(history.hostCount(), 1u);
+}
+
 TEST_F(CheckCycleTest, BatchStartSetsTheIntervalAndRestartsTheTimer) {
     settings.interval = 3;
     fill(1);

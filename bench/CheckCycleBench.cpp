@@ -98,6 +98,15 @@ struct CycleRig {
             std::make_shared<TICMPFactory>(), std::move(handOver));
     }
 
+    // The stand-ins record every call; a long run drops the records so that
+    // only the engine's own memory is measured.
+    void forgetRecords() {
+        board.highlights.clear();
+        timer.calls.clear();
+        host.failedPerCycle.clear();
+        host.lowDiskPerCycle.clear();
+    }
+
     int failedDevices() const {
         const std::string& failed = host.failedPerCycle.back();
         return failed.empty() ? 0
@@ -180,26 +189,39 @@ BENCHMARK(SilentHostInEveryBatch)
     ->UseRealTime()
     ->Iterations(1);
 
-// What a long run keeps: the resident set after warming up, and its growth
-// over 1,000 cycles of 999 devices.
+// What a long run keeps: the resident set once every host's latency history
+// is full (a bounded store that grows over its first sixty cycles), and its
+// growth over 1,000 further cycles of 999 devices.
 void ResidentGrowthOverLongRun(benchmark::State& state) {
     if (!pingingAllowed(state))
         return;
     auto handOver = std::make_shared<ManualHandOver>();
     CycleRig rig(999, loopbackHost, handOver);
-    for (int warmUp = 0; warmUp < 20; ++warmUp)
-        runCycle(rig, *handOver);
+    const auto cycles = [&](long count) {
+        for (long cycle = 0; cycle < count; ++cycle) {
+            if (!runCycle(rig, *handOver))
+                return false;
+            rig.forgetRecords();
+        }
+        return true;
+    };
+    cycles(static_cast<long>(LatencyHistory::kChecksKept) + 20);
     const long before = residentKb();
+    long halfway = 0;
     for (auto _ : state) {
-        for (int cycle = 0; cycle < state.range(0); ++cycle) {
-            if (!runCycle(rig, *handOver)) {
-                state.SkipWithError("a cycle did not end within 60 s");
-                return;
-            }
+        const bool ran = cycles(state.range(0) / 2) && (halfway = residentKb()) > 0 &&
+                         cycles(state.range(0) - state.range(0) / 2);
+        if (!ran) {
+            state.SkipWithError("a cycle did not end within 60 s");
+            return;
         }
     }
+    const long after = residentKb();
     state.counters["rss_before_kb"] = static_cast<double>(before);
-    state.counters["rss_growth_kb"] = static_cast<double>(residentKb() - before);
+    state.counters["rss_growth_kb"] = static_cast<double>(after - before);
+    // Growth that goes on in the second half is a leak; growth that stops
+    // is the allocator settling.
+    state.counters["rss_growth_2nd_half_kb"] = static_cast<double>(after - halfway);
 }
 BENCHMARK(ResidentGrowthOverLongRun)
     ->Arg(1000)

@@ -36,6 +36,7 @@ packages=(
     appstream
     librsvg2-bin
     libcap2-bin
+    fping
     file
     man-db
     clang-14

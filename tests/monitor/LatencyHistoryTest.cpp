@@ -17,7 +17,8 @@ struct SummaryCase {
 };
 
 TEST(LatencyHistoryTest, SummarisesRoundTripsAndLossesOverTheKeptChecks) {
-    // clang-format off: one row per line
+    // One row per line.
+    // clang-format off
     const std::vector<SummaryCase> cases = {
         {"never checked",               {},                                     "",                                          0},
         {"all answered",                {{2, {300, 500}}, {2, {400, 1200}}},    "rtt min/avg/max 0.3/0.6/1.2 ms, loss 0 %",   0},

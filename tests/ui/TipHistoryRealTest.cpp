@@ -3,6 +3,7 @@
 #include "platform/linux/TICMP.h"
 #include "ui/DeviceTipWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tally::test {

@@ -23,39 +23,16 @@ struct StripCase {
 };
 
 TEST(LatencyStripTest, BarsScaleAndMarksFollowTheChecks) {
-    // clang-format off: one row per line
+    // One row per line.
+    // clang-format off
     const std::vector<StripCase> cases = {
-        {"never checked", {}, 0, {}, ""},
-        {"mean of the echoes",
-         {{2, {300, 500}}},
-         1000,
-         {{kNewest, 10, Mark::Answered}},
-         "rtt min/avg/max 0.3/0.4/0.5 ms, loss 0 %"},
-        {"every echo lost",
-         {{2, {}}},
-         1000,
-         {{kNewest, 24, Mark::Lost}},
-         "rtt min/avg/max -/-/- ms, loss 100 %"},
-        {"one echo of two lost",
-         {{2, {15000}}},
-         20000,
-         {{kNewest, 18, Mark::PartlyLost}},
-         "rtt min/avg/max 15.0/15.0/15.0 ms, loss 50 %"},
-        {"oldest to the left",
-         {{2, {20000, 22000}}, {2, {}}, {2, {30000}}},
-         50000,
-         {{114, 10, Mark::Answered}, {116, 24, Mark::Lost}, {kNewest, 14, Mark::PartlyLost}},
-         "rtt min/avg/max 20.0/24.0/30.0 ms, loss 50 %"},
-        {"tiny still shows",
-         {{2, {10, 10}}},
-         1000,
-         {{kNewest, 1, Mark::Answered}},
-         "rtt min/avg/max 0.0/0.0/0.0 ms, loss 0 %"},
-        {"nothing sent, no bar",
-         {{0, {}}, {2, {2000, 2000}}},
-         2000,
-         {{kNewest, 24, Mark::Answered}},
-         "rtt min/avg/max 2.0/2.0/2.0 ms, loss 0 %"},
+        {"never checked",        {},                                           0,     {},                                                                               ""},
+        {"mean of the echoes",   {{2, {300, 500}}},                            1000,  {{kNewest, 10, Mark::Answered}},                                                  "rtt min/avg/max 0.3/0.4/0.5 ms, loss 0 %"},
+        {"every echo lost",      {{2, {}}},                                    1000,  {{kNewest, 24, Mark::Lost}},                                                      "rtt min/avg/max -/-/- ms, loss 100 %"},
+        {"one echo of two lost", {{2, {15000}}},                               20000, {{kNewest, 18, Mark::PartlyLost}},                                                "rtt min/avg/max 15.0/15.0/15.0 ms, loss 50 %"},
+        {"oldest to the left",   {{2, {20000, 22000}}, {2, {}}, {2, {30000}}}, 50000, {{114, 10, Mark::Answered}, {116, 24, Mark::Lost}, {kNewest, 14, Mark::PartlyLost}}, "rtt min/avg/max 20.0/24.0/30.0 ms, loss 50 %"},
+        {"tiny still shows",     {{2, {10, 10}}},                              1000,  {{kNewest, 1, Mark::Answered}},                                                   "rtt min/avg/max 0.0/0.0/0.0 ms, loss 0 %"},
+        {"nothing sent, no bar", {{0, {}}, {2, {2000, 2000}}},                 2000,  {{kNewest, 24, Mark::Answered}},                                                  "rtt min/avg/max 2.0/2.0/2.0 ms, loss 0 %"},
     };
     // clang-format on
     for (const StripCase& c : cases) {
@@ -83,7 +60,8 @@ TEST(LatencyStripTest, AFullHistoryFillsTheChartFromItsLeftEdge) {
 }
 
 TEST(LatencyStripTest, FullScaleIsTheNextOneTwoFiveStepInMilliseconds) {
-    // clang-format off: one row per line
+    // One row per line.
+    // clang-format off
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> cases = {
         {0, 1000},
         {1, 1000},
@@ -103,12 +81,14 @@ TEST(LatencyStripTest, FullScaleIsTheNextOneTwoFiveStepInMilliseconds) {
 }
 
 TEST(LatencyStripTest, BarHeightIsTheShareOfTheFullScale) {
-    // clang-format off: one row per line
+    // One row per line.
+    // clang-format off
     const std::vector<std::tuple<std::uint32_t, std::uint32_t, int>> cases = {
-        {20000, 20000, 24}, {10000, 20000, 12},
-        {1, 20000, 1},      // an answered check is never invisible
+        {20000, 20000, 24},
+        {10000, 20000, 12},
+        {1,     20000, 1},  // an answered check is never invisible
         {50000, 20000, 24}, // never above the chart
-        {500, 0, 24},
+        {500,   0,     24},
     };
     // clang-format on
     for (const auto& [microseconds, fullScale, height] : cases)
@@ -124,11 +104,12 @@ TEST(LatencyStripTest, TheStripGoesBelowTheTipAndWidensItOnlyWhereNeeded) {
         int scaleWidth, lineWidth;
         int windowWidth;
     };
-    // clang-format off: one row per line
+    // One row per line.
+    // clang-format off
     const std::vector<LayoutCase> cases = {
-        {"the line is widest", {80, 67}, 20, 150, 8 + 150 + 12},
-        {"chart and scale widest", {80, 67}, 30, 100, 8 + 120 + 4 + 30 + 12},
-        {"a long name is wider", {300, 67}, 20, 150, 300},
+        {"the line is widest",     {80, 67},  20, 150, 8 + 150 + 12},
+        {"chart and scale widest", {80, 67},  30, 100, 8 + 120 + 4 + 30 + 12},
+        {"a long name is wider",   {300, 67}, 20, 150, 300},
     };
     // clang-format on
     for (const LayoutCase& c : cases) {
@@ -161,11 +142,12 @@ TEST(LatencyStripTest, SkinColourIsTheBitmapsMostColourfulPixel) {
         std::vector<Rgb> pixels;
         Rgb expected;
     };
-    // clang-format off: one row per line
+    // One row per line.
+    // clang-format off
     const std::vector<ColourCase> cases = {
-        {"lamp on a grey body", {grey, paleGreen, green, grey}, green},
-        {"grey only", {grey, {255, 255, 255}, {0, 0, 0}}, fallback},
-        {"no bitmap", {}, fallback},
+        {"lamp on a grey body", {grey, paleGreen, green, grey},     green},
+        {"grey only",           {grey, {255, 255, 255}, {0, 0, 0}}, fallback},
+        {"no bitmap",           {},                                 fallback},
     };
     // clang-format on
     for (const ColourCase& c : cases)

@@ -232,6 +232,7 @@ void MainWindow::buildBar() {
     for (int device = 0; device < tileCount(); ++device)
         before.push_back(tileState(device));
     build(devices_, settings_.orientation, skins_);
+    tip_->useSkin(skins_, settings_.orientation);
     if (services_.journal == nullptr)
         return;
     // A rebuild starts every tile afresh: note those that now show otherwise.
@@ -243,7 +244,12 @@ void MainWindow::buildBar() {
 }
 
 void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer) {
-    tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer);
+    // The tile's device is the entry of the same index; its history is kept
+    // under its host text.
+    const auto index = static_cast<std::size_t>(device);
+    const std::string host = index < devices_.size() ? devices_.at(index).host() : std::string();
+    tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer,
+                  parts_->cycle().history().checksOf(host));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

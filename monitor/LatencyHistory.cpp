@@ -48,12 +48,16 @@ const std::deque<LatencyHistory::Check>& LatencyHistory::checksOf(const std::str
 }
 
 LatencyHistory::Summary LatencyHistory::summaryOf(const std::string& host) const {
+    return summarize(checksOf(host));
+}
+
+LatencyHistory::Summary LatencyHistory::summarize(const std::deque<Check>& checks) {
     Summary summary;
     std::uint64_t totalMicroseconds = 0;
     std::uint32_t least = UINT32_MAX;
     std::uint32_t most = 0;
     int answered = 0;
-    for (const Check& check : checksOf(host)) {
+    for (const Check& check : checks) {
         ++summary.checks;
         summary.echoesSent += check.echoesSent;
         summary.echoesLost += check.echoesLost();

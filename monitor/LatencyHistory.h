@@ -46,6 +46,8 @@ public:
     // Oldest first; empty for a host never checked.
     const std::deque<Check>& checksOf(const std::string& host) const;
     Summary summaryOf(const std::string& host) const;
+    // The same figures for checks handed on, such as a copy of checksOf().
+    static Summary summarize(const std::deque<Check>& checks);
     // Forgets every host not in the list, so removed devices free their
     // history.
     void keepOnly(const std::vector<std::string>& hosts);

@@ -2,11 +2,13 @@
 
 #include "ui/QtText.h"
 #include "ui/ScreenAreas.h"
+#include "ui/models/SkinCatalog.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,6 +20,11 @@ const QColor kOrange(218, 125, 22);
 const QColor kPanel(251, 254, 184);
 const QColor kGaugeBar(255, 128, 128);
 const QColor kGaugeFree(128, 255, 128);
+// The strip's chart, and its bars for a skin without clear tile colours.
+const QColor kChartBack(255, 255, 240);
+const QColor kChartLine(218, 125, 22, 110);
+const LatencyStrip::Rgb kAnsweredFallback{40, 160, 60};
+const LatencyStrip::Rgb kFailedFallback{210, 40, 40};
 
 QFont arial(int points, bool bold) {
     QFont font(QStringLiteral("Arial"), points);
@@ -25,17 +32,43 @@ QFont arial(int points, bool bold) {
     return font;
 }
 
+QRect toQRect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+QColor toQColor(const LatencyStrip::Rgb& rgb) {
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+// The colour a tile bitmap of the skin signals with, or the fallback.
+QColor skinColour(const SkinCatalog& skin, Orientation orientation, const char* bitmap,
+                  LatencyStrip::Rgb fallback) {
+    QImage image;
+    if (const auto path = skin.bitmapPath(orientation, bitmap))
+        image.load(toQString(*path));
+    std::vector<LatencyStrip::Rgb> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width() * image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            pixels.push_back({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+        }
+    return toQColor(LatencyStrip::signalColour(pixels, fallback));
+}
+
 } // namespace
 
 DeviceTipWindow::DeviceTipWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     resize(119, 68);
+    answered_ = toQColor(kAnsweredFallback);
+    failed_ = toQColor(kFailedFallback);
     closeTimer_.setInterval(kCloseTimerMs);
     connect(&closeTimer_, &QTimer::timeout, this, [this] { closeTip(true); });
 }
 
 void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoint barTopLeft,
-                              QPoint pointer) {
+                              QPoint pointer, const std::deque<LatencyHistory::Check>& checks) {
     ++showCount_; // stops a shrink that is under way
     contents_ = TipContents(tipData);
     const int nameWidth =
@@ -45,6 +78,12 @@ void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoin
     layout_ = TipContents::layout(
         nameWidth, hostWidth, {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
         {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
+    strip_ = LatencyStrip(checks);
+    const QFontMetrics small(arial(6, false));
+    stripLayout_ = strip_.layout({layout_.window.width, layout_.window.height},
+                                 small.horizontalAdvance(toQString(strip_.scaleText())),
+                                 small.horizontalAdvance(toQString(strip_.line())));
+    layout_.window = LatencyStrip::grown(layout_.window, stripLayout_.window);
     // Beside a bar at a screen edge the tip would hang off the screen.
     const QPoint click = barTopLeft + tileInBar.topLeft() + pointer;
     if (const auto area = ScreenPlacement::workAreaAt(click.x(), click.y(), currentScreenAreas()))
@@ -64,6 +103,16 @@ void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoin
 
 QRect DeviceTipWindow::gaugeRect() const {
     return {8, 36, layout_.gaugeWidth, 15};
+}
+
+QRect DeviceTipWindow::chartRect() const {
+    return strip_.empty() ? QRect() : toQRect(stripLayout_.chart);
+}
+
+void DeviceTipWindow::useSkin(const SkinCatalog& skin, Orientation orientation) {
+    answered_ = skinColour(skin, orientation, "OK.bmp", kAnsweredFallback);
+    failed_ = skinColour(skin, orientation, "Dead.bmp", kFailedFallback);
+    update();
 }
 
 void DeviceTipWindow::closeTip(bool fromTimer) {
@@ -110,6 +159,33 @@ void DeviceTipWindow::paintEvent(QPaintEvent*) {
     painter.setFont(arial(6, false));
     painter.drawText(QRect(8, 51, layout_.freeTextWidth, 10), Qt::AlignCenter,
                      toQString(contents_.freeSpaceText()));
+    if (!strip_.empty())
+        paintStrip(painter);
+}
+
+void DeviceTipWindow::paintStrip(QPainter& painter) const {
+    painter.fillRect(toQRect(stripLayout_.panel), kPanel);
+    const QRect chart = chartRect();
+    painter.fillRect(chart, kChartBack);
+    painter.setPen(kChartLine);
+    const int middle = chart.top() + chart.height() / 2;
+    painter.drawLine(chart.left(), middle, chart.right(), middle); // half the full scale
+    for (const LatencyStrip::Bar& bar : strip_.bars()) {
+        const int left = chart.left() + bar.left;
+        painter.fillRect(QRect(left, chart.top() + chart.height() - bar.height,
+                               LatencyStrip::kBarWidth, bar.height),
+                         bar.mark == LatencyStrip::Mark::Lost ? failed_ : answered_);
+        if (bar.mark == LatencyStrip::Mark::PartlyLost)
+            painter.fillRect(
+                QRect(left, chart.top(), LatencyStrip::kBarWidth, LatencyStrip::kPartLostMark),
+                failed_);
+    }
+    painter.setPen(Qt::black);
+    painter.setFont(arial(6, false));
+    painter.drawText(toQRect(stripLayout_.scaleText), Qt::AlignLeft | Qt::AlignTop,
+                     toQString(strip_.scaleText()));
+    painter.drawText(toQRect(stripLayout_.line), Qt::AlignLeft | Qt::AlignVCenter,
+                     toQString(strip_.line()));
 }
 
 void DeviceTipWindow::mouseReleaseEvent(QMouseEvent* event) {

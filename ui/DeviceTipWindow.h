@@ -1,7 +1,13 @@
 #pragma once
 
+#include "core/Settings.h"
+#include "monitor/LatencyHistory.h"
+#include "ui/models/LatencyStrip.h"
 #include "ui/models/TipContents.h"
 
+#include <deque>
+
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
@@ -11,7 +17,11 @@ namespace tally {
 
 // The small pop-up with a device's name, address and free disk space. It
 // closes by itself once the pointer has left it (checked every 2.5 seconds),
-// or at once when clicked, shrinking towards its middle line.
+// or at once when clicked, shrinking towards its middle line. Below the disk
+// figures a strip charts the round trips and losses of the device's last
+// checks, when it has been checked.
+class SkinCatalog;
+
 class DeviceTipWindow : public QWidget {
     Q_OBJECT
 
@@ -20,13 +30,22 @@ public:
 
     explicit DeviceTipWindow(QWidget* parent = nullptr);
 
-    void showTip(const std::string& tipData, QRect tileInBar, QPoint barTopLeft, QPoint pointer);
+    // checks: the device's last checks, oldest first; none shows no strip.
+    void showTip(const std::string& tipData, QRect tileInBar, QPoint barTopLeft, QPoint pointer,
+                 const std::deque<LatencyHistory::Check>& checks = {});
+    // The strip's bars take the colours of the skin's answered and failed
+    // tiles.
+    void useSkin(const SkinCatalog& skin, Orientation orientation);
 
     // A timer tick closes only when the pointer is outside the window.
     void closeTip(bool fromTimer);
 
     const TipContents& contents() const { return contents_; }
     QRect gaugeRect() const;
+    const LatencyStrip& strip() const { return strip_; }
+    QRect chartRect() const;
+    QColor answeredColour() const { return answered_; }
+    QColor failedColour() const { return failed_; }
     bool closeTimerActive() const { return closeTimer_.isActive(); }
 
 Q_SIGNALS:
@@ -40,9 +59,14 @@ protected:
 
 private:
     void shrinkAndHide();
+    void paintStrip(QPainter& painter) const;
 
     TipContents contents_{""};
     TipContents::Layout layout_;
+    LatencyStrip strip_;
+    LatencyStrip::Layout stripLayout_;
+    QColor answered_;
+    QColor failed_;
     QTimer closeTimer_;
     int showCount_ = 0;
 };

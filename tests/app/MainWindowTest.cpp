@@ -404,6 +404,22 @@ TEST_F(MainWindowTest, ClickOnATileOpensItsTipAndAClickOnTheTipClosesIt) {
     EXPECT_TRUE(bar.topMost());
 }
 
+TEST_F(MainWindowTest, TheTipChartsTheLastChecksOfItsTilesHostInTheSkinsColours) {
+    MainWindow& bar = checked();
+    const LatencyHistory& history = bar.parts().cycle().history();
+    ASSERT_EQ(history.checksOf("127.0.0.2").size(), 1u);
+    bar.setTipData(1, "There,127.0.0.2,0,0");
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, centreOf(bar.layout().tiles()[1]));
+    DeviceTipWindow* tip = bar.tipWindow();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->strip().line(), history.summaryOf("127.0.0.2").line());
+    ASSERT_EQ(tip->strip().bars().size(), 1u);
+    EXPECT_EQ(tip->strip().bars().front().mark, LatencyStrip::Mark::Answered);
+    // The default skin's lamps: green for answered, red for failed.
+    EXPECT_GT(tip->answeredColour().green(), tip->answeredColour().red());
+    EXPECT_GT(tip->failedColour().red(), tip->failedColour().green());
+}
+
 TEST_F(MainWindowTest, DraggingTheBarOpensNoTip) {
     MainWindow& bar = started();
     bar.move(300, 200);

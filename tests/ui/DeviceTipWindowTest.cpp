@@ -1,8 +1,16 @@
 #include "ui/DeviceTipWindow.h"
 
+#include "fakes/TemporaryFolder.h"
+#include "platform/linux/LibZipSkinStore.h"
+#include "ui/models/SkinCatalog.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +51,89 @@ TEST(DeviceTipWindowTest, UnknownFreeSpaceKeepsTheBarOnTopAndAClickOnTheGaugeDoe
     EXPECT_EQ(inFront.count(), 1);
     QTest::mouseClick(&tip, Qt::LeftButton, {}, QPoint(10, 22)); // the address
     EXPECT_FALSE(tip.isVisible());
+}
+
+// Answered in 20 ms, all lost, answered in 10 ms with one echo lost.
+const std::deque<LatencyHistory::Check> kChecks = {{2, {20000, 20000}}, {2, {}}, {2, {10000}}};
+
+TEST(DeviceTipWindowTest, ACheckedDeviceGetsTheStripBelowTheUnchangedDiskFigures) {
+    DeviceTipWindow tip;
+    showAt(tip, "Server,10.0.0.1,1000,500");
+    EXPECT_TRUE(tip.strip().empty());
+    EXPECT_EQ(tip.height(), 67);
+    const QRect gauge = tip.gaugeRect();
+    const int narrowWidth = tip.width();
+
+    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+                kChecks);
+    EXPECT_EQ(tip.strip().line(), "rtt min/avg/max 10.0/16.7/20.0 ms, loss 50 %");
+    EXPECT_EQ(tip.gaugeRect(), gauge);
+    EXPECT_EQ(tip.chartRect().top(), 67 + 4);
+    EXPECT_EQ(tip.height(), 113);
+    EXPECT_GT(tip.width(), narrowWidth); // the line is wider than the name
+    // Still hanging from beside the pointer at (310, 248).
+    EXPECT_EQ(tip.geometry().topRight(), QPoint(310 + 2 - 1, 248 - 2));
+
+    // The painted chart: bars of the newest three slots, bottom up.
+    const QImage image = tip.grab().toImage();
+    const QRect chart = tip.chartRect();
+    const auto at = [&](int slotFromRight, int pixelsUp) {
+        return QColor(
+            image.pixel(chart.right() - 1 - 2 * slotFromRight, chart.bottom() - pixelsUp));
+    };
+    EXPECT_EQ(at(2, 0), tip.answeredColour()); // 20 ms of 20: full height
+    EXPECT_EQ(at(2, 23), tip.answeredColour());
+    EXPECT_EQ(at(1, 23), tip.failedColour());  // every echo lost
+    EXPECT_EQ(at(0, 0), tip.answeredColour()); // 10 ms of 20: half height
+    EXPECT_NE(at(0, 15), tip.answeredColour());
+    EXPECT_EQ(at(0, 23), tip.failedColour());  // one echo lost: marked on top
+    EXPECT_NE(at(3, 0), tip.answeredColour()); // never checked that far back
+
+    // Without checks the strip goes again.
+    showAt(tip, "Server,10.0.0.1,1000,500");
+    EXPECT_TRUE(tip.strip().empty());
+    EXPECT_EQ(tip.height(), 67);
+    EXPECT_TRUE(tip.chartRect().isEmpty());
+}
+
+TEST(DeviceTipWindowTest, TheTallerTipClickedAtTheScreensBottomStaysInsideTheWorkArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    DeviceTipWindow tip;
+    // A bar along the bottom edge, clicked 20 pixels into its tile.
+    tip.showTip("Server,10.0.0.1,1000,500", QRect(40, 0, 26, 36),
+                QPoint(area.left() + 200, area.bottom() - 35), QPoint(10, 20), kChecks);
+    EXPECT_EQ(tip.height(), 113);
+    EXPECT_TRUE(area.contains(tip.geometry()))
+        << "tip " << tip.geometry().top() << "-" << tip.geometry().bottom() << ", area to "
+        << area.bottom();
+}
+
+TEST(DeviceTipWindowTest, BarsTakeTheColoursOfTheSkinsTiles) {
+    test::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / "opus");
+    const QColor lamp(30, 90, 220);
+    const auto bitmap = [&](const char* name, const QColor& colour) {
+        QImage image(24, 36, QImage::Format_RGB32);
+        image.fill(QColor(43, 52, 64)); // the grey body of the tile
+        image.setPixelColor(12, 18, colour);
+        ASSERT_TRUE(
+            image.save(QString::fromStdString(folder.pathOf("opus/" + std::string(name))), "BMP"));
+    };
+    bitmap("hOK.bmp", lamp);
+    bitmap("hDead.bmp", QColor(60, 60, 60)); // no colour of its own: the fallback stays
+    LibZipSkinStore store;
+    SkinCatalog skins(store, folder.path().string() + "/");
+    ASSERT_TRUE(skins.resolveForRebuild());
+
+    DeviceTipWindow tip;
+    const QColor fallbackFailed = tip.failedColour();
+    tip.useSkin(skins, Orientation::Horizontal);
+    EXPECT_EQ(tip.answeredColour(), lamp);
+    EXPECT_EQ(tip.failedColour(), fallbackFailed);
+    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+                kChecks);
+    const QImage image = tip.grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(tip.chartRect().right() - 1, tip.chartRect().bottom())), lamp);
 }
 
 } // namespace

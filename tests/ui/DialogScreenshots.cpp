@@ -9,16 +9,20 @@
 #include "fakes/RecordingDialogHost.h"
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
+#include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LocalFileStore.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
+#include "ui/DeviceTipWindow.h"
 #include "ui/QtText.h"
 #include "ui/SettingsDialog.h"
 #include "ui/VersionHistoryWindow.h"
+#include "ui/models/SkinCatalog.h"
 #include "ui/models/VendorPages.h"
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 
 #include <QApplication>
@@ -50,6 +54,22 @@ void makeSkin(const std::filesystem::path& folder) {
         painter.end();
         image.save(toQString((folder / name).string()), "BMP");
     }
+}
+
+// A minute of checks of a host about 20 ms away: now and then slower, an
+// echo lost, or a whole check.
+std::deque<LatencyHistory::Check> sampleChecks() {
+    std::deque<LatencyHistory::Check> checks;
+    for (std::uint32_t i = 0; i < LatencyHistory::kChecksKept; ++i) {
+        const std::uint32_t roundTrip = 19000 + (i * 7919 % 13) * 900 + (i % 9 == 4 ? 14000 : 0);
+        if (i % 23 == 17)
+            checks.push_back({2, {}});
+        else if (i % 11 == 6)
+            checks.push_back({2, {roundTrip}});
+        else
+            checks.push_back({2, {roundTrip, roundTrip + 1500}});
+    }
+    return checks;
 }
 
 class Shooter {
@@ -161,5 +181,15 @@ int main(int argc, char** argv) {
     VersionHistoryWindow history(log, host);
     history.openHistory();
     shooter.shoot(history, QStringLiteral("version-history"));
+    history.hide();
+
+    LibZipSkinStore skinStore;
+    SkinCatalog skins(skinStore, programFolder + "skins/");
+    skins.resolveForRebuild();
+    DeviceTipWindow tip;
+    tip.useSkin(skins, Orientation::Vertical);
+    tip.showTip("MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26),
+                QPoint(400, 300), QPoint(10, 8), sampleChecks());
+    shooter.shoot(tip, QStringLiteral("device-tip"));
     return shooter.failures() == 0 ? 0 : 1;
 }

@@ -170,7 +170,7 @@ QAction* MainWindow::action(const QString& caption) const {
 
 void MainWindow::chooseOrientation(Orientation orientation) {
     settings_.orientation = orientation;
-    commands_.LoadSkin();
+    commands_.loadSkin();
 }
 
 void MainWindow::startCheckCycle() {
@@ -179,7 +179,7 @@ void MainWindow::startCheckCycle() {
 }
 
 void MainWindow::installWaitingSkins() {
-    if (installer_.InstallSkins() > 0)
+    if (installer_.installSkins() > 0)
         skins_.refresh();
 }
 

@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "core/MessageBoxes.h"
 #include "platform/PlatformServices.h"
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceEditorWindow.h"
 #include "ui/NewReleaseWindow.h"
@@ -61,7 +61,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       newRelease_(std::make_unique<NewReleaseWindow>(&main)) {
     quietTimer_.setSingleShot(true);
     QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
-                     [this] { schedule_.Timer3Timer(); });
+                     [this] { schedule_.endQuietPeriod(); });
     report_.setOutputFolder(services_.folders.settingsFolder);
     report_.setSiteName(site_.siteName());
     schedule_.setProgramFolder(services_.folders.helperFolder);
@@ -71,7 +71,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
             GatewayRequests::releaseQuery(gateway_.requestUrl(), GatewayAddress::kProductCode),
             site_.downloadPageUrl(), site_.siteName()},
         ReleaseCheck::Links{
-            [this](const std::string& url) { return fetcher_.FetchText(url, true); },
+            [this](const std::string& url) { return fetcher_.fetchText(url, true); },
             [&main] { main.commands().saveSettingsUnasked(); },
             [this] { return history_->isVisible(); }, *newRelease_, *services_.platform.browser,
             services_.messages, main});
@@ -142,7 +142,7 @@ void ProgramParts::processPendingEventsOnce() {
 }
 
 void ProgramParts::checksComplete() {
-    dispatcher_.checkscomplete();
+    dispatcher_.handleChecksComplete();
 }
 
 void ProgramParts::pingingNotAllowed(const std::string& message) {
@@ -154,7 +154,7 @@ void ProgramParts::waitWhileChecking() {
 }
 
 void ProgramParts::rebuildBar() {
-    main_.commands().LoadSkin();
+    main_.commands().loadSkin();
 }
 
 void ProgramParts::startCheckCycle() {
@@ -162,14 +162,14 @@ void ProgramParts::startCheckCycle() {
     main_.start();
 }
 
-void ProgramParts::EMailStatus() {
+void ProgramParts::sendStatusEmail() {
     refreshNotifierView();
-    notifier_.EMailStatus();
+    notifier_.sendStatusEmail();
 }
 
-void ProgramParts::SMStatus() {
+void ProgramParts::sendStatusSms() {
     refreshNotifierView();
-    notifier_.SMStatus();
+    notifier_.sendStatusSms();
 }
 
 void ProgramParts::refreshNotifierView() {
@@ -178,8 +178,7 @@ void ProgramParts::refreshNotifierView() {
 }
 
 std::string ProgramParts::lastFreeSpace(std::size_t device) const {
-    const std::string free =
-        NatTextHandler::ExtractField(main_.tipData(static_cast<int>(device)), 3, ",", true);
+    const std::string free = extractField(main_.tipData(static_cast<int>(device)), 3, ",", true);
     return free.empty() ? "0" : free;
 }
 

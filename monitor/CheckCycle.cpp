@@ -8,24 +8,12 @@
 #include "monitor/CompletionHandOver.h"
 #include "monitor/CycleHost.h"
 #include "monitor/DiskCheck.h"
-#include "support/NatTextHandler.h"
 
 #include <algorithm>
 
 namespace tally {
 
 namespace {
-
-std::vector<int> indexesOf(const std::string& checkableList) {
-    std::vector<int> indexes;
-    if (checkableList.empty())
-        return indexes;
-    const int count = NatTextHandler::CountOf(checkableList, ",") + 1;
-    for (int position = 0; position < count; ++position)
-        indexes.push_back(
-            std::stoi(NatTextHandler::ExtractField(checkableList, position, ",", true)));
-    return indexes;
-}
 
 bool isBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
@@ -88,7 +76,7 @@ void CheckCycle::runBatch() {
             endCycle();
         return;
     }
-    const std::vector<int> checkable = indexesOf(parts_.devices.checkableIndexList());
+    const std::vector<int> checkable = parts_.devices.checkableIndexes();
     const int entries = static_cast<int>(checkable.size());
     if (batchPosition_ >= entries) {
         // Nothing checkable, or the list shrank under an unfinished cycle:
@@ -161,7 +149,7 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted) {
         return;
     batchPosition_ += kCheckers;
     phase_ = Phase::BetweenBatches;
-    const int entries = static_cast<int>(indexesOf(parts_.devices.checkableIndexList()).size());
+    const int entries = static_cast<int>(parts_.devices.checkableIndexes().size());
     if (batchPosition_ < entries)
         runBatch();
     else

@@ -236,7 +236,7 @@ TEST(AlertDispatcherTest, RunsOncePerCycleBetweenHidingTheHighlighterAndRestarti
     bench.settings.threshold = 1;
     bench.settings.msgDeviceFail = true;
     bench.state.failedNow = "A";
-    bench.dispatcher.checkscomplete();
+    bench.dispatcher.handleChecksComplete();
     EXPECT_THAT(bench.recorder.calls,
                 ElementsAre("hide highlighter", "timer stop", "log DEVICE(S) OFF-LINE: A.",
                             "warning: Device failure: A.", "timer start"));
@@ -245,7 +245,7 @@ TEST(AlertDispatcherTest, RunsOncePerCycleBetweenHidingTheHighlighterAndRestarti
 
     bench.recorder.calls.clear();
     bench.state.failedNow = "B"; // a second call within the same cycle
-    bench.dispatcher.checkscomplete();
+    bench.dispatcher.handleChecksComplete();
     EXPECT_THAT(bench.recorder.calls, IsEmpty());
 }
 

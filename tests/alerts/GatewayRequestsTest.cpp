@@ -183,7 +183,7 @@ protected:
     GatewayNotifier notifier{{settings, devices, alerts, {}}, window, "G"};
 };
 
-// SMStatus is called once per firing cycle; the table gives the failed list
+// sendStatusSms is called once per firing cycle; the table gives the failed list
 // of each call and whether that call sends.
 TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
     struct Case {
@@ -204,7 +204,7 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
         for (std::size_t call = 0; call < c.calls.size(); ++call) {
             alerts.failedNow = c.calls[call].first;
             window.calls.clear();
-            fresh.SMStatus();
+            fresh.sendStatusSms();
             EXPECT_EQ(!window.calls.empty(), c.calls[call].second) << c.what << " call " << call;
         }
     }
@@ -213,8 +213,8 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
 TEST_F(GatewayNotifierTest, SmsGoesToEachNumberOneAfterTheOther) {
     settings.smsConsec = 1;
     alerts.failedNow = "B";
-    notifier.SMStatus();
-    notifier.SMStatus();
+    notifier.sendStatusSms();
+    notifier.sendStatusSms();
     EXPECT_EQ(window.calls,
               (std::vector<std::string>{"G?11,user,secret,111,B%20(Failed)%0A", "wait",
                                         "G?11,user,secret,222,B%20(Failed)%0A", "wait"}));
@@ -222,7 +222,7 @@ TEST_F(GatewayNotifierTest, SmsGoesToEachNumberOneAfterTheOther) {
 
 TEST_F(GatewayNotifierTest, EMailStatusDoesNotWait) {
     alerts.failedNow = "A";
-    notifier.EMailStatus();
+    notifier.sendStatusEmail();
     EXPECT_EQ(window.calls, (std::vector<std::string>{
                                 "G?10,admin@x.example|A|a|Unknown|Failed|B|b|Unknown|OK|"}));
 }

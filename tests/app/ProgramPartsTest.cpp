@@ -92,7 +92,7 @@ TEST_F(ProgramPartsTest, SettingsTestButtonsSendThroughTheGateway) {
     // A status e-mail after the alert pass (as after a reboot) still names
     // the device that failed in the last cycle.
     ASSERT_TRUE(bar.alertState().failedNow.empty());
-    bar.parts().EMailStatus();
+    bar.parts().sendStatusEmail();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requestLines().size() == 3; }, 10000));
     EXPECT_NE(gateway.decodedTargets()[2].find("Nowhere|nosuchhost.invalid|Unknown|Failed|"),
               std::string::npos)

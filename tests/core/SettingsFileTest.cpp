@@ -21,7 +21,7 @@ TEST_F(SettingsFileTest, MissingFileWarnsAndStillFinishesTheRead) {
     h.devices.append(DeviceLine("old,host,No,,,No,"));
     h.settings.interval = 20;
 
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
 
     EXPECT_TRUE(h.devices.empty());
     EXPECT_EQ(h.settings.interval, 20);
@@ -33,7 +33,7 @@ TEST_F(SettingsFileTest, MissingFileWarnsAndStillFinishesTheRead) {
 TEST_F(SettingsFileTest, UnreadableFileWarnsLikeAMissingOne) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {
         FileReadResult::Status::OpenFailed, {}, "Permission denied"};
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
     EXPECT_EQ(h.ui.calls.at(1), kWarning);
 }
 
@@ -64,7 +64,7 @@ TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
             h.putFile(c.content);
         else
             h.files.readFailures[SettingsFileHarness::kIniPath] = {c.status, c.content, "reason"};
-        h.file.LoadINI();
+        h.file.load();
         EXPECT_EQ(h.file.fileLeftUnread(), !c.reason.empty()) << c.what;
         EXPECT_EQ(h.file.unreadReason(), c.reason) << c.what;
         // A dialog that saves says so before it asks.
@@ -83,10 +83,10 @@ TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
     h.load(kHeader + "Interval=x\r\n");
     ASSERT_TRUE(h.file.fileLeftUnread());
     h.files.writeError = "Disk full";
-    EXPECT_FALSE(h.file.SaveSettings(SettingsFile::FailureReport::LogOnly));
+    EXPECT_FALSE(h.file.save(SettingsFile::FailureReport::LogOnly));
     EXPECT_TRUE(h.file.fileLeftUnread()) << "a failed save replaced nothing";
     h.files.writeError.clear();
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
     EXPECT_FALSE(h.file.fileLeftUnread()) << "the file now holds what this run has";
 }
 
@@ -180,7 +180,7 @@ TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
         kHeader + "Interval=9\r\nDevice=a,host-a,No,,,No,\r\nThreshold=3\r\nInterval=1",
         "I/O error"};
 
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
 
     EXPECT_EQ(h.settings.interval, 9); // the cut-off "Interval=1..." is not applied
     EXPECT_EQ(h.settings.threshold, 3);
@@ -191,7 +191,7 @@ TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
 TEST_F(SettingsFileTest, ReadErrorInsideTheHeaderIsNotAVersionError) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {FileReadResult::Status::ReadError,
                                                            "[Tally La", "I/O error"};
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
     EXPECT_EQ(h.ui.calls.at(1), kWarning);
 }
 
@@ -291,7 +291,7 @@ TEST_F(SettingsFileTest, OddLinesAreIgnoredOrKeptWhole) {
 TEST_F(SettingsFileTest, SaveLogsFirstAndWritesCrLfLines) {
     h.clock.setTime(14, 5, 32);
     h.devices.append(DeviceLine("a,host,No,,,No,"));
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
     EXPECT_EQ(h.log.lines(), std::vector<std::string>{"14:05:32:> SETTINGS: Saved."});
     const std::string& text = h.writtenFile();
     EXPECT_TRUE(text.starts_with("[Tally Lamp 2.20]\r\nInterval=6\r\n"));
@@ -303,7 +303,7 @@ TEST_F(SettingsFileTest, SaveLogsFirstAndWritesCrLfLines) {
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
     h.putFile("old contents");
     h.files.writeError = "/opt/tally/TallyLamp.ini: No space left on device";
-    EXPECT_FALSE(h.file.SaveSettings());
+    EXPECT_FALSE(h.file.save());
     EXPECT_EQ(h.writtenFile(), "old contents");
     EXPECT_EQ(h.log.lines().size(), 1u); // logged before the attempt
     ASSERT_EQ(h.ui.calls.size(), 1u);
@@ -312,7 +312,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
 
 TEST_F(SettingsFileTest, AFailedSaveNobodyCanAnswerGoesToTheLogOnly) {
     h.files.writeError = "/opt/tally/TallyLamp.ini: No space left on device";
-    EXPECT_FALSE(h.file.SaveSettings(SettingsFile::FailureReport::LogOnly));
+    EXPECT_FALSE(h.file.save(SettingsFile::FailureReport::LogOnly));
     EXPECT_TRUE(h.ui.calls.empty()); // no box waits for an answer
     ASSERT_EQ(h.log.lines().size(), 2u);
     EXPECT_NE(h.log.lines()[1].find("SETTINGS: Not saved, /opt/tally/TallyLamp.ini: No space"),
@@ -322,7 +322,7 @@ TEST_F(SettingsFileTest, AFailedSaveNobodyCanAnswerGoesToTheLogOnly) {
 TEST_F(SettingsFileTest, ValuesCannotInjectLines) {
     h.settings.msgDeviceFailTxt = "down\r\nDevice=evil,1.2.3.4,No,,,No,";
     h.devices.append(DeviceLine("two\nlines,host,No,,,No,"));
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
 
     SettingsFileHarness reader;
     reader.load(h.writtenFile());
@@ -333,9 +333,9 @@ TEST_F(SettingsFileTest, ValuesCannotInjectLines) {
 
 TEST_F(SettingsFileTest, BackupCopyIsMadeOnceAndNeverOverwritten) {
     h.putFile("first");
-    EXPECT_TRUE(h.file.MakeBackupCopy());
+    EXPECT_TRUE(h.file.makeBackupCopy());
     h.putFile("second");
-    EXPECT_FALSE(h.file.MakeBackupCopy());
+    EXPECT_FALSE(h.file.makeBackupCopy());
     EXPECT_EQ(h.files.files[SettingsFileHarness::kBackupPath], "first");
 }
 
@@ -347,7 +347,7 @@ TEST_F(SettingsFileTest, DevicesBeyondCapacityAreKeptAndReported) {
     EXPECT_EQ(h.devices.size(), 1002u);
     ASSERT_EQ(h.ui.calls.size(), 4u);
     EXPECT_NE(h.ui.calls[1].find("Only the first 999"), std::string::npos);
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
     EXPECT_EQ(h.writtenFile().substr(h.writtenFile().find("Device=")),
               text.substr(text.find("Device=")));
 }

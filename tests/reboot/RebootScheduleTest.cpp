@@ -168,7 +168,7 @@ TEST(RebootScheduleTest, QuietPeriodExpiryRunsTheEnabledAfterRebootActions) {
         bench.settings.runFilePar = "rebooted";
         bench.reboots.restartQuietPeriod();
         bench.recorder.calls.clear();
-        bench.reboots.Timer3Timer();
+        bench.reboots.endQuietPeriod();
         EXPECT_EQ(bench.recorder.calls, c.expected);
         EXPECT_FALSE(bench.reboots.isQuietPeriodRunning());
     }

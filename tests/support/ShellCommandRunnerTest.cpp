@@ -28,7 +28,7 @@ TEST_P(ShellCommandRunnerTest, ReturnsStandardOutputWithCrLfBetweenLines) {
     ShellProcessRunner processes;
     SystemClock clock;
     ShellCommandRunner runner(processes, clock, UiWait{});
-    EXPECT_EQ(runner.RunCommand(GetParam().commandLine), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(runner.run(GetParam().commandLine), GetParam().expected) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,7 @@ TEST(ShellCommandRunnerErrors, AShellThatCannotStartGivesTheStartErrorText) {
     ShellProcessRunner processes("/no/such/shell");
     SystemClock clock;
     ShellCommandRunner runner(processes, clock, UiWait{});
-    EXPECT_EQ(runner.RunCommand("echo hello"), "Error Code: (tDos1)");
+    EXPECT_EQ(runner.run("echo hello"), "Error Code: (tDos1)");
 }
 
 class UnreadableProcess : public RunningProcess {
@@ -68,7 +68,7 @@ TEST(ShellCommandRunnerErrors, OutputThatCannotBeReadGivesTheReadErrorText) {
     UnreadableRunner processes;
     SystemClock clock;
     ShellCommandRunner runner(processes, clock, UiWait{});
-    EXPECT_EQ(runner.RunCommand("anything"), "Error Code: (tDos2)");
+    EXPECT_EQ(runner.run("anything"), "Error Code: (tDos2)");
 }
 
 // A long command is given up on when the program quits or the wait limit is
@@ -91,7 +91,7 @@ TEST(ShellCommandRunnerWait, QuittingOrTheWaitLimitEndsALongCommand) {
         runner.setWaitLimitMs(c.limitMs);
 
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(runner.RunCommand("echo before; sleep 30; echo after"), "before") << c.what;
+        EXPECT_EQ(runner.run("echo before; sleep 30; echo after"), "before") << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
         EXPECT_GE(steps, 1) << c.what;
     }
@@ -172,7 +172,7 @@ TEST(ShellCommandRunnerWait, AGivenUpCommandEndsWithAllItsChildren) {
         ShellCommandRunner runner(processes, clock, wait);
         runner.setWaitLimitMs(c.limitMs);
 
-        runner.RunCommand("sleep 300 & sleep 300; : " + marker);
+        runner.run("sleep 300 & sleep 300; : " + marker);
         // The shell and its two sleeps were seen running.
         EXPECT_GE(seen.size(), 3u) << c.what;
         const auto anyLeft = [&] {
@@ -195,7 +195,7 @@ TEST(ShellCommandRunnerWait, WindowEventsRunWhileTheCommandRuns) {
     UiWait wait;
     wait.processEventsOnce = [&steps] { ++steps; };
     ShellCommandRunner runner(processes, clock, wait);
-    EXPECT_EQ(runner.RunCommand("sleep 0.4; echo done"), "done");
+    EXPECT_EQ(runner.run("sleep 0.4; echo done"), "done");
     EXPECT_GE(steps, 3); // one step per 50 ms at most
 }
 

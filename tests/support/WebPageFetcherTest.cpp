@@ -19,7 +19,7 @@ protected:
 
     std::string fetch(const std::string& url, bool convertBreaks = true) {
         WebPageFetcher fetcher(http, clock, QtUiWait::make({}));
-        return fetcher.FetchText(url, convertBreaks);
+        return fetcher.fetchText(url, convertBreaks);
     }
 
     QtHttpClient http;
@@ -88,7 +88,7 @@ TEST_F(WebPageFetcherTest, QuittingEndsTheWait) {
     UiWait wait = QtUiWait::make([&steps] { return ++steps > 5; });
     WebPageFetcher fetcher(http, clock, wait);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fetcher.FetchText(server.address() + "/x", true), "failed");
+    EXPECT_EQ(fetcher.fetchText(server.address() + "/x", true), "failed");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 

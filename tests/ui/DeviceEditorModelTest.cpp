@@ -297,7 +297,7 @@ TEST_F(EditorFixture, SaveQuestionDecidesWhatFollows) {
         EXPECT_THAT(harness.ui.calls, ElementsAreArray(c.calls));
         EXPECT_EQ(harness.files.writes, c.writes);
         EXPECT_EQ(harness.devices.size(), 4u) << "the edited list is in force either way";
-        EXPECT_EQ(harness.devices.checkableIndexList(), "0,1,2,3");
+        EXPECT_EQ(harness.devices.checkableIndexes(), (std::vector<int>{0, 1, 2, 3}));
         EXPECT_FALSE(editor.changed());
         if (c.answer) {
             EXPECT_THAT(harness.writtenFile(),

@@ -53,7 +53,7 @@ protected:
     NewReleaseWindow window;
     ReleaseCheck check{settings,
                        addressesOf(gateway),
-                       {[this](const std::string& url) { return fetcher.FetchText(url, true); },
+                       {[this](const std::string& url) { return fetcher.fetchText(url, true); },
                         [this] { ++saves; }, [] { return false; }, window, browser, ui, ui}};
 };
 
@@ -86,7 +86,7 @@ TEST_F(NewReleaseWindowTest, AnnouncesAReleaseTheUserHasNotBeenToldAbout) {
         NewReleaseWindow shown;
         ReleaseCheck once{fresh,
                           addressesOf(GatewayAddress(own.address())),
-                          {[this](const std::string& url) { return fetcher.FetchText(url, true); },
+                          {[this](const std::string& url) { return fetcher.fetchText(url, true); },
                            [this] { ++saves; },
                            {},
                            shown,
@@ -132,12 +132,12 @@ TEST_F(NewReleaseWindowTest, AReleaseOfSeveralLinesIsAnnouncedOnceAcrossRuns) {
     file.putFile("[Tally Lamp 2.20]\r\nReleaseNotify=1,Tally Lamp v2.22\r\n");
     std::vector<bool> announced;
     for (int run = 0; run < 3; ++run) {
-        file.file.LoadINI();
+        file.file.load();
         NewReleaseWindow shown;
         ReleaseCheck once{file.settings,
                           addressesOf(gateway),
-                          {[this](const std::string& url) { return fetcher.FetchText(url, true); },
-                           [&file] { file.file.SaveSettings(); },
+                          {[this](const std::string& url) { return fetcher.fetchText(url, true); },
+                           [&file] { file.file.save(); },
                            {},
                            shown,
                            browser,

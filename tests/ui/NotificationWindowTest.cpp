@@ -76,9 +76,9 @@ protected:
 
 TEST_F(NotificationWindowTest, SmsGoesToEveryNumberOneAfterTheOtherByteForByte) {
     settings.smsNum = "0111;0222;";
-    notifier.SMStatus(); // first sight of the text: nothing is sent
+    notifier.sendStatusSms(); // first sight of the text: nothing is sent
     EXPECT_TRUE(server.requestLines().empty());
-    notifier.SMStatus();
+    notifier.sendStatusSms();
 
     const std::string text = "Router (Failed)%0AMail (Disk Low)%0A";
     EXPECT_EQ(received(), (std::vector<std::string>{
@@ -115,9 +115,9 @@ TEST_F(NotificationWindowTest, FieldTextsArriveExactlyAsTyped) {
     settings.smsPassword = "p#ss%41+&x";
     settings.smsNum = "+44 111";
     settings.emailAddr = "ops+alerts@x.example";
-    notifier.SMStatus();
-    notifier.SMStatus();
-    notifier.EMailStatus();
+    notifier.sendStatusSms();
+    notifier.sendStatusSms();
+    notifier.sendStatusEmail();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() == 2; }, 15000));
 
     const std::vector<std::string> lines = server.requestLines();
@@ -134,7 +134,7 @@ TEST_F(NotificationWindowTest, FieldTextsArriveExactlyAsTyped) {
 
 TEST_F(NotificationWindowTest, EMailDoesNotWaitAndARequestMadeMeanwhileIsNotLost) {
     settings.smsNum = "";
-    notifier.EMailStatus();
+    notifier.sendStatusEmail();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Notification"));
     EXPECT_TRUE(log.lines().empty());

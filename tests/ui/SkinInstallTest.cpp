@@ -34,7 +34,7 @@ protected:
     std::string skinsFolder() const { return skins().string() + "/"; }
     int install() {
         SkinInstaller installer(store, ui, skinsFolder(), [this] { ++eventRuns; });
-        return installer.InstallSkins();
+        return installer.installSkins();
     }
     std::string fileText(const fs::path& path) const {
         return folder.read(fs::relative(path, folder.path()).string());

@@ -160,6 +160,8 @@ TEST_F(MainWindowTest, CheckNowDuringACycleDoesNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isChecking(); }, 5000));
     ASSERT_EQ(bar.tileState(0), TileState::OK);
     // A second cycle, had Check Now started one, would set the tile again.
+    // Such a cycle, queued behind the running one, would start from the event
+    // loop after it ended, and its loopback ping would answer within the wait.
     bar.setTileState(0, TileState::Unknown);
     QTest::qWait(200);
     EXPECT_EQ(bar.tileState(0), TileState::Unknown);

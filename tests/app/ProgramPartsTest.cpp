@@ -104,7 +104,8 @@ TEST_F(ProgramPartsTest, NoCycleStartsWhileABlockingWindowIsOpen) {
     bar.setTileState(0, TileState::Unknown);
     bar.parts().about().show();
     bar.action(QStringLiteral("Check Now"))->trigger();
-    QTest::qWait(200);
+    // A cycle frames its first batch before the command returns: none did.
+    EXPECT_FALSE(bar.isChecking());
     EXPECT_EQ(bar.tileState(0), TileState::Unknown);
     bar.parts().about().hide();
     bar.action(QStringLiteral("Check Now"))->trigger();

@@ -295,8 +295,10 @@ TEST(AlertDispatcherTest, DeviceTextFillsOnlyTheFirstPlaceholder) {
         {"x%devices%x", "x%devices%x"}, // same text either side: left as it is
         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AlertDispatcher::deviceText(c.text, "Router, Printer"), c.expected) << c.text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AlertDispatcher::deviceText(c.text, "Router, Printer"), c.expected);
+    }
 }
 
 } // namespace

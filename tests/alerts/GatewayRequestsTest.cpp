@@ -53,8 +53,9 @@ TEST(GatewayRequestsTest, FieldTextsAreEscapedWhereAQueryCannotCarryThem) {
         {"SMS line break", "A (Failed)%0AB", "A%20(Failed)%250AB", "A%20(Failed)%0AB"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GatewayRequests::queryText(c.typed), c.field) << c.what;
-        EXPECT_EQ(GatewayRequests::smsQueryText(c.typed), c.smsField) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GatewayRequests::queryText(c.typed), c.field);
+        EXPECT_EQ(GatewayRequests::smsQueryText(c.typed), c.smsField);
     }
     EXPECT_EQ(GatewayRequests::sms("G", "u s", "p#ss%41+&x", "+44 111", "PC#1 (Failed)%0A"),
               "G?11,u%20s,p%23ss%2541%2B%26x,%2B44%20111,PC%231%20(Failed)%0A");
@@ -106,8 +107,10 @@ TEST(GatewayRequestsTest, SmsNumbersAreTheSemicolonSeparatedEntries) {
         {"0123;", {"0123", ""}},
         {";0456", {"", "0456"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GatewayRequests::smsNumbers(c.field), c.numbers) << c.field;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(GatewayRequests::smsNumbers(c.field), c.numbers);
+    }
 }
 
 TEST(NotificationOutcomeTest, SuccessOnlyWhenTheFirstLineIsExactlySuccess) {
@@ -118,16 +121,25 @@ TEST(NotificationOutcomeTest, SuccessOnlyWhenTheFirstLineIsExactlySuccess) {
     };
     const std::string ok = "NOTIFICATION: Success";
     const std::string failed = "NOTIFICATION: Failed";
+    // clang-format off
     const Case cases[] = {
-        {true, "Success", ok},         {true, "Success\nQueued for 0123\n", ok},
-        {true, "Success\r\nmore", ok}, {true, " Success", failed},
-        {true, "success", failed},     {true, "SUCCESS", failed},
-        {true, "Success ", failed},    {true, "", failed},
-        {true, "\nSuccess", failed},   {true, "Error: bad password", failed},
+        {true, "Success", ok},
+        {true, "Success\nQueued for 0123\n", ok},
+        {true, "Success\r\nmore", ok},
+        {true, " Success", failed},
+        {true, "success", failed},
+        {true, "SUCCESS", failed},
+        {true, "Success ", failed},
+        {true, "", failed},
+        {true, "\nSuccess", failed},
+        {true, "Error: bad password", failed},
         {false, "Success", failed},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NotificationOutcome::logMessage(c.answered, c.body), c.expected) << c.body;
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(NotificationOutcome::logMessage(c.answered, c.body), c.expected);
+    }
 }
 
 TEST(NotificationOutcomeTest, TheBarShowsHalfTheProgressWithinItsRange) {

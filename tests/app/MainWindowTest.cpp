@@ -297,6 +297,7 @@ TEST_F(MainWindowTest, FatalStartsEndTheProgramWithExitCodeZero) {
         {"no skins", kFourLines, true, std::string("error: ") + SkinCatalog::kNoSkinsText},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         main.reset();
         ui.calls.clear();
         if (c.removeSkins)
@@ -305,11 +306,11 @@ TEST_F(MainWindowTest, FatalStartsEndTheProgramWithExitCodeZero) {
         window();
         QSignalSpy ended(main.get(), &MainWindow::programEnded);
         started(c.settings);
-        ASSERT_EQ(ended.count(), 1) << c.what;
-        EXPECT_EQ(ended.at(0).at(0).toInt(), 0) << c.what;
-        EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), c.message), ui.calls.end()) << c.what;
-        EXPECT_FALSE(main->checkTimer().isActive()) << c.what;
-        EXPECT_EQ(folder.read("TallyLamp.ini"), c.settings) << c.what; // nothing saved
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_EQ(ended.at(0).at(0).toInt(), 0);
+        EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), c.message), ui.calls.end());
+        EXPECT_FALSE(main->checkTimer().isActive());
+        EXPECT_EQ(folder.read("TallyLamp.ini"), c.settings); // nothing saved
     }
 }
 

@@ -122,16 +122,17 @@ TEST_F(SettingsFileTest, HeaderDecidesTheVersion) {
         {"Interval=9\r\n[Tally Lamp 2.20]\r\n", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
         SettingsFileHarness fresh;
         const LoadResult result = fresh.load(c.content);
         if (c.accepted) {
-            EXPECT_EQ(result, LoadResult::Read) << c.content;
+            EXPECT_EQ(result, LoadResult::Read);
             continue;
         }
-        EXPECT_EQ(result, LoadResult::VersionError) << c.content;
+        EXPECT_EQ(result, LoadResult::VersionError);
         // Message, then the end of the program; nothing more is done or saved.
         const std::vector<std::string> expected = {"timer stop", kVersionError, "exit 0"};
-        EXPECT_EQ(fresh.ui.calls, expected) << c.content;
+        EXPECT_EQ(fresh.ui.calls, expected);
         EXPECT_EQ(fresh.files.writes, 0);
     }
 }
@@ -143,16 +144,24 @@ struct RangeCase {
 };
 
 TEST_F(SettingsFileTest, NumbersAreLimitedToTheirRanges) {
+    // clang-format off
     const RangeCase cases[] = {
-        {"Interval=12", 12, 2}, {"INTERVAL=99", 55, 2}, {"interval=1", 3, 2},
-        {"Interval=-40", 3, 2}, {"Interval=+7", 7, 2},  {"Threshold=0", 6, 1},
-        {"threshold=9", 6, 6},  {"THRESHOLD=4", 6, 4},
+        {"Interval=12", 12, 2},
+        {"INTERVAL=99", 55, 2},
+        {"interval=1", 3, 2},
+        {"Interval=-40", 3, 2},
+        {"Interval=+7", 7, 2},
+        {"Threshold=0", 6, 1},
+        {"threshold=9", 6, 6},
+        {"THRESHOLD=4", 6, 4},
     };
+    // clang-format on
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
         SettingsFileHarness fresh;
-        EXPECT_EQ(fresh.load(kHeader + c.line + "\r\n"), LoadResult::Read) << c.line;
-        EXPECT_EQ(fresh.settings.interval, c.interval) << c.line;
-        EXPECT_EQ(fresh.settings.threshold, c.threshold) << c.line;
+        EXPECT_EQ(fresh.load(kHeader + c.line + "\r\n"), LoadResult::Read);
+        EXPECT_EQ(fresh.settings.interval, c.interval);
+        EXPECT_EQ(fresh.settings.threshold, c.threshold);
     }
 }
 
@@ -213,16 +222,22 @@ struct AudioCase {
 };
 
 TEST_F(SettingsFileTest, EveryAudioLineReplacesTheChoice) {
+    // clang-format off
     const AudioCase cases[] = {
-        {"AudAlert=3", AudioAlert::EveryMinute}, {"AudAlert=4\r\nAudAlert=2", AudioAlert::Once},
-        {"AudAlert=1", AudioAlert::NoAudio},     {"AudAlert=7", AudioAlert::None},
-        {"AudAlert=03", AudioAlert::None},       {"AudAlert=2\r\nAudAlert=", AudioAlert::None},
+        {"AudAlert=3", AudioAlert::EveryMinute},
+        {"AudAlert=4\r\nAudAlert=2", AudioAlert::Once},
+        {"AudAlert=1", AudioAlert::NoAudio},
+        {"AudAlert=7", AudioAlert::None},
+        {"AudAlert=03", AudioAlert::None},
+        {"AudAlert=2\r\nAudAlert=", AudioAlert::None},
     };
+    // clang-format on
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
         SettingsFileHarness fresh;
         fresh.settings.audAlert = AudioAlert::Once;
         fresh.load(kHeader + c.lines + "\r\n");
-        EXPECT_EQ(fresh.settings.audAlert, c.mode) << c.lines;
+        EXPECT_EQ(fresh.settings.audAlert, c.mode);
     }
     // With no choice in force the file says "no audio alert".
     SettingsFileHarness none;
@@ -245,11 +260,12 @@ TEST_F(SettingsFileTest, ReleaseNotifyHoldsTheFlagAndTheKnownRelease) {
         {"1", true, Settings::kProgramRelease}, // no release text: the known one stays
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
         SettingsFileHarness fresh;
         fresh.settings.releaseNotify = !c.notify;
         fresh.load(kHeader + "ReleaseNotify=" + c.value + "\r\n");
-        EXPECT_EQ(fresh.settings.releaseNotify, c.notify) << c.value;
-        EXPECT_EQ(fresh.settings.knownRelease, c.release) << c.value;
+        EXPECT_EQ(fresh.settings.releaseNotify, c.notify);
+        EXPECT_EQ(fresh.settings.knownRelease, c.release);
     }
 }
 

@@ -16,13 +16,16 @@ struct WaitCase {
 };
 
 TEST(BusyWaitTest, WaitSecondsRunsEventsUntilTimeHasPassed) {
+    // clang-format off
     const std::vector<WaitCase> cases = {
-        {1, 250, 4},  // elapsed reaches exactly 1000 ms on the fourth pass
-        {1, 300, 4},  // 900 ms is not enough, 1200 ms is
+        {1, 250, 4}, // elapsed reaches exactly 1000 ms on the fourth pass
+        {1, 300, 4}, // 900 ms is not enough, 1200 ms is
         {2, 2000, 1}, // the first read after the pass already suffices
-        {0, 0, 1},    // no wait still runs the events once
-        {-5, 0, 1},   {3'000'000, 1'000'000'000, 3}, // 3e9 ms does not fit a 32-bit count
+        {0, 0, 1}, // no wait still runs the events once
+        {-5, 0, 1}, // a negative wait is no wait
+        {3'000'000, 1'000'000'000, 3}, // 3e9 ms does not fit a 32-bit count
     };
+    // clang-format on
     for (const auto& c : cases) {
         FakeClock clock;
         clock.ticks = 5000;

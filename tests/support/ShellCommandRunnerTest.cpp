@@ -17,9 +17,20 @@ namespace tally {
 namespace {
 
 struct CommandCase {
-    const char* what;
+    const char* name; // a test name: letters, digits and underscores
     const char* commandLine;
     const char* expected;
+};
+
+const CommandCase kCommandCases[] = {
+    {"TwoLines", "printf 'A\\nB\\n'", "A\r\nB"},
+    {"LastLineWithoutABreak", "printf 'A\\nB'", "A\r\nB"},
+    {"CrLfLines", "printf 'A\\r\\nB\\r\\n'", "A\r\nB"},
+    {"AnEmptyLineInside", "printf 'A\\n\\nB\\n'", "A\r\n\r\nB"},
+    {"NoOutput", "true", ""},
+    {"StandardErrorOnly", "echo oops >&2", ""},
+    {"AMissingProgram", "/no/such/program --now", ""},
+    {"ShellSyntax", "for n in 1 2 3; do echo $n; done", "1\r\n2\r\n3"},
 };
 
 class ShellCommandRunnerTest : public testing::TestWithParam<CommandCase> {};
@@ -28,20 +39,11 @@ TEST_P(ShellCommandRunnerTest, ReturnsStandardOutputWithCrLfBetweenLines) {
     ShellProcessRunner processes;
     SystemClock clock;
     ShellCommandRunner runner(processes, clock, UiWait{});
-    EXPECT_EQ(runner.run(GetParam().commandLine), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(runner.run(GetParam().commandLine), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealCommands, ShellCommandRunnerTest,
-    testing::Values(CommandCase{"two lines", "printf 'A\\nB\\n'", "A\r\nB"},
-                    CommandCase{"last line without a break", "printf 'A\\nB'", "A\r\nB"},
-                    CommandCase{"CR LF lines", "printf 'A\\r\\nB\\r\\n'", "A\r\nB"},
-                    CommandCase{"an empty line inside", "printf 'A\\n\\nB\\n'", "A\r\n\r\nB"},
-                    CommandCase{"no output", "true", ""},
-                    CommandCase{"standard error only", "echo oops >&2", ""},
-                    CommandCase{"a missing program", "/no/such/program --now", ""},
-                    CommandCase{"shell syntax", "for n in 1 2 3; do echo $n; done",
-                                "1\r\n2\r\n3"}));
+INSTANTIATE_TEST_SUITE_P(RealCommands, ShellCommandRunnerTest, testing::ValuesIn(kCommandCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ShellCommandRunnerErrors, AShellThatCannotStartGivesTheStartErrorText) {
     ShellProcessRunner processes("/no/such/shell");

@@ -103,10 +103,17 @@ struct CountCase {
 };
 
 TEST(TextFieldsTest, CountOfCountsEveryMatchingPosition) {
+    // clang-format off
     const std::vector<CountCase> cases = {
-        {"a;b;;c", ";", 3}, {"aaa", "aa", 2}, {"AbAB", "ab", 2}, {"abc", "", 3},
-        {"", ";", 0},       {"ab", "abc", 0}, {"xyz", ";", 0},
+        {"a;b;;c", ";", 3},
+        {"aaa", "aa", 2},
+        {"AbAB", "ab", 2},
+        {"abc", "", 3},
+        {"", ";", 0},
+        {"ab", "abc", 0},
+        {"xyz", ";", 0},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(countOf(c.text, c.search), c.expected) << '"' << c.text << '"';
 }

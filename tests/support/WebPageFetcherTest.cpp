@@ -41,9 +41,10 @@ TEST_F(WebPageFetcherTest, TurnsBreakTagsInAnyLetterCaseIntoLineFeeds) {
         {"failed", true, "failed"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
         test::LocalHttpServer server(
             [&c](const std::string&) { return Answer::page(200, c.body); });
-        EXPECT_EQ(fetch(server.address() + "/page", c.convert), c.text) << c.body;
+        EXPECT_EQ(fetch(server.address() + "/page", c.convert), c.text);
         EXPECT_EQ(server.requestLines(), std::vector<std::string>{"GET /page HTTP/1.1"});
     }
 }

@@ -80,6 +80,7 @@ TEST_F(NewReleaseWindowTest, AnnouncesAReleaseTheUserHasNotBeenToldAbout) {
          "Tally Lamp v2.22"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         test::LocalHttpServer own([&c](const std::string&) { return c.answer; });
         Settings fresh;
         fresh.releaseNotify = c.notify;
@@ -97,10 +98,9 @@ TEST_F(NewReleaseWindowTest, AnnouncesAReleaseTheUserHasNotBeenToldAbout) {
         once.check(); // one check per run
         EXPECT_EQ(own.requestLines(),
                   c.requested ? std::vector<std::string>{"GET /cgi-bin/userc.pl?42,330 HTTP/1.1"}
-                              : std::vector<std::string>{})
-            << c.what;
-        EXPECT_EQ(shown.isVisible(), c.shown) << c.what;
-        EXPECT_EQ(fresh.knownRelease, c.remembered) << c.what;
+                              : std::vector<std::string>{});
+        EXPECT_EQ(shown.isVisible(), c.shown);
+        EXPECT_EQ(fresh.knownRelease, c.remembered);
         if (!c.shown) {
             EXPECT_EQ(shown.message()->text(), QStringLiteral("New release now available!"));
         }

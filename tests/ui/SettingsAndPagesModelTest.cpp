@@ -95,16 +95,23 @@ TEST_F(SettingsModelFixture, PasswordTheFileCannotGiveBackIsRefused) {
         std::string typed;
         bool storable;
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {"Secret42", true},   {"a;b@c[d]_`", true}, {"pizza", false},
-        {"two words", false}, {"caf\xE9", false},   {"", true},
+        {"Secret42", true},
+        {"a;b@c[d]_`", true},
+        {"pizza", false},
+        {"two words", false},
+        {"caf\xE9", false},
+        {"", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         harness.settings.smsPassword = "previous";
         harness.ui.calls.clear();
         model.editPassword(c.typed);
-        EXPECT_EQ(model.refusesOk(), !c.storable) << c.typed;
-        EXPECT_EQ(harness.settings.smsPassword, c.storable ? c.typed : "previous") << c.typed;
+        EXPECT_EQ(model.refusesOk(), !c.storable);
+        EXPECT_EQ(harness.settings.smsPassword, c.storable ? c.typed : "previous");
         if (c.storable)
             EXPECT_THAT(harness.ui.calls, IsEmpty());
         else
@@ -161,14 +168,15 @@ TEST_F(PagesFixture, VendorPagesOpenTheirAddressesOrWarn) {
     for (const bool available : {true, false}) {
         browser.available = available;
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.address);
             browser.opened.clear();
             ui.calls.clear();
             c.open();
             EXPECT_THAT(browser.opened, ElementsAre(c.address));
             if (available || c.warning.empty())
-                EXPECT_THAT(ui.calls, IsEmpty()) << c.address;
+                EXPECT_THAT(ui.calls, IsEmpty());
             else
-                EXPECT_THAT(ui.calls, ElementsAre(c.warning)) << c.address;
+                EXPECT_THAT(ui.calls, ElementsAre(c.warning));
         }
     }
     EXPECT_THAT(calls, ElementsAre("wait while checking", "wait while checking"));

@@ -23,7 +23,7 @@ void GatewayNotifier::sendTestEMail(const Settings& fields) {
         GatewayRequests::email(gatewayUrl_, fields.emailAddr, GatewayRequests::kTestMessage));
 }
 
-void GatewayNotifier::sendTestSMS(const Settings& fields) {
+void GatewayNotifier::sendTestSms(const Settings& fields) {
     sendSmsToEachNumber(fields, GatewayRequests::kTestMessage);
 }
 

@@ -34,7 +34,7 @@ public:
     // The "Test" buttons, with the dialog's fields as they stand: one e-mail
     // request without waiting; one SMS request per number, one after the other.
     void sendTestEMail(const Settings& fields);
-    void sendTestSMS(const Settings& fields);
+    void sendTestSms(const Settings& fields);
 
     const SmsRepeatRule& smsRepeat() const { return smsRepeat_; }
 

@@ -127,7 +127,7 @@ void ProgramParts::connectTestButtons() {
     SettingsModel& model = settingsDialog_->model();
     model.setSendTestEMail(
         [this] { notifier_.sendTestEMail(settingsDialog_->model().settings()); });
-    model.setSendTestSms([this] { notifier_.sendTestSMS(settingsDialog_->model().settings()); });
+    model.setSendTestSms([this] { notifier_.sendTestSms(settingsDialog_->model().settings()); });
 }
 
 void ProgramParts::openDeviceEditor() {

@@ -246,7 +246,7 @@ TEST_F(GatewayNotifierTest, TestButtonsUseTheGivenFieldsAndNoRepeatRule) {
     fields.smsUser = "u";
     fields.smsPassword = "p";
     notifier.sendTestEMail(fields);
-    notifier.sendTestSMS(fields);
+    notifier.sendTestSms(fields);
     EXPECT_EQ(window.calls, (std::vector<std::string>{
                                 "G?10,x@y.example;z@w.example|Tally%20Lamp%20Test%20Message",
                                 "G?11,u,p,9,Tally%20Lamp%20Test%20Message", "wait",

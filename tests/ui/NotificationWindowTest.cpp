@@ -138,7 +138,7 @@ TEST_F(NotificationWindowTest, EMailDoesNotWaitAndARequestMadeMeanwhileIsNotLost
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Notification"));
     EXPECT_TRUE(log.lines().empty());
-    notifier.sendTestSMS(settings);
+    notifier.sendTestSms(settings);
 
     EXPECT_EQ(received(), (std::vector<std::string>{
                               gatewayTarget("10,ops@x.example;boss@y.example|Router|192.168.1.1|"
@@ -186,7 +186,7 @@ TEST_F(NotificationWindowTest, AGatewayThatNeverAnswersFailsAndTheSmsLoopGoesOn)
     settings.smsNum = "1;2";
     QElapsedTimer elapsed;
     elapsed.start();
-    notifier.sendTestSMS(settings);
+    notifier.sendTestSms(settings);
     EXPECT_LT(elapsed.elapsed(), 15'000);
     EXPECT_EQ(server.requestLines().size(), 2U);
     EXPECT_EQ(messagesOf(log), std::vector<std::string>(2, "NOTIFICATION: Failed."));

@@ -211,13 +211,14 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
          {{"A", false}, {"A, B", false}, {"A, B", true}, {"A", false}, {"A", true}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         GatewayNotifier fresh{{settings, devices, alerts, {}}, window, "G"};
         settings.smsConsec = c.consec;
         for (std::size_t call = 0; call < c.calls.size(); ++call) {
             alerts.failedNow = c.calls[call].first;
             window.calls.clear();
             fresh.sendStatusSms();
-            EXPECT_EQ(!window.calls.empty(), c.calls[call].second) << c.what << " call " << call;
+            EXPECT_EQ(!window.calls.empty(), c.calls[call].second) << "call " << call;
         }
     }
 }

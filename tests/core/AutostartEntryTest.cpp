@@ -21,8 +21,13 @@ TEST(AutostartEntryTest, RequestOnTheCommandLine) {
         {{"--autostart", "ON"}, Request::Invalid},
         {{"--autostart", "yes"}, Request::Invalid},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AutostartEntry::requested(c.arguments), c.expected) << c.arguments.size();
+    for (const auto& c : cases) {
+        std::string line = "tallylamp";
+        for (const std::string& argument : c.arguments)
+            line += " " + argument;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(AutostartEntry::requested(c.arguments), c.expected);
+    }
 }
 
 TEST(AutostartEntryTest, EntryPathAndExecQuoting) {

@@ -59,14 +59,15 @@ TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
          "reading the settings file stopped at line 2 (threshold=)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         h.files.readFailures.clear();
         if (c.status == FileReadResult::Status::Ok)
             h.putFile(c.content);
         else
             h.files.readFailures[SettingsFileHarness::kIniPath] = {c.status, c.content, "reason"};
         h.file.load();
-        EXPECT_EQ(h.file.fileLeftUnread(), !c.reason.empty()) << c.what;
-        EXPECT_EQ(h.file.unreadReason(), c.reason) << c.what;
+        EXPECT_EQ(h.file.fileLeftUnread(), !c.reason.empty());
+        EXPECT_EQ(h.file.unreadReason(), c.reason);
         // A dialog that saves says so before it asks.
         const std::string question = h.file.saveQuestion("Save?");
         EXPECT_EQ(
@@ -75,7 +76,7 @@ TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
             !c.reason.empty())
             << question;
         if (c.reason.empty())
-            EXPECT_EQ(question, "Save?") << c.what;
+            EXPECT_EQ(question, "Save?");
         else
             EXPECT_TRUE(question.ends_with(".\r\n\r\nSave?")) << question;
     }

@@ -88,6 +88,10 @@ TEST(RemoteRestartHelperTest, BadArgumentsAreRefusedWithOneLine) {
         {{"-r", "-m", "\\\\mail;reboot"}, "not a valid computer name"},
     };
     for (const auto& c : cases) {
+        std::string line = "remote-restart";
+        for (const std::string& argument : c.arguments)
+            line += " " + argument;
+        SCOPED_TRACE(line);
         const HelperRun run = runHelper(c.arguments);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_THAT(run.output, StartsWith("remote-restart: " + c.message)) << run.output;

@@ -284,20 +284,24 @@ TEST_F(EditorFixture, TheThousandthEntryIsRefused) {
 
 TEST_F(EditorFixture, SaveQuestionDecidesWhatFollows) {
     struct Case {
+        const char* name;
         bool answer;
         std::vector<std::string> calls;
         int writes;
     };
     const std::vector<Case> cases = {
-        {true,
+        {"saved",
+         true,
          {"confirm: Do you wish to save changes now?", "rebuild bar", "timer stop", "settings read",
           "timer start", "start check cycle"},
          1},
-        {false,
+        {"not saved",
+         false,
          {"confirm: Do you wish to save changes now?", "rebuild bar", "start check cycle"},
          0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         harness.files.files.clear();
         harness.files.writes = 0;
         openWith(kFive);

@@ -152,28 +152,31 @@ TEST_F(NotificationWindowTest, EMailDoesNotWaitAndARequestMadeMeanwhileIsNotLost
 
 TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
     struct Case {
+        const char* name;
         Answer answer;
         const char* logged;
     };
+    // clang-format off
     const Case cases[] = {
-        {Answer::page(200, "Success\nQueued\nmore"), "NOTIFICATION: Success."},
-        {Answer::page(200, "Success"), "NOTIFICATION: Success."},
-        {Answer::page(200, " Success"), "NOTIFICATION: Failed."},
-        {Answer::page(200, "SUCCESS"), "NOTIFICATION: Failed."},
-        {Answer::page(200, ""), "NOTIFICATION: Failed."},
-        {Answer::page(404, "Success"), "NOTIFICATION: Failed."},
-        {Answer::redirect("/cgi-bin/done"), "NOTIFICATION: Success."},
+        {"more lines after Success", Answer::page(200, "Success\nQueued\nmore"), "NOTIFICATION: Success."},
+        {"exactly Success", Answer::page(200, "Success"), "NOTIFICATION: Success."},
+        {"a leading space", Answer::page(200, " Success"), "NOTIFICATION: Failed."},
+        {"capitals", Answer::page(200, "SUCCESS"), "NOTIFICATION: Failed."},
+        {"an empty page", Answer::page(200, ""), "NOTIFICATION: Failed."},
+        {"an error status", Answer::page(404, "Success"), "NOTIFICATION: Failed."},
+        {"a redirect to a success page", Answer::redirect("/cgi-bin/done"), "NOTIFICATION: Success."},
     };
+    // clang-format on
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         // By value: a late request may reach the server after this case has ended.
         setAnswer([answer = c.answer](const std::string& target) {
             return target == "/cgi-bin/done" ? Answer::page(200, "Success") : answer;
         });
         const std::size_t before = log.lines().size();
         notifier.sendTestEMail(settings);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() > before; }, 15000))
-            << c.answer.body;
-        EXPECT_EQ(messagesOf(log).back(), c.logged) << c.answer.status << " " << c.answer.body;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() > before; }, 15000));
+        EXPECT_EQ(messagesOf(log).back(), c.logged);
         EXPECT_EQ(window.progressBar()->value(), 100);
         EXPECT_TRUE(window.hideTimer().isActive());
     }

@@ -204,16 +204,17 @@ TEST_F(SettingsDialogTest, PreviewStacksTheFourBitmapsOrShowsNothing) {
         {QStringLiteral("blue"), true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin.toStdString());
         clickSkin(c.skin);
         const auto& pictures = dialog->previewPictures();
         int top = 0;
         int height = 10;
         for (const QLabel* picture : pictures) {
             if (!c.shown) {
-                EXPECT_TRUE(picture->pixmap().isNull()) << c.skin.toStdString();
+                EXPECT_TRUE(picture->pixmap().isNull());
                 continue;
             }
-            EXPECT_EQ(picture->geometry(), QRect(0, top, 20, height)) << c.skin.toStdString();
+            EXPECT_EQ(picture->geometry(), QRect(0, top, 20, height));
             top += height;
             height += 5;
         }

@@ -12,11 +12,11 @@
 #include "platform/ProgramStarter.h"
 #include "platform/SoundPlayer.h"
 #include "reboot/RebootSchedule.h"
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 
 namespace tally {
 
-void AlertDispatcher::checkscomplete() {
+void AlertDispatcher::handleChecksComplete() {
     if (state_.cycleHandled)
         return;
     state_.cycleHandled = true;
@@ -48,8 +48,8 @@ const std::string& AlertDispatcher::failedListForReports() const {
 }
 
 std::string AlertDispatcher::deviceText(const std::string& text, const std::string& devices) {
-    const std::string before = NatTextHandler::ExtractField(text, 0, kPlaceholder, true);
-    const std::string after = NatTextHandler::ExtractField(text, 1, kPlaceholder, true);
+    const std::string before = extractField(text, 0, kPlaceholder, true);
+    const std::string after = extractField(text, 1, kPlaceholder, true);
     if (before == after)
         return text;
     return before + devices + after;
@@ -125,9 +125,9 @@ void AlertDispatcher::playAudio(const CycleChanges& changes) {
 
 void AlertDispatcher::printReports(const CycleChanges& changes) {
     if (!changes.newlyFailed.empty() && settings_.printDeviceFail)
-        links_.printer.PrintStatus1Click();
+        links_.printer.printStatus();
     if (!state_.lowDiskNow.empty() && changes.lowDiskChanged && settings_.printLowDisk)
-        links_.printer.PrintStatus1Click();
+        links_.printer.printStatus();
 }
 
 void AlertDispatcher::runFile(const CycleChanges& changes) {
@@ -141,10 +141,10 @@ void AlertDispatcher::runFile(const CycleChanges& changes) {
 void AlertDispatcher::sendNotifications(const CycleChanges& changes) {
     const bool newLowDisk = changes.lowDiskChanged && !state_.lowDiskNow.empty();
     if ((settings_.smsLowDisk && newLowDisk) || (settings_.smsFail && !state_.failedNow.empty()))
-        links_.notifier.SMStatus();
+        links_.notifier.sendStatusSms();
     if ((settings_.emailLowDisk && newLowDisk) ||
         (settings_.emailFail && !changes.newlyFailed.empty()))
-        links_.notifier.EMailStatus();
+        links_.notifier.sendStatusEmail();
 }
 
 void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {

@@ -42,7 +42,7 @@ public:
         : state_(state), settings_(settings), links_(links) {}
 
     // Called when the last result of a cycle has arrived; runs once per cycle.
-    void checkscomplete();
+    void handleChecksComplete();
 
     // The "Suspend Alarms" switch of the menu.
     void setAlarmsSuspended(bool suspended) { suspended_ = suspended; }

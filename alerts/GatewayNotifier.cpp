@@ -5,14 +5,14 @@
 
 namespace tally {
 
-void GatewayNotifier::EMailStatus() {
+void GatewayNotifier::sendStatusEmail() {
     const std::string body =
         GatewayRequests::statusEMailBody(sources_.devices, sources_.alerts, sources_.lastFreeSpace);
     window_.sendGatewayRequest(
         GatewayRequests::email(gatewayUrl_, sources_.settings.emailAddr, body));
 }
 
-void GatewayNotifier::SMStatus() {
+void GatewayNotifier::sendStatusSms() {
     const std::string text = GatewayRequests::statusSmsText(sources_.devices, sources_.alerts);
     if (smsRepeat_.shouldSend(text, sources_.settings.smsConsec))
         sendSmsToEachNumber(sources_.settings, text);
@@ -23,7 +23,7 @@ void GatewayNotifier::sendTestEMail(const Settings& fields) {
         GatewayRequests::email(gatewayUrl_, fields.emailAddr, GatewayRequests::kTestMessage));
 }
 
-void GatewayNotifier::sendTestSMS(const Settings& fields) {
+void GatewayNotifier::sendTestSms(const Settings& fields) {
     sendSmsToEachNumber(fields, GatewayRequests::kTestMessage);
 }
 

@@ -28,13 +28,13 @@ public:
     GatewayNotifier(Sources sources, NotificationSender& window, std::string gatewayUrl)
         : sources_(std::move(sources)), window_(window), gatewayUrl_(std::move(gatewayUrl)) {}
 
-    void EMailStatus() override;
-    void SMStatus() override;
+    void sendStatusEmail() override;
+    void sendStatusSms() override;
 
     // The "Test" buttons, with the dialog's fields as they stand: one e-mail
     // request without waiting; one SMS request per number, one after the other.
     void sendTestEMail(const Settings& fields);
-    void sendTestSMS(const Settings& fields);
+    void sendTestSms(const Settings& fields);
 
     const SmsRepeatRule& smsRepeat() const { return smsRepeat_; }
 

@@ -2,8 +2,8 @@
 
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
-#include "support/NatTextHandler.h"
 #include "support/PercentEncoding.h"
+#include "support/TextFields.h"
 
 #include <string_view>
 
@@ -90,11 +90,11 @@ std::string GatewayRequests::statusSmsText(const DeviceList& devices, const Aler
 }
 
 std::vector<std::string> GatewayRequests::smsNumbers(const std::string& numberField) {
-    const int count = NatTextHandler::CountOf(numberField, ";") + 1;
+    const int count = countOf(numberField, ";") + 1;
     std::vector<std::string> numbers;
     numbers.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        numbers.push_back(NatTextHandler::ExtractField(numberField, i, ";", true));
+        numbers.push_back(extractField(numberField, i, ";", true));
     return numbers;
 }
 

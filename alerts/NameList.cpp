@@ -1,11 +1,11 @@
 #include "alerts/NameList.h"
 
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 
 namespace tally::NameList {
 
 std::string entry(std::string_view list, int index) {
-    return NatTextHandler::ExtractField(list, index, kSeparator, true);
+    return extractField(list, index, kSeparator, true);
 }
 
 int countEntries(std::string_view list) {

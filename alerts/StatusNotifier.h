@@ -8,10 +8,10 @@ class StatusNotifier {
 public:
     virtual ~StatusNotifier() = default;
     // Builds the status e-mail and hands it to the notification window; does not wait.
-    virtual void EMailStatus() = 0;
+    virtual void sendStatusEmail() = 0;
     // Builds the status text, applies the repeat rule and sends it to each number
     // in turn; returns after the last request has finished.
-    virtual void SMStatus() = 0;
+    virtual void sendStatusSms() = 0;
 };
 
 } // namespace tally

@@ -6,7 +6,7 @@ namespace tally {
 class StatusPrinter {
 public:
     virtual ~StatusPrinter() = default;
-    virtual void PrintStatus1Click() = 0;
+    virtual void printStatus() = 0;
 };
 
 } // namespace tally

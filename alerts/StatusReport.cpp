@@ -6,7 +6,7 @@
 #include "core/EventLog.h"
 #include "core/TileBoard.h"
 #include "platform/ReportPrinter.h"
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 #include "support/TimeText.h"
 
 #include <array>
@@ -41,7 +41,7 @@ std::string diskStatus(const std::string& name, const std::string& freeBytes,
 
 } // namespace
 
-void StatusReport::PrintStatus1Click() {
+void StatusReport::printStatus() {
     links_.log.addToLog("PRINTING: Device Status");
     if (links_.waitWhileChecking)
         links_.waitWhileChecking();
@@ -84,7 +84,7 @@ std::vector<StatusReport::Row> StatusReport::rows(const DeviceList& devices, con
         row.gap = row.name == " ";
         if (!row.gap) {
             const std::string freeBytes =
-                NatTextHandler::ExtractField(tiles.tipData(static_cast<int>(i)), 3, ",", true);
+                extractField(tiles.tipData(static_cast<int>(i)), 3, ",", true);
             row.disk = diskStatus(row.name, freeBytes, lowDiskList);
             row.ping = NameList::contains(failedList, row.name) ? "Failed" : "OK";
         }

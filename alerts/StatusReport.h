@@ -58,7 +58,7 @@ public:
     // The web site named in the footer; by default the vendor's own.
     void setSiteName(std::string name) { siteName_ = std::move(name); }
 
-    void PrintStatus1Click() override;
+    void printStatus() override;
 
     // One row per device-list entry that has a tile, gaps included.
     static std::vector<Row> rows(const DeviceList& devices, const TileBoard& tiles,

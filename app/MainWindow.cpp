@@ -27,13 +27,23 @@ namespace tally {
 MainWindow::MainWindow(MainWindowServices services)
     : services_(services), log_(services.clock),
       skins_(services.skins, services.folders.skinsFolders),
-      settingsFile_(
-          services.folders.settingsFolder, settings_, devices_,
-          SettingsFileLinks{services.files, services.messages, *this, *this, skins_, *this, log_}),
+      settingsFile_(services.folders.settingsFolder, settings_, devices_,
+                    SettingsFileLinks{.files = services.files,
+                                      .messages = services.messages,
+                                      .checkTimer = *this,
+                                      .programExit = *this,
+                                      .skins = skins_,
+                                      .readListener = *this,
+                                      .log = log_}),
       installer_(services.skins, services.messages, services.folders.userSkinsFolder,
                  [] { QCoreApplication::processEvents(); }),
-      commands_(ProgramCommands::Links{settingsFile_, skins_, log_, services.sound,
-                                       services.messages, *this, *this}) {
+      commands_(ProgramCommands::Links{.settingsFile = settingsFile_,
+                                       .skins = skins_,
+                                       .log = log_,
+                                       .sound = services.sound,
+                                       .messages = services.messages,
+                                       .programExit = *this,
+                                       .window = *this}) {
     setWindowTitle(QString::fromLatin1(Settings::kProgramRelease));
     startupTimer_.setSingleShot(true);
     startupTimer_.setInterval(kStartupDelayMs);
@@ -55,9 +65,11 @@ MainWindow::~MainWindow() {
 void MainWindow::createWindows() {
     logWindow_ = new EventLogWindow(log_, this);
     tip_ = new DeviceTipWindow(this);
-    parts_ = std::make_unique<ProgramParts>(
-        *this, ProgramParts::Services{services_.folders, services_.platform, services_.sound,
-                                      services_.messages});
+    parts_ = std::make_unique<ProgramParts>(*this,
+                                            ProgramParts::Services{.folders = services_.folders,
+                                                                   .platform = services_.platform,
+                                                                   .sound = services_.sound,
+                                                                   .messages = services_.messages});
     deviceListEditor_ = &parts_->deviceEditor();
     deviceDialog_ = &parts_->deviceEditor().deviceDialog();
     settingsDialog_ = &parts_->settingsDialog();
@@ -170,7 +182,7 @@ QAction* MainWindow::action(const QString& caption) const {
 
 void MainWindow::chooseOrientation(Orientation orientation) {
     settings_.orientation = orientation;
-    commands_.LoadSkin();
+    commands_.loadSkin();
 }
 
 void MainWindow::startCheckCycle() {
@@ -179,7 +191,7 @@ void MainWindow::startCheckCycle() {
 }
 
 void MainWindow::installWaitingSkins() {
-    if (installer_.InstallSkins() > 0)
+    if (installer_.installSkins() > 0)
         skins_.refresh();
 }
 

@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "core/MessageBoxes.h"
 #include "platform/PlatformServices.h"
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceEditorWindow.h"
 #include "ui/NewReleaseWindow.h"
@@ -23,58 +23,95 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       gateway_(GatewayAddress::fromEnvironment(*services_.platform.environment)),
       wait_(QtUiWait::make([&main] { return main.ending(); })),
       diskCheck_(main.devices(), main, main.alertState(), *services_.platform.diskSurvey),
-      cycle_({main.devices(), main.settings(), main.alertState(), main, main, *this, diskCheck_},
+      cycle_({.devices = main.devices(),
+              .settings = main.settings(),
+              .alerts = main.alertState(),
+              .board = main,
+              .checkTimer = main,
+              .host = *this,
+              .diskCheck = diskCheck_},
              services_.platform.icmp, std::make_shared<QueuedCompletion>()),
       notificationWindow_(std::make_unique<NotificationWindow>(*services_.platform.http,
                                                                main.eventLog(), wait_, &main)),
-      notifier_({main.settings(), main.devices(), notifierView_,
-                 [this](std::size_t device) { return lastFreeSpace(device); }},
+      notifier_({.settings = main.settings(),
+                 .devices = main.devices(),
+                 .alerts = notifierView_,
+                 .lastFreeSpace = [this](std::size_t device) { return lastFreeSpace(device); }},
                 *notificationWindow_, gateway_.requestUrl()),
-      report_({main.devices(), main, main.alertState(),
-               [this] { return dispatcher_.failedListForReports(); }, *services_.platform.clock,
-               main.eventLog(), *services_.platform.reportPrinter,
-               [&main] { main.waitWhileChecking(); }, &QtUiWait::processPendingEvents}),
-      schedule_({main.devices(), main.settings(), *services_.platform.clock,
-                 *services_.platform.programs, main.eventLog(), *this, report_, *this,
-                 &QtUiWait::processPendingEvents}),
+      report_({.devices = main.devices(),
+               .tiles = main,
+               .state = main.alertState(),
+               .failedList = [this] { return dispatcher_.failedListForReports(); },
+               .clock = *services_.platform.clock,
+               .log = main.eventLog(),
+               .printer = *services_.platform.reportPrinter,
+               .waitWhileChecking = [&main] { main.waitWhileChecking(); },
+               .processEvents = &QtUiWait::processPendingEvents}),
+      schedule_({.devices = main.devices(),
+                 .settings = main.settings(),
+                 .clock = *services_.platform.clock,
+                 .programs = *services_.platform.programs,
+                 .log = main.eventLog(),
+                 .quietTimer = *this,
+                 .printer = report_,
+                 .notifier = *this,
+                 .processEvents = &QtUiWait::processPendingEvents}),
       dispatcher_(main.alertState(), main.settings(),
-                  {main, main, main.eventLog(), services_.sound, *services_.platform.programs,
-                   report_, *this, services_.messages, schedule_}),
+                  {.tiles = main,
+                   .checkTimer = main,
+                   .log = main.eventLog(),
+                   .sound = services_.sound,
+                   .programs = *services_.platform.programs,
+                   .printer = report_,
+                   .notifier = *this,
+                   .boxes = services_.messages,
+                   .reboots = schedule_}),
       runner_(*services_.platform.processes, *services_.platform.clock, wait_),
-      rebootModel_(
-          main.devices(), services_.folders.helperFolder,
-          {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processPendingEvents}),
+      rebootModel_(main.devices(), services_.folders.helperFolder,
+                   {.runner = runner_,
+                    .log = main.eventLog(),
+                    .messages = services_.messages,
+                    .quietPeriod = schedule_,
+                    .processEventsOnce = &QtUiWait::processPendingEvents}),
       vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(
           main.devices(), main.settingsFile(),
-          DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
+          DialogLinks{.messages = services_.messages, .log = main.eventLog(), .host = *this},
+          &main)),
       settingsDialog_(std::make_unique<SettingsDialog>(
           main.settings(), main.settingsFile(), main.skinCatalog(),
-          SettingsDialog::SkinFolder{{},
-                                     [this] { return skinNames(); },
-                                     [this](const std::string& name) { return skinFolder(name); }},
-          vendorPages_, DialogLinks{services_.messages, main.eventLog(), *this}, &main)),
+          SettingsDialog::SkinFolder{
+              .folder = {},
+              .listNames = [this] { return skinNames(); },
+              .folderOf = [this](const std::string& name) { return skinFolder(name); }},
+          vendorPages_,
+          DialogLinks{.messages = services_.messages, .log = main.eventLog(), .host = *this},
+          &main)),
       rebootDialog_(std::make_unique<RebootDialog>(rebootModel_, &main)),
       history_(std::make_unique<VersionHistoryWindow>(main.eventLog(), *this, &main)),
       about_(std::make_unique<AboutWindow>(main.eventLog(), *this, &main)),
       newRelease_(std::make_unique<NewReleaseWindow>(&main)) {
     quietTimer_.setSingleShot(true);
     QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
-                     [this] { schedule_.Timer3Timer(); });
+                     [this] { schedule_.endQuietPeriod(); });
     report_.setOutputFolder(services_.folders.settingsFolder);
     report_.setSiteName(site_.siteName());
     schedule_.setProgramFolder(services_.folders.helperFolder);
     releaseCheck_ = std::make_unique<ReleaseCheck>(
         main.settings(),
-        ReleaseCheck::Addresses{
-            GatewayRequests::releaseQuery(gateway_.requestUrl(), GatewayAddress::kProductCode),
-            site_.downloadPageUrl(), site_.siteName()},
+        ReleaseCheck::Addresses{.queryUrl = GatewayRequests::releaseQuery(
+                                    gateway_.requestUrl(), GatewayAddress::kProductCode),
+                                .downloadPageUrl = site_.downloadPageUrl(),
+                                .siteName = site_.siteName()},
         ReleaseCheck::Links{
-            [this](const std::string& url) { return fetcher_.FetchText(url, true); },
-            [&main] { main.commands().saveSettingsUnasked(); },
-            [this] { return history_->isVisible(); }, *newRelease_, *services_.platform.browser,
-            services_.messages, main});
+            .fetch = [this](const std::string& url) { return fetcher_.fetchText(url, true); },
+            .saveSettings = [&main] { main.commands().saveSettingsUnasked(); },
+            .versionHistoryOpen = [this] { return history_->isVisible(); },
+            .window = *newRelease_,
+            .browser = *services_.platform.browser,
+            .messages = services_.messages,
+            .programExit = main});
     newRelease_->setReleaseCheck(releaseCheck_.get());
     connectTestButtons();
 }
@@ -90,7 +127,7 @@ void ProgramParts::connectTestButtons() {
     SettingsModel& model = settingsDialog_->model();
     model.setSendTestEMail(
         [this] { notifier_.sendTestEMail(settingsDialog_->model().settings()); });
-    model.setSendTestSms([this] { notifier_.sendTestSMS(settingsDialog_->model().settings()); });
+    model.setSendTestSms([this] { notifier_.sendTestSms(settingsDialog_->model().settings()); });
 }
 
 void ProgramParts::openDeviceEditor() {
@@ -142,7 +179,7 @@ void ProgramParts::processPendingEventsOnce() {
 }
 
 void ProgramParts::checksComplete() {
-    dispatcher_.checkscomplete();
+    dispatcher_.handleChecksComplete();
 }
 
 void ProgramParts::pingingNotAllowed(const std::string& message) {
@@ -154,7 +191,7 @@ void ProgramParts::waitWhileChecking() {
 }
 
 void ProgramParts::rebuildBar() {
-    main_.commands().LoadSkin();
+    main_.commands().loadSkin();
 }
 
 void ProgramParts::startCheckCycle() {
@@ -162,14 +199,14 @@ void ProgramParts::startCheckCycle() {
     main_.start();
 }
 
-void ProgramParts::EMailStatus() {
+void ProgramParts::sendStatusEmail() {
     refreshNotifierView();
-    notifier_.EMailStatus();
+    notifier_.sendStatusEmail();
 }
 
-void ProgramParts::SMStatus() {
+void ProgramParts::sendStatusSms() {
     refreshNotifierView();
-    notifier_.SMStatus();
+    notifier_.sendStatusSms();
 }
 
 void ProgramParts::refreshNotifierView() {
@@ -178,8 +215,7 @@ void ProgramParts::refreshNotifierView() {
 }
 
 std::string ProgramParts::lastFreeSpace(std::size_t device) const {
-    const std::string free =
-        NatTextHandler::ExtractField(main_.tipData(static_cast<int>(device)), 3, ",", true);
+    const std::string free = extractField(main_.tipData(static_cast<int>(device)), 3, ",", true);
     return free.empty() ? "0" : free;
 }
 

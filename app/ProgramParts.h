@@ -65,7 +65,7 @@ public:
     // Menu commands.
     bool startCycle() { return cycle_.startBatch(); }
     void setAlarmsSuspended(bool suspended) { dispatcher_.setAlarmsSuspended(suspended); }
-    void printStatus() { report_.PrintStatus1Click(); }
+    void printStatus() { report_.printStatus(); }
     void openDeviceEditor();
     void openRebootDialog();
     void openSettings();
@@ -110,8 +110,8 @@ public:
     // StatusNotifier: the gateway's messages, which read the failed devices
     // of the last finished cycle even after the alert pass has moved on (the
     // after-reboot messages come minutes later).
-    void EMailStatus() override;
-    void SMStatus() override;
+    void sendStatusEmail() override;
+    void sendStatusSms() override;
 
 private:
     std::string lastFreeSpace(std::size_t device) const;

@@ -46,9 +46,15 @@ int main(int argc, char** argv) {
     const tally::FileLocations folders = tally::ProgramLocations::forExecutable(
         tally::toStdString(QCoreApplication::applicationDirPath()) + "/", *platform.environment);
     tally::ProgramLocations::createFolders(folders);
-    tally::MainWindow mainWindow(tally::MainWindowServices{
-        folders, *platform.clock, *platform.files, *platform.skins, *platform.placement,
-        *platform.sound, messages, platform, journal.get()});
+    tally::MainWindow mainWindow(tally::MainWindowServices{.folders = folders,
+                                                           .clock = *platform.clock,
+                                                           .files = *platform.files,
+                                                           .skins = *platform.skins,
+                                                           .placement = *platform.placement,
+                                                           .sound = *platform.sound,
+                                                           .messages = messages,
+                                                           .platform = platform,
+                                                           .journal = journal.get()});
     QObject::connect(&mainWindow, &tally::MainWindow::programEnded, &application,
                      &QCoreApplication::exit, Qt::QueuedConnection);
 

@@ -12,7 +12,7 @@ void RunCommandThatEndsAtOnce(benchmark::State& state) {
     tally::SystemClock clock;
     tally::ShellCommandRunner runner(processes, clock, tally::UiWait{});
     for (auto _ : state)
-        benchmark::DoNotOptimize(runner.RunCommand("echo ready"));
+        benchmark::DoNotOptimize(runner.run("echo ready"));
 }
 BENCHMARK(RunCommandThatEndsAtOnce)->Unit(benchmark::kMillisecond);
 
@@ -22,7 +22,7 @@ void RunCommandWithLongOutput(benchmark::State& state) {
     tally::SystemClock clock;
     tally::ShellCommandRunner runner(processes, clock, tally::UiWait{});
     for (auto _ : state)
-        benchmark::DoNotOptimize(runner.RunCommand("seq 1 100000"));
+        benchmark::DoNotOptimize(runner.run("seq 1 100000"));
 }
 BENCHMARK(RunCommandWithLongOutput)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-// Times LoadINI and SaveSettings on a real file holding every key and a full
+// Times SettingsFile::load and save on a real file holding every key and a full
 // list of 999 devices and gaps.
 #include "core/CheckTimer.h"
 #include "core/DeviceList.h"
@@ -60,7 +60,7 @@ struct Fixture {
             folder.string() + "/", settings, devices,
             SettingsFileLinks{*platform.files, ui, ui, ui, ui, ui, log});
         fillWithNonDefaults();
-        if (!file->SaveSettings())
+        if (!file->save())
             throw std::runtime_error("could not write the benchmark file");
     }
     ~Fixture() { std::filesystem::remove_all(folder); }
@@ -81,10 +81,10 @@ struct Fixture {
     }
 };
 
-void BM_LoadINI(benchmark::State& state) {
+void BM_LoadSettings(benchmark::State& state) {
     Fixture fixture;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fixture.file->LoadINI());
+        benchmark::DoNotOptimize(fixture.file->load());
     }
     state.counters["devices"] = static_cast<double>(fixture.devices.size());
 }
@@ -92,13 +92,13 @@ void BM_LoadINI(benchmark::State& state) {
 void BM_SaveSettings(benchmark::State& state) {
     Fixture fixture;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fixture.file->SaveSettings());
+        benchmark::DoNotOptimize(fixture.file->save());
     }
     state.counters["bytes"] =
         static_cast<double>(std::filesystem::file_size(fixture.file->filePath()));
 }
 
-BENCHMARK(BM_LoadINI)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMicrosecond);
 
 } // namespace

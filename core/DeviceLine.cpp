@@ -1,7 +1,7 @@
 #include "core/DeviceLine.h"
 
 #include "support/IntegerText.h"
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 #include "support/TimeText.h"
 
 #include <array>
@@ -36,7 +36,7 @@ DeviceLine DeviceLine::encode(const std::string& name, const std::string& host, 
 }
 
 std::string DeviceLine::field(int k) const {
-    return NatTextHandler::ExtractField(text_, k, kSeparator, true);
+    return extractField(text_, k, kSeparator, true);
 }
 
 bool DeviceLine::isGap() const {

@@ -8,16 +8,13 @@ std::size_t DeviceList::monitoredCount() const {
     return std::min(entries_.size(), kCapacity);
 }
 
-std::string DeviceList::checkableIndexList() const {
-    std::string list;
+std::vector<int> DeviceList::checkableIndexes() const {
+    std::vector<int> indexes;
     for (std::size_t index = 0; index < monitoredCount(); ++index) {
-        if (!entries_[index].isCheckable())
-            continue;
-        if (!list.empty())
-            list += ',';
-        list += std::to_string(index);
+        if (entries_[index].isCheckable())
+            indexes.push_back(static_cast<int>(index));
     }
-    return list;
+    return indexes;
 }
 
 } // namespace tally

@@ -34,8 +34,8 @@ public:
     void replaceAll(std::vector<DeviceLine> entries) { entries_ = std::move(entries); }
 
     // Indexes, ascending, of the monitored entries whose host is longer than
-    // two characters, in decimal joined by "," ("0,1,3"); empty when none.
-    std::string checkableIndexList() const;
+    // two characters.
+    std::vector<int> checkableIndexes() const;
 
 private:
     std::vector<DeviceLine> entries_;

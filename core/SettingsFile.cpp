@@ -9,7 +9,7 @@
 #include "core/SkinList.h"
 #include "platform/FileStore.h"
 #include "support/IntegerText.h"
-#include "support/NatTextHandler.h"
+#include "support/PasswordScrambling.h"
 
 #include <algorithm>
 
@@ -105,7 +105,7 @@ SettingsFile::SettingsFile(std::string programFolder, Settings& settings, Device
     : programFolder_(std::move(programFolder)), settings_(settings), devices_(devices),
       links_(links) {}
 
-SettingsFile::LoadResult SettingsFile::LoadINI() {
+SettingsFile::LoadResult SettingsFile::load() {
     links_.checkTimer.stop();
     devices_.clear();
 
@@ -183,7 +183,7 @@ SettingsFile::LineOutcome SettingsFile::applyValue(const SettingKey& key,
         settings_.audAlert = audioAlertFrom(value);
         break;
     case SettingKind::Password:
-        settings_.smsPassword = NatTextHandler::Unscramble(value);
+        settings_.smsPassword = unscramble(value);
         break;
     case SettingKind::SmsConsecutive:
         // A count that does not read as a number keeps the current one.
@@ -221,7 +221,7 @@ void SettingsFile::finishReading() {
     links_.checkTimer.start();
 }
 
-bool SettingsFile::SaveSettings(FailureReport report) {
+bool SettingsFile::save(FailureReport report) {
     links_.log.addToLog("SETTINGS: Saved");
     const std::string error = links_.files.writeFileReplacing(filePath(), formatted());
     if (error.empty()) {
@@ -249,7 +249,7 @@ std::string SettingsFile::storedText(std::string value) {
     return value;
 }
 
-bool SettingsFile::MakeBackupCopy() {
+bool SettingsFile::makeBackupCopy() {
     return links_.files.copyFileIfAbsent(filePath(), backupFilePath());
 }
 
@@ -288,7 +288,7 @@ void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
         appendLine(out, key.name, std::to_string(writtenAudioMode(settings_.audAlert)));
         break;
     case SettingKind::Password:
-        appendLine(out, key.name, NatTextHandler::Scramble(settings_.smsPassword));
+        appendLine(out, key.name, scramble(settings_.smsPassword));
         break;
     case SettingKind::SmsConsecutive:
         appendLine(out, key.name, std::to_string(settings_.smsConsec));

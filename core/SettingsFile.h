@@ -60,16 +60,16 @@ public:
 
     // Reads the file into the settings, the device list and the skin
     // selection. Options whose keys are absent keep their values.
-    LoadResult LoadINI();
+    LoadResult load();
 
     // Writes the whole file from the current state. False when it could not
     // be written; the previous file is then left as it was.
-    bool SaveSettings(FailureReport report = FailureReport::MessageBox);
+    bool save(FailureReport report = FailureReport::MessageBox);
 
     // Copies the file to "TallyLamp.220" unless that copy exists already.
-    bool MakeBackupCopy();
+    bool makeBackupCopy();
 
-    // The file's text as SaveSettings writes it.
+    // The file's text as save() writes it.
     std::string formatted() const;
 
     // True when the file exists but the last read did not take all of it: it

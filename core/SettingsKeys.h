@@ -16,7 +16,7 @@ enum class SettingKind {
     Flag,           // "1" on, "0" off, anything else ignored
     Text,           // verbatim
     AudioAlert,     // 1..4
-    Password,       // disguised with Scramble
+    Password,       // disguised with scramble()
     SmsConsecutive, // whole number 1..19
     Skin,           // one line per selected skin
     Orientation,    // "0" vertical, "1" horizontal

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tally::LibZipSkinStore store;
     CountingMessages messages;
     tally::SkinInstaller installer(store, messages, skins.string() + "/", nullptr);
-    installer.InstallSkins();
+    installer.installSkins();
 
     bool escaped = false;
     for (const auto& item : fs::directory_iterator(root))

@@ -11,27 +11,10 @@
 #include "monitor/PingWorkerPool.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace tally {
 
 namespace {
-
-// The device list's checkable indexes, "0,2,5", read in one pass: a
-// cycle over a long list reads it once per batch.
-std::vector<int> indexesOf(const std::string& checkableList) {
-    std::vector<int> indexes;
-    const char* at = checkableList.data();
-    const char* const end = at + checkableList.size();
-    while (at < end) {
-        int index = 0;
-        at = std::from_chars(at, end, index).ptr;
-        indexes.push_back(index);
-        if (at < end)
-            ++at; // the comma
-    }
-    return indexes;
-}
 
 bool isBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
@@ -95,7 +78,7 @@ void CheckCycle::runBatch() {
             endCycle();
         return;
     }
-    const std::vector<int> checkable = indexesOf(parts_.devices.checkableIndexList());
+    const std::vector<int> checkable = parts_.devices.checkableIndexes();
     const int entries = static_cast<int>(checkable.size());
     if (batchPosition_ >= entries) {
         // Nothing checkable, or the list shrank under an unfinished cycle:
@@ -169,7 +152,7 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
         return;
     batchPosition_ += kCheckers;
     phase_ = Phase::BetweenBatches;
-    const int entries = static_cast<int>(indexesOf(parts_.devices.checkableIndexList()).size());
+    const int entries = static_cast<int>(parts_.devices.checkableIndexes().size());
     if (batchPosition_ < entries)
         runBatch();
     else

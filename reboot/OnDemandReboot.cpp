@@ -52,8 +52,7 @@ bool OnDemandReboot::reboot(std::vector<std::size_t> selectedRows) {
 
 void OnDemandReboot::rebootOne(const std::string& entry) {
     const std::string name = nameFromEntry(entry);
-    std::string output =
-        links_.runner.RunCommand(RemoteRestartCommand::commandLine(programFolder_, name));
+    std::string output = links_.runner.run(RemoteRestartCommand::commandLine(programFolder_, name));
     if (output.size() < kShortOutput)
         output = "OK";
     links_.log.addToLog("REQUESTED REBOOT: " + name + "   RESULT:" + output);

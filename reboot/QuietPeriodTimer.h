@@ -3,7 +3,7 @@
 namespace tally {
 
 // The one-shot timer of the quiet period after a reboot command. Its expiry
-// is handed to RebootSchedule::Timer3Timer by whoever owns the real timer.
+// is handed to RebootSchedule::endQuietPeriod by whoever owns the real timer.
 class QuietPeriodTimer {
 public:
     virtual ~QuietPeriodTimer() = default;

@@ -38,15 +38,15 @@ bool RebootSchedule::isQuietPeriodRunning() const {
     return links_.quietTimer.isActive();
 }
 
-void RebootSchedule::Timer3Timer() {
+void RebootSchedule::endQuietPeriod() {
     links_.quietTimer.stop();
     const Settings& settings = links_.settings;
     if (settings.printAfterReboot)
-        links_.printer.PrintStatus1Click();
+        links_.printer.printStatus();
     if (settings.runAfterReboot)
         links_.programs.startDetached(settings.runFile + " " + settings.runFilePar);
     if (settings.emailAfterReboot)
-        links_.notifier.EMailStatus();
+        links_.notifier.sendStatusEmail();
 }
 
 } // namespace tally

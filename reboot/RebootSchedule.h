@@ -49,7 +49,7 @@ public:
     bool isQuietPeriodRunning() const;
 
     // Expiry of the quiet period: report, user's program, e-mail, as enabled.
-    void Timer3Timer();
+    void endQuietPeriod();
 
 private:
     Links links_;

@@ -8,7 +8,7 @@ namespace tally {
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
-    virtual std::string RunCommand(const std::string& commandLine) = 0;
+    virtual std::string run(const std::string& commandLine) = 0;
 };
 
 } // namespace tally

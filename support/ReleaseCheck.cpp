@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "platform/BrowserOpener.h"
-#include "support/NatTextHandler.h"
+#include "support/LineBreaks.h"
 #include "support/ReleaseWindow.h"
 #include "support/WebPageFetcher.h"
 
@@ -43,14 +43,14 @@ void ReleaseCheck::goToDownloadPage() {
 
 std::string ReleaseCheck::noSuitableBrowserText(const std::string& siteName) {
     std::string text = kNoBrowserText;
-    NatTextHandler::AddLineBreaks(2, text);
+    addLineBreaks(2, text);
     return text + "Please visit " + siteName + " from your default web browser.";
 }
 
 std::string ReleaseCheck::announcement(const std::string& release,
                                        const std::string& downloadPageUrl) {
     std::string text = release + kReleasedText;
-    NatTextHandler::AddLineBreaks(2, text);
+    addLineBreaks(2, text);
     return text + downloadPageUrl;
 }
 

@@ -5,7 +5,7 @@
 
 namespace tally {
 
-std::string ShellCommandRunner::RunCommand(const std::string& commandLine) {
+std::string ShellCommandRunner::run(const std::string& commandLine) {
     const std::unique_ptr<RunningProcess> process = processes_.start(commandLine);
     if (!process)
         return kStartErrorText;

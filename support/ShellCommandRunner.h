@@ -30,7 +30,7 @@ public:
     // Ends as soon as the command has ended, the program is quitting, or the
     // wait limit is reached; a command still running then is ended, and what
     // it wrote so far is returned.
-    std::string RunCommand(const std::string& commandLine) override;
+    std::string run(const std::string& commandLine) override;
 
     void setWaitLimitMs(std::uint64_t milliseconds) { waitLimitMs_ = milliseconds; }
 

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 
 #include <optional>
 
@@ -16,7 +16,7 @@ constexpr std::uint64_t kWaitMarginMs = 5'000;
 
 } // namespace
 
-std::string WebPageFetcher::FetchText(const std::string& url, bool convertBreaks) {
+std::string WebPageFetcher::fetchText(const std::string& url, bool convertBreaks) {
     std::optional<HttpResult> result;
     std::unique_ptr<HttpRequest> request =
         http_.get(url, {}, [&result](const HttpResult& finished) { result = finished; });
@@ -33,7 +33,7 @@ std::string WebPageFetcher::FetchText(const std::string& url, bool convertBreaks
 
     std::string text = result && result->ok ? result->body : kFailedText;
     if (convertBreaks)
-        text = NatTextHandler::ReplaceAll(text, "<br>", "\n");
+        text = replaceAll(text, "<br>", "\n");
     return text;
 }
 

@@ -20,7 +20,7 @@ public:
         : http_(http), clock_(clock), wait_(std::move(wait)) {}
 
     // With convertBreaks, every "<br>" in any letter case becomes one LF.
-    std::string FetchText(const std::string& url, bool convertBreaks);
+    std::string fetchText(const std::string& url, bool convertBreaks);
 
 private:
     HttpClient& http_;

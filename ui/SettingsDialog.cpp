@@ -117,7 +117,7 @@ QWidget* SettingsDialog::makeGeneralPage() {
         line->addWidget(rows[row][1]);
         layout->addWidget(group);
     }
-    addCheck(*layout, "New Release Notification");
+    addCheck(*layout, Check::ReleaseNotification);
     layout->addStretch();
     return page;
 }
@@ -125,12 +125,12 @@ QWidget* SettingsDialog::makeGeneralPage() {
 QWidget* SettingsDialog::makeMessagesPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    addCheck(*layout, "Show Message Box on Device Failure");
-    addText(*layout, "Off-Line Message:");
-    addCheck(*layout, "Show Message Box on Low Disk Space");
-    addText(*layout, "Disk Message:");
-    addCheck(*layout, "Show Message Box when all Devices are OK");
-    addText(*layout, "On-Line Message:");
+    addCheck(*layout, Check::MessageOnFailure);
+    addText(*layout, Text::OffLineMessage);
+    addCheck(*layout, Check::MessageOnLowDisk);
+    addText(*layout, Text::DiskMessage);
+    addCheck(*layout, Check::MessageWhenAllOk);
+    addText(*layout, Text::OnLineMessage);
     layout->addStretch();
     return page;
 }
@@ -138,11 +138,11 @@ QWidget* SettingsDialog::makeMessagesPage() {
 QWidget* SettingsDialog::makeRunFilePage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    addCheck(*layout, "Run File on Device Failure");
-    addCheck(*layout, "Run File on Low Disk Space");
-    addCheck(*layout, "Run File after Device Reboot");
-    addText(*layout, "File:");
-    addText(*layout, "Parameter:");
+    addCheck(*layout, Check::RunOnFailure);
+    addCheck(*layout, Check::RunOnLowDisk);
+    addCheck(*layout, Check::RunAfterReboot);
+    addText(*layout, Text::RunFile);
+    addText(*layout, Text::RunParameter);
     layout->addStretch();
     return page;
 }
@@ -156,8 +156,8 @@ QWidget* SettingsDialog::makeAudioPage() {
         connect(audio_[index], &QCheckBox::clicked, this, [this, mode] { chooseAudio(mode); });
         layout->addWidget(audio_[index]);
     }
-    addText(*layout, "Failure:");
-    addText(*layout, "Low Space:");
+    addText(*layout, Text::FailureSound);
+    addText(*layout, Text::LowSpaceSound);
     layout->addStretch();
     return page;
 }
@@ -165,9 +165,9 @@ QWidget* SettingsDialog::makeAudioPage() {
 QWidget* SettingsDialog::makePrintPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    addCheck(*layout, "Print on Device Failure");
-    addCheck(*layout, "Print on Low Disk Space");
-    addCheck(*layout, "Print After Device Reboot");
+    addCheck(*layout, Check::PrintOnFailure);
+    addCheck(*layout, Check::PrintOnLowDisk);
+    addCheck(*layout, Check::PrintAfterReboot);
     layout->addStretch();
     return page;
 }
@@ -175,10 +175,10 @@ QWidget* SettingsDialog::makePrintPage() {
 QWidget* SettingsDialog::makeEMailPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    addCheck(*layout, "Send E-Mail Notification on Failure");
-    addCheck(*layout, "Send E-Mail Notification on Low Disk Space");
-    addCheck(*layout, "Send E-Mail After Device Reboot");
-    addText(*layout, "Address(s):", QStringLiteral("Use ; to send to multiple recipients"));
+    addCheck(*layout, Check::EMailOnFailure);
+    addCheck(*layout, Check::EMailOnLowDisk);
+    addCheck(*layout, Check::EMailAfterReboot);
+    addText(*layout, Text::EMailAddresses, QStringLiteral("Use ; to send to multiple recipients"));
     QPushButton* test = addButton(*layout, QStringLiteral("Test"));
     test->setObjectName(QStringLiteral("testEMail"));
     connect(test, &QPushButton::clicked, this, [this] { model_.testEMail(); });
@@ -189,7 +189,7 @@ QWidget* SettingsDialog::makeEMailPage() {
 QWidget* SettingsDialog::makeSmsPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    addText(*layout, "Username:");
+    addText(*layout, Text::SmsUsername);
 
     password_ = new QLineEdit(page);
     password_->setEchoMode(QLineEdit::Password);
@@ -218,9 +218,9 @@ QWidget* SettingsDialog::makeSmsPage() {
     countRow->addStretch();
     layout->addLayout(countRow);
 
-    addCheck(*layout, "Send SMS Notification on Low Disk Space");
-    addCheck(*layout, "Send SMS Notification on Failure");
-    addText(*layout, "Tel Numbers(s):",
+    addCheck(*layout, Check::SmsOnLowDisk);
+    addCheck(*layout, Check::SmsOnFailure);
+    addText(*layout, Text::SmsNumbers,
             QStringLiteral("Example Tel: +44xxx xxxxxx\nUse ; to send to multiple recipients"));
     QPushButton* test = addButton(*layout, QStringLiteral("Test"));
     test->setObjectName(QStringLiteral("testSms"));
@@ -257,26 +257,26 @@ QWidget* SettingsDialog::makeSkinsPage() {
     return page;
 }
 
-void SettingsDialog::addCheck(QVBoxLayout& layout, const char* caption) {
-    const SettingsModel::CheckControl& control = SettingsModel::checkControl(caption);
-    auto* box = new QCheckBox(toQString(caption), layout.parentWidget());
+void SettingsDialog::addCheck(QVBoxLayout& layout, Check id) {
+    const SettingsModel::CheckControl& control = SettingsModel::checkControl(id);
+    auto* box = new QCheckBox(toQString(control.caption), layout.parentWidget());
     connect(box, &QCheckBox::clicked, this,
             [this, &control](bool checked) { model_.setChecked(control, checked); });
-    checks_[caption] = box;
+    checks_[id] = box;
     layout.addWidget(box);
 }
 
-void SettingsDialog::addText(QVBoxLayout& layout, const char* caption, const QString& note) {
-    const SettingsModel::TextControl& control = SettingsModel::textControl(caption);
+void SettingsDialog::addText(QVBoxLayout& layout, Text id, const QString& note) {
+    const SettingsModel::TextControl& control = SettingsModel::textControl(id);
     QWidget* page = layout.parentWidget();
     auto* edit = new QLineEdit(page);
     connect(edit, &QLineEdit::textEdited, this, [this, edit, &control](const QString& typed) {
         LineEditFilter::showCleaned(*edit, typed,
                                     toQString(model_.editText(control, toStdString(typed))));
     });
-    texts_[caption] = edit;
+    texts_[id] = edit;
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(toQString(caption), page);
+    auto* label = new QLabel(toQString(control.caption), page);
     label->setMinimumWidth(kCaptionWidth);
     row->addWidget(label);
     row->addWidget(edit, 1);
@@ -395,9 +395,9 @@ void SettingsDialog::showSettings() {
     intervalLabel_->setText(toQString(model_.intervalLabel()));
     thresholdLabel_->setText(toQString(model_.thresholdLabel()));
     for (const auto& control : SettingsModel::checkControls())
-        checks_.at(control.caption)->setChecked(model_.isChecked(control));
+        checks_.at(control.id)->setChecked(model_.isChecked(control));
     for (const auto& control : SettingsModel::textControls())
-        texts_.at(control.caption)->setText(toQString(model_.text(control)));
+        texts_.at(control.id)->setText(toQString(model_.text(control)));
     for (std::size_t index = 0; index < audio_.size(); ++index)
         audio_[index]->setChecked(static_cast<std::size_t>(settings.audAlert) == index + 1);
     password_->setText(toQString(model_.passwordText()));

@@ -62,7 +62,7 @@ public:
     QLabel& intervalLabel() const { return *intervalLabel_; }
     QLabel& thresholdLabel() const { return *thresholdLabel_; }
     QCheckBox& audioBox(AudioAlert mode) const;
-    QLineEdit& textField(const std::string& caption) const { return *texts_.at(caption); }
+    QLineEdit& textField(SettingsModel::Text id) const { return *texts_.at(id); }
     QLineEdit& passwordField() const { return *password_; }
     QListWidget& skinsList() const { return *skinsList_; }
     // The four preview pictures, top to bottom.
@@ -74,6 +74,8 @@ protected:
 
 private:
     using Page = SettingsModel::Page;
+    using Check = SettingsModel::Check;
+    using Text = SettingsModel::Text;
 
     QWidget* makeGeneralPage();
     QWidget* makeMessagesPage();
@@ -83,8 +85,8 @@ private:
     QWidget* makeEMailPage();
     QWidget* makeSmsPage();
     QWidget* makeSkinsPage();
-    void addCheck(QVBoxLayout& layout, const char* caption);
-    void addText(QVBoxLayout& layout, const char* caption, const QString& note = {});
+    void addCheck(QVBoxLayout& layout, Check id);
+    void addText(QVBoxLayout& layout, Text id, const QString& note = {});
     QPushButton* addButton(QVBoxLayout& layout, const QString& caption);
     void browseFor(QLineEdit& edit, const SettingsModel::TextControl& control);
 
@@ -108,8 +110,8 @@ private:
     QSlider* threshold_ = nullptr;
     QLabel* intervalLabel_ = nullptr;
     QLabel* thresholdLabel_ = nullptr;
-    std::map<std::string, QCheckBox*> checks_;
-    std::map<std::string, QLineEdit*> texts_;
+    std::map<Check, QCheckBox*> checks_;
+    std::map<Text, QLineEdit*> texts_;
     std::array<QCheckBox*, 4> audio_{};
     QLineEdit* password_ = nullptr;
     QSpinBox* smsConsecutive_ = nullptr;

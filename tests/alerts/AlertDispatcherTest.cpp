@@ -236,7 +236,7 @@ TEST(AlertDispatcherTest, RunsOncePerCycleBetweenHidingTheHighlighterAndRestarti
     bench.settings.threshold = 1;
     bench.settings.msgDeviceFail = true;
     bench.state.failedNow = "A";
-    bench.dispatcher.checkscomplete();
+    bench.dispatcher.handleChecksComplete();
     EXPECT_THAT(bench.recorder.calls,
                 ElementsAre("hide highlighter", "timer stop", "log DEVICE(S) OFF-LINE: A.",
                             "warning: Device failure: A.", "timer start"));
@@ -245,7 +245,7 @@ TEST(AlertDispatcherTest, RunsOncePerCycleBetweenHidingTheHighlighterAndRestarti
 
     bench.recorder.calls.clear();
     bench.state.failedNow = "B"; // a second call within the same cycle
-    bench.dispatcher.checkscomplete();
+    bench.dispatcher.handleChecksComplete();
     EXPECT_THAT(bench.recorder.calls, IsEmpty());
 }
 
@@ -295,8 +295,10 @@ TEST(AlertDispatcherTest, DeviceTextFillsOnlyTheFirstPlaceholder) {
         {"x%devices%x", "x%devices%x"}, // same text either side: left as it is
         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AlertDispatcher::deviceText(c.text, "Router, Printer"), c.expected) << c.text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AlertDispatcher::deviceText(c.text, "Router, Printer"), c.expected);
+    }
 }
 
 } // namespace

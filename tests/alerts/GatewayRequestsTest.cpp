@@ -53,8 +53,9 @@ TEST(GatewayRequestsTest, FieldTextsAreEscapedWhereAQueryCannotCarryThem) {
         {"SMS line break", "A (Failed)%0AB", "A%20(Failed)%250AB", "A%20(Failed)%0AB"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GatewayRequests::queryText(c.typed), c.field) << c.what;
-        EXPECT_EQ(GatewayRequests::smsQueryText(c.typed), c.smsField) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GatewayRequests::queryText(c.typed), c.field);
+        EXPECT_EQ(GatewayRequests::smsQueryText(c.typed), c.smsField);
     }
     EXPECT_EQ(GatewayRequests::sms("G", "u s", "p#ss%41+&x", "+44 111", "PC#1 (Failed)%0A"),
               "G?11,u%20s,p%23ss%2541%2B%26x,%2B44%20111,PC%231%20(Failed)%0A");
@@ -106,8 +107,10 @@ TEST(GatewayRequestsTest, SmsNumbersAreTheSemicolonSeparatedEntries) {
         {"0123;", {"0123", ""}},
         {";0456", {"", "0456"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GatewayRequests::smsNumbers(c.field), c.numbers) << c.field;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(GatewayRequests::smsNumbers(c.field), c.numbers);
+    }
 }
 
 TEST(NotificationOutcomeTest, SuccessOnlyWhenTheFirstLineIsExactlySuccess) {
@@ -118,16 +121,25 @@ TEST(NotificationOutcomeTest, SuccessOnlyWhenTheFirstLineIsExactlySuccess) {
     };
     const std::string ok = "NOTIFICATION: Success";
     const std::string failed = "NOTIFICATION: Failed";
+    // clang-format off
     const Case cases[] = {
-        {true, "Success", ok},         {true, "Success\nQueued for 0123\n", ok},
-        {true, "Success\r\nmore", ok}, {true, " Success", failed},
-        {true, "success", failed},     {true, "SUCCESS", failed},
-        {true, "Success ", failed},    {true, "", failed},
-        {true, "\nSuccess", failed},   {true, "Error: bad password", failed},
+        {true, "Success", ok},
+        {true, "Success\nQueued for 0123\n", ok},
+        {true, "Success\r\nmore", ok},
+        {true, " Success", failed},
+        {true, "success", failed},
+        {true, "SUCCESS", failed},
+        {true, "Success ", failed},
+        {true, "", failed},
+        {true, "\nSuccess", failed},
+        {true, "Error: bad password", failed},
         {false, "Success", failed},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NotificationOutcome::logMessage(c.answered, c.body), c.expected) << c.body;
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(NotificationOutcome::logMessage(c.answered, c.body), c.expected);
+    }
 }
 
 TEST(NotificationOutcomeTest, TheBarShowsHalfTheProgressWithinItsRange) {
@@ -183,7 +195,7 @@ protected:
     GatewayNotifier notifier{{settings, devices, alerts, {}}, window, "G"};
 };
 
-// SMStatus is called once per firing cycle; the table gives the failed list
+// sendStatusSms is called once per firing cycle; the table gives the failed list
 // of each call and whether that call sends.
 TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
     struct Case {
@@ -199,13 +211,14 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
          {{"A", false}, {"A, B", false}, {"A, B", true}, {"A", false}, {"A", true}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         GatewayNotifier fresh{{settings, devices, alerts, {}}, window, "G"};
         settings.smsConsec = c.consec;
         for (std::size_t call = 0; call < c.calls.size(); ++call) {
             alerts.failedNow = c.calls[call].first;
             window.calls.clear();
-            fresh.SMStatus();
-            EXPECT_EQ(!window.calls.empty(), c.calls[call].second) << c.what << " call " << call;
+            fresh.sendStatusSms();
+            EXPECT_EQ(!window.calls.empty(), c.calls[call].second) << "call " << call;
         }
     }
 }
@@ -213,8 +226,8 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
 TEST_F(GatewayNotifierTest, SmsGoesToEachNumberOneAfterTheOther) {
     settings.smsConsec = 1;
     alerts.failedNow = "B";
-    notifier.SMStatus();
-    notifier.SMStatus();
+    notifier.sendStatusSms();
+    notifier.sendStatusSms();
     EXPECT_EQ(window.calls,
               (std::vector<std::string>{"G?11,user,secret,111,B%20(Failed)%0A", "wait",
                                         "G?11,user,secret,222,B%20(Failed)%0A", "wait"}));
@@ -222,7 +235,7 @@ TEST_F(GatewayNotifierTest, SmsGoesToEachNumberOneAfterTheOther) {
 
 TEST_F(GatewayNotifierTest, EMailStatusDoesNotWait) {
     alerts.failedNow = "A";
-    notifier.EMailStatus();
+    notifier.sendStatusEmail();
     EXPECT_EQ(window.calls, (std::vector<std::string>{
                                 "G?10,admin@x.example|A|a|Unknown|Failed|B|b|Unknown|OK|"}));
 }
@@ -234,7 +247,7 @@ TEST_F(GatewayNotifierTest, TestButtonsUseTheGivenFieldsAndNoRepeatRule) {
     fields.smsUser = "u";
     fields.smsPassword = "p";
     notifier.sendTestEMail(fields);
-    notifier.sendTestSMS(fields);
+    notifier.sendTestSms(fields);
     EXPECT_EQ(window.calls, (std::vector<std::string>{
                                 "G?10,x@y.example;z@w.example|Tally%20Lamp%20Test%20Message",
                                 "G?11,u,p,9,Tally%20Lamp%20Test%20Message", "wait",

@@ -11,14 +11,24 @@ struct CountCase {
 };
 
 TEST(NameListTest, CountStopsAtTheFirstRepeatedNeighbour) {
+    // clang-format off
     const std::vector<CountCase> cases = {
-        {"", 1}, {"A", 1}, {"A, B", 2}, {"A, B, C", 3}, {"A, A, B", 1}, {"A, B, B, C", 2},
+        {"", 1},
+        {"A", 1},
+        {"A, B", 2},
+        {"A, B, C", 3},
+        {"A, A, B", 1},
+        {"A, B, B, C", 2},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NameList::countEntries(c.list), c.count) << c.list;
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE("list \"" + c.list + "\"");
+        EXPECT_EQ(NameList::countEntries(c.list), c.count);
+    }
 }
 
 struct DifferenceCase {
+    const char* name;
     std::string list;
     std::string other;
     std::string expected;
@@ -26,14 +36,17 @@ struct DifferenceCase {
 
 TEST(NameListTest, EntriesNotInTheOtherListKeepTheirOrder) {
     const std::vector<DifferenceCase> cases = {
-        {"A, B", "", "A, B"}, {"", "A", ""},        // the empty entry leaves nothing behind
-        {"B, A", "A", "B"},   {"PC2", "PC", "PC2"}, // whole names, not parts of names
-        {"A, A, B", "", "A"},                       // counting stops at the repeat
-        {"a", "A", "a"},                            // letter case matters
+        {"nothing to take away", "A, B", "", "A, B"},
+        {"the empty entry leaves nothing behind", "", "A", ""},
+        {"one entry taken away", "B, A", "A", "B"},
+        {"whole names, not parts of names", "PC2", "PC", "PC2"},
+        {"counting stops at the repeat", "A, A, B", "", "A"},
+        {"letter case matters", "a", "A", "a"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NameList::entriesNotIn(c.list, c.other), c.expected)
-            << c.list << " / " << c.other;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NameList::entriesNotIn(c.list, c.other), c.expected);
+    }
 }
 
 TEST(NameListTest, ContainsMatchesWholeEntriesOnly) {

@@ -115,7 +115,7 @@ TEST(StatusReportTest, TimeStampIsTheTimeOfDayAndTheDate) {
 TEST(StatusReportTest, PrintingLogsWaitsForTheCycleAndSaysWhereThePdfWent) {
     ReportBench bench;
     bench.recorder.calls.clear();
-    bench.report.PrintStatus1Click();
+    bench.report.printStatus();
     EXPECT_THAT(bench.recorder.calls,
                 ElementsAre("log PRINTING: Device Status.", "wait while checking",
                             "printer Device Status Report -> /data/Device Status Report.pdf",
@@ -124,11 +124,11 @@ TEST(StatusReportTest, PrintingLogsWaitsForTheCycleAndSaysWhereThePdfWent) {
 
     bench.recorder.calls.clear();
     bench.printer.answer = {ReportPrinter::Destination::Printer, "office"};
-    bench.report.PrintStatus1Click();
+    bench.report.printStatus();
     EXPECT_EQ(bench.recorder.calls.size(), 4u) << "nothing more is logged for a real printer";
 
     bench.printer.answer = {ReportPrinter::Destination::NotPrinted, "no paper"};
-    bench.report.PrintStatus1Click();
+    bench.report.printStatus();
     EXPECT_EQ(bench.recorder.calls.back(), "events");
     EXPECT_EQ(bench.recorder.calls.at(bench.recorder.calls.size() - 2),
               "log PRINTING: Failed, no paper.");
@@ -145,13 +145,13 @@ TEST(StatusReportTest, MenuReportBetweenCyclesShowsTheLastCompletedCycle) {
     ReportBench bench;
     bench.settings.threshold = 6;
     bench.endCycle("PC2, Router", "");
-    bench.report.PrintStatus1Click(); // from the menu, after the pass emptied failedNow
+    bench.report.printStatus(); // from the menu, after the pass emptied failedNow
     EXPECT_EQ(pingStatusOf(bench.printer.page, 0), "Failed");
     EXPECT_EQ(pingStatusOf(bench.printer.page, 3), "OK");
     EXPECT_EQ(pingStatusOf(bench.printer.page, 4), "Failed");
 
     bench.endCycle("", "");
-    bench.report.PrintStatus1Click();
+    bench.report.printStatus();
     EXPECT_EQ(pingStatusOf(bench.printer.page, 0), "OK");
 }
 
@@ -166,7 +166,7 @@ TEST(StatusReportTest, AlertPassReportSeesTheCycleBeingHandled) {
     bench.settings.threshold = 1;
     bench.settings.printDeviceFail = true;
     bench.state.failedNow = "Mail";
-    printing.checkscomplete();
+    printing.handleChecksComplete();
     EXPECT_EQ(pingStatusOf(bench.printer.page, 2), "Failed");
     EXPECT_EQ(pingStatusOf(bench.printer.page, 0), "OK");
     EXPECT_EQ(bench.state.failedNow, "");

@@ -5,8 +5,8 @@
 #include "app/ProgramParts.h"
 #include "fakes/CommandOutput.h"
 #include "platform/linux/StatvfsDiskSpace.h"
-#include "support/NatTextHandler.h"
 #include "support/ShellQuote.h"
+#include "support/TextFields.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
 
@@ -58,8 +58,8 @@ TEST_F(EightBitTextTest, ANameAndAPathWithAccentsAreShownStoredMeasuredAndPrinte
     // Shown: the tile's hint and the device dialog read the bytes as UTF-8.
     EXPECT_EQ(bar.hintAt(centreOf(bar.layout().tiles()[0])), QStringLiteral("B\u00FCro"));
     // Measured: the first cycle found the folder named with "é".
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return NatTextHandler::ExtractField(bar.tipData(0), 2, ",", true) != "0"; }, 10000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return extractField(bar.tipData(0), 2, ",", true) != "0"; }, 10000))
         << bar.tipData(0);
 
     DeviceEditorWindow& editor = bar.parts().deviceEditor();

@@ -160,6 +160,8 @@ TEST_F(MainWindowTest, CheckNowDuringACycleDoesNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isChecking(); }, 5000));
     ASSERT_EQ(bar.tileState(0), TileState::OK);
     // A second cycle, had Check Now started one, would set the tile again.
+    // Such a cycle, queued behind the running one, would start from the event
+    // loop after it ended, and its loopback ping would answer within the wait.
     bar.setTileState(0, TileState::Unknown);
     QTest::qWait(200);
     EXPECT_EQ(bar.tileState(0), TileState::Unknown);
@@ -295,6 +297,7 @@ TEST_F(MainWindowTest, FatalStartsEndTheProgramWithExitCodeZero) {
         {"no skins", kFourLines, true, std::string("error: ") + SkinCatalog::kNoSkinsText},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         main.reset();
         ui.calls.clear();
         if (c.removeSkins)
@@ -303,11 +306,11 @@ TEST_F(MainWindowTest, FatalStartsEndTheProgramWithExitCodeZero) {
         window();
         QSignalSpy ended(main.get(), &MainWindow::programEnded);
         started(c.settings);
-        ASSERT_EQ(ended.count(), 1) << c.what;
-        EXPECT_EQ(ended.at(0).at(0).toInt(), 0) << c.what;
-        EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), c.message), ui.calls.end()) << c.what;
-        EXPECT_FALSE(main->checkTimer().isActive()) << c.what;
-        EXPECT_EQ(folder.read("TallyLamp.ini"), c.settings) << c.what; // nothing saved
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_EQ(ended.at(0).at(0).toInt(), 0);
+        EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), c.message), ui.calls.end());
+        EXPECT_FALSE(main->checkTimer().isActive());
+        EXPECT_EQ(folder.read("TallyLamp.ini"), c.settings); // nothing saved
     }
 }
 

@@ -41,9 +41,15 @@ protected:
 
     MainWindow& window() {
         if (!main)
-            main = std::make_unique<MainWindow>(
-                MainWindowServices{FileLocations::portableIn(folder.path().string() + "/"), clock,
-                                   files, skinStore, placement, sound, ui, platform});
+            main = std::make_unique<MainWindow>(MainWindowServices{
+                .folders = FileLocations::portableIn(folder.path().string() + "/"),
+                .clock = clock,
+                .files = files,
+                .skins = skinStore,
+                .placement = placement,
+                .sound = sound,
+                .messages = ui,
+                .platform = platform});
         return *main;
     }
 

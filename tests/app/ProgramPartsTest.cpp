@@ -92,7 +92,7 @@ TEST_F(ProgramPartsTest, SettingsTestButtonsSendThroughTheGateway) {
     // A status e-mail after the alert pass (as after a reboot) still names
     // the device that failed in the last cycle.
     ASSERT_TRUE(bar.alertState().failedNow.empty());
-    bar.parts().EMailStatus();
+    bar.parts().sendStatusEmail();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requestLines().size() == 3; }, 10000));
     EXPECT_NE(gateway.decodedTargets()[2].find("Nowhere|nosuchhost.invalid|Unknown|Failed|"),
               std::string::npos)
@@ -104,7 +104,8 @@ TEST_F(ProgramPartsTest, NoCycleStartsWhileABlockingWindowIsOpen) {
     bar.setTileState(0, TileState::Unknown);
     bar.parts().about().show();
     bar.action(QStringLiteral("Check Now"))->trigger();
-    QTest::qWait(200);
+    // A cycle frames its first batch before the command returns: none did.
+    EXPECT_FALSE(bar.isChecking());
     EXPECT_EQ(bar.tileState(0), TileState::Unknown);
     bar.parts().about().hide();
     bar.action(QStringLiteral("Check Now"))->trigger();

@@ -21,8 +21,13 @@ TEST(AutostartEntryTest, RequestOnTheCommandLine) {
         {{"--autostart", "ON"}, Request::Invalid},
         {{"--autostart", "yes"}, Request::Invalid},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AutostartEntry::requested(c.arguments), c.expected) << c.arguments.size();
+    for (const auto& c : cases) {
+        std::string line = "tallylamp";
+        for (const std::string& argument : c.arguments)
+            line += " " + argument;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(AutostartEntry::requested(c.arguments), c.expected);
+    }
 }
 
 TEST(AutostartEntryTest, EntryPathAndExecQuoting) {
@@ -38,8 +43,10 @@ TEST(AutostartEntryTest, EntryPathAndExecQuoting) {
         {"/opt/a\\b/t", "\"/opt/a\\\\\\\\b/t\""},
         {"/opt/100%/t", "\"/opt/100%%/t\""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AutostartEntry::execQuoted(c.path), c.exec) << c.path;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(AutostartEntry::execQuoted(c.path), c.exec);
+    }
     const std::string entry = AutostartEntry::contents("/usr/bin/tallylamp");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\nType=Application\n", 0), 0u) << entry;
     EXPECT_NE(entry.find("\nExec=/usr/bin/tallylamp\n"), std::string::npos) << entry;

@@ -83,9 +83,10 @@ TEST(DeviceLineTest, SpaceCheckThresholds) {
         {"gb<2", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.spaceCheck);
         const DeviceLine line(std::string("pc,host,No,") + c.spaceCheck + ",/srv,No,");
-        EXPECT_EQ(line.percentThreshold(), c.percent) << c.spaceCheck;
-        EXPECT_EQ(line.megabyteThreshold(), c.megabytes) << c.spaceCheck;
+        EXPECT_EQ(line.percentThreshold(), c.percent);
+        EXPECT_EQ(line.megabyteThreshold(), c.megabytes);
     }
 }
 
@@ -118,8 +119,10 @@ TEST(DeviceLineTest, RebootDue) {
         {"s,h,No,,,Yes,3:30(MTWTFSS)", at(3, 30, monday), false, "13 characters"},
         {"s,h,No,,,Yes,03:30(MTWTFSS) ", at(3, 30, monday), false, "15 characters"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DeviceLine(c.line).rebootDue(c.now), c.due) << c.why;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(DeviceLine(c.line).rebootDue(c.now), c.due);
+    }
 }
 
 } // namespace

@@ -1,24 +1,32 @@
 #include "core/DeviceList.h"
 
-#include "fakes/DeviceListOf.h"
-
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tally {
 namespace {
 
-using test::deviceListOf;
-
-TEST(DeviceListTest, CheckableIndexList) {
-    EXPECT_EQ(deviceListOf({}).checkableIndexList(), "");
-    EXPECT_EQ(deviceListOf({" , , , , ,,", " , , , , ,,"}).checkableIndexList(), "");
-    EXPECT_EQ(
-        deviceListOf({"a,host1,No,,,No,", " , , , , ,,", "c,host3,No,,,No,"}).checkableIndexList(),
-        "0,2");
-    EXPECT_EQ(
-        deviceListOf({"a,h1,No,,,No,", "b,host,No,,,No,", "c,h,No,,,No,", "d,1.2.3.4,No,,,No,"})
-            .checkableIndexList(),
-        "1,3");
+TEST(DeviceListTest, CheckableIndexes) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines;
+        std::vector<int> expected;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"empty list", {}, {}},
+        {"gaps only", {" , , , , ,,", " , , , , ,,"}, {}},
+        {"gap between devices", {"a,host1,No,,,No,", " , , , , ,,", "c,host3,No,,,No,"}, {0, 2}},
+        {"short hosts", {"a,h1,No,,,No,", "b,host,No,,,No,", "c,h,No,,,No,", "d,1.2.3.4,No,,,No,"}, {1, 3}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceList devices;
+        for (const char* line : c.lines)
+            devices.append(DeviceLine(line));
+        EXPECT_EQ(devices.checkableIndexes(), c.expected);
+    }
 }
 
 TEST(DeviceListTest, EntriesBeyondCapacityAreKeptButNotChecked) {
@@ -28,8 +36,9 @@ TEST(DeviceListTest, EntriesBeyondCapacityAreKeptButNotChecked) {
     EXPECT_EQ(list.size(), 1001u);
     EXPECT_EQ(list.monitoredCount(), 999u);
     EXPECT_TRUE(list.isFull());
-    const std::string indexes = list.checkableIndexList();
-    EXPECT_EQ(indexes.substr(indexes.rfind(',') + 1), "998");
+    const std::vector<int> indexes = list.checkableIndexes();
+    ASSERT_EQ(indexes.size(), 999u);
+    EXPECT_EQ(indexes.back(), 998);
     EXPECT_EQ(list.at(1000).name(), "pc1000");
 }
 

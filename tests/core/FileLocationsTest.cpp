@@ -136,20 +136,21 @@ const std::vector<LocationCase> kCases = {
 
 TEST(FileLocationsTest, DecisionTable) {
     for (const LocationCase& c : kCases) {
+        SCOPED_TRACE(c.what);
         const FileLocations got =
             FileLocations::decide({c.executableFolder, c.writable, c.holdsSettings, c.installed,
                                    c.xdgConfigHome, c.home});
-        EXPECT_EQ(got.portable, c.portable) << c.what;
-        EXPECT_EQ(got.settingsFolder, c.settingsFolder) << c.what;
-        EXPECT_EQ(got.skinsFolders, c.skinsFolders) << c.what;
-        EXPECT_EQ(got.userSkinsFolder, c.skinsFolders.front()) << c.what;
-        EXPECT_EQ(got.dataFolder, c.dataFolder) << c.what;
-        EXPECT_EQ(got.helperFolder, c.helperFolder) << c.what;
+        EXPECT_EQ(got.portable, c.portable);
+        EXPECT_EQ(got.settingsFolder, c.settingsFolder);
+        EXPECT_EQ(got.skinsFolders, c.skinsFolders);
+        EXPECT_EQ(got.userSkinsFolder, c.skinsFolders.front());
+        EXPECT_EQ(got.dataFolder, c.dataFolder);
+        EXPECT_EQ(got.helperFolder, c.helperFolder);
         // A per-user folder is created on first use; a portable one exists.
         const std::vector<std::string> created =
             c.portable ? std::vector<std::string>{}
                        : std::vector<std::string>{c.settingsFolder, c.skinsFolders.front()};
-        EXPECT_EQ(got.foldersToCreate, created) << c.what;
+        EXPECT_EQ(got.foldersToCreate, created);
     }
 }
 

@@ -33,11 +33,11 @@ TEST_F(SettingsFileOnDiskTest, LinuxEditedFileIsReadAndSavedWithCrLf) {
     temporary.write(SettingsFile::kFileName,
                     "[Tally Lamp 2.20]\nInterval=30\nDevice=router,192.0.2.1,Yes,None,,No,\n");
 
-    ASSERT_EQ(file.LoadINI(), SettingsFile::LoadResult::Read);
+    ASSERT_EQ(file.load(), SettingsFile::LoadResult::Read);
     EXPECT_EQ(settings.interval, 30);
     ASSERT_EQ(devices.size(), 1u);
 
-    ASSERT_TRUE(file.SaveSettings());
+    ASSERT_TRUE(file.save());
     const std::string saved = temporary.read(SettingsFile::kFileName);
     EXPECT_NE(saved.find("\r\nInterval=30\r\n"), std::string::npos);
     EXPECT_TRUE(saved.ends_with("\r\nDevice=router,192.0.2.1,Yes,None,,No,\r\n"));
@@ -45,26 +45,26 @@ TEST_F(SettingsFileOnDiskTest, LinuxEditedFileIsReadAndSavedWithCrLf) {
 }
 
 TEST_F(SettingsFileOnDiskTest, MissingFileThenFirstSaveCreatesIt) {
-    EXPECT_EQ(file.LoadINI(), SettingsFile::LoadResult::ReadWithWarning);
+    EXPECT_EQ(file.load(), SettingsFile::LoadResult::ReadWithWarning);
     EXPECT_FALSE(fs::exists(ini()));
-    ASSERT_TRUE(file.SaveSettings());
+    ASSERT_TRUE(file.save());
     EXPECT_TRUE(
         temporary.read(SettingsFile::kFileName).starts_with("[Tally Lamp 2.20]\r\nInterval=6\r\n"));
 }
 
 TEST_F(SettingsFileOnDiskTest, FolderInPlaceOfTheFileWarnsAndCannotBeSavedOver) {
     fs::create_directory(ini());
-    EXPECT_EQ(file.LoadINI(), SettingsFile::LoadResult::ReadWithWarning);
-    EXPECT_FALSE(file.SaveSettings());
+    EXPECT_EQ(file.load(), SettingsFile::LoadResult::ReadWithWarning);
+    EXPECT_FALSE(file.save());
     EXPECT_TRUE(fs::is_directory(ini()));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(SettingsFileOnDiskTest, ExitBackupIsMadeOnceAcrossRuns) {
     temporary.write(SettingsFile::kFileName, "[Tally Lamp 2.20]\r\nInterval=7\r\n");
-    EXPECT_TRUE(file.MakeBackupCopy());
+    EXPECT_TRUE(file.makeBackupCopy());
     temporary.write(SettingsFile::kFileName, "[Tally Lamp 2.20]\r\nInterval=8\r\n");
-    EXPECT_FALSE(file.MakeBackupCopy());
+    EXPECT_FALSE(file.makeBackupCopy());
     EXPECT_EQ(temporary.read(SettingsFile::kBackupFileName), "[Tally Lamp 2.20]\r\nInterval=7\r\n");
 }
 

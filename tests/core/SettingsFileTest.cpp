@@ -21,7 +21,7 @@ TEST_F(SettingsFileTest, MissingFileWarnsAndStillFinishesTheRead) {
     h.devices.append(DeviceLine("old,host,No,,,No,"));
     h.settings.interval = 20;
 
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
 
     EXPECT_TRUE(h.devices.empty());
     EXPECT_EQ(h.settings.interval, 20);
@@ -33,7 +33,7 @@ TEST_F(SettingsFileTest, MissingFileWarnsAndStillFinishesTheRead) {
 TEST_F(SettingsFileTest, UnreadableFileWarnsLikeAMissingOne) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {
         FileReadResult::Status::OpenFailed, {}, "Permission denied"};
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
     EXPECT_EQ(h.ui.calls.at(1), kWarning);
 }
 
@@ -59,14 +59,15 @@ TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
          "reading the settings file stopped at line 2 (threshold=)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         h.files.readFailures.clear();
         if (c.status == FileReadResult::Status::Ok)
             h.putFile(c.content);
         else
             h.files.readFailures[SettingsFileHarness::kIniPath] = {c.status, c.content, "reason"};
-        h.file.LoadINI();
-        EXPECT_EQ(h.file.fileLeftUnread(), !c.reason.empty()) << c.what;
-        EXPECT_EQ(h.file.unreadReason(), c.reason) << c.what;
+        h.file.load();
+        EXPECT_EQ(h.file.fileLeftUnread(), !c.reason.empty());
+        EXPECT_EQ(h.file.unreadReason(), c.reason);
         // A dialog that saves says so before it asks.
         const std::string question = h.file.saveQuestion("Save?");
         EXPECT_EQ(
@@ -75,7 +76,7 @@ TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
             !c.reason.empty())
             << question;
         if (c.reason.empty())
-            EXPECT_EQ(question, "Save?") << c.what;
+            EXPECT_EQ(question, "Save?");
         else
             EXPECT_TRUE(question.ends_with(".\r\n\r\nSave?")) << question;
     }
@@ -83,10 +84,10 @@ TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
     h.load(kHeader + "Interval=x\r\n");
     ASSERT_TRUE(h.file.fileLeftUnread());
     h.files.writeError = "Disk full";
-    EXPECT_FALSE(h.file.SaveSettings(SettingsFile::FailureReport::LogOnly));
+    EXPECT_FALSE(h.file.save(SettingsFile::FailureReport::LogOnly));
     EXPECT_TRUE(h.file.fileLeftUnread()) << "a failed save replaced nothing";
     h.files.writeError.clear();
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
     EXPECT_FALSE(h.file.fileLeftUnread()) << "the file now holds what this run has";
 }
 
@@ -122,16 +123,17 @@ TEST_F(SettingsFileTest, HeaderDecidesTheVersion) {
         {"Interval=9\r\n[Tally Lamp 2.20]\r\n", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
         SettingsFileHarness fresh;
         const LoadResult result = fresh.load(c.content);
         if (c.accepted) {
-            EXPECT_EQ(result, LoadResult::Read) << c.content;
+            EXPECT_EQ(result, LoadResult::Read);
             continue;
         }
-        EXPECT_EQ(result, LoadResult::VersionError) << c.content;
+        EXPECT_EQ(result, LoadResult::VersionError);
         // Message, then the end of the program; nothing more is done or saved.
         const std::vector<std::string> expected = {"timer stop", kVersionError, "exit 0"};
-        EXPECT_EQ(fresh.ui.calls, expected) << c.content;
+        EXPECT_EQ(fresh.ui.calls, expected);
         EXPECT_EQ(fresh.files.writes, 0);
     }
 }
@@ -143,16 +145,24 @@ struct RangeCase {
 };
 
 TEST_F(SettingsFileTest, NumbersAreLimitedToTheirRanges) {
+    // clang-format off
     const RangeCase cases[] = {
-        {"Interval=12", 12, 2}, {"INTERVAL=99", 55, 2}, {"interval=1", 3, 2},
-        {"Interval=-40", 3, 2}, {"Interval=+7", 7, 2},  {"Threshold=0", 6, 1},
-        {"threshold=9", 6, 6},  {"THRESHOLD=4", 6, 4},
+        {"Interval=12", 12, 2},
+        {"INTERVAL=99", 55, 2},
+        {"interval=1", 3, 2},
+        {"Interval=-40", 3, 2},
+        {"Interval=+7", 7, 2},
+        {"Threshold=0", 6, 1},
+        {"threshold=9", 6, 6},
+        {"THRESHOLD=4", 6, 4},
     };
+    // clang-format on
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
         SettingsFileHarness fresh;
-        EXPECT_EQ(fresh.load(kHeader + c.line + "\r\n"), LoadResult::Read) << c.line;
-        EXPECT_EQ(fresh.settings.interval, c.interval) << c.line;
-        EXPECT_EQ(fresh.settings.threshold, c.threshold) << c.line;
+        EXPECT_EQ(fresh.load(kHeader + c.line + "\r\n"), LoadResult::Read);
+        EXPECT_EQ(fresh.settings.interval, c.interval);
+        EXPECT_EQ(fresh.settings.threshold, c.threshold);
     }
 }
 
@@ -180,7 +190,7 @@ TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
         kHeader + "Interval=9\r\nDevice=a,host-a,No,,,No,\r\nThreshold=3\r\nInterval=1",
         "I/O error"};
 
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
 
     EXPECT_EQ(h.settings.interval, 9); // the cut-off "Interval=1..." is not applied
     EXPECT_EQ(h.settings.threshold, 3);
@@ -191,7 +201,7 @@ TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
 TEST_F(SettingsFileTest, ReadErrorInsideTheHeaderIsNotAVersionError) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {FileReadResult::Status::ReadError,
                                                            "[Tally La", "I/O error"};
-    EXPECT_EQ(h.file.LoadINI(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
     EXPECT_EQ(h.ui.calls.at(1), kWarning);
 }
 
@@ -213,16 +223,22 @@ struct AudioCase {
 };
 
 TEST_F(SettingsFileTest, EveryAudioLineReplacesTheChoice) {
+    // clang-format off
     const AudioCase cases[] = {
-        {"AudAlert=3", AudioAlert::EveryMinute}, {"AudAlert=4\r\nAudAlert=2", AudioAlert::Once},
-        {"AudAlert=1", AudioAlert::NoAudio},     {"AudAlert=7", AudioAlert::None},
-        {"AudAlert=03", AudioAlert::None},       {"AudAlert=2\r\nAudAlert=", AudioAlert::None},
+        {"AudAlert=3", AudioAlert::EveryMinute},
+        {"AudAlert=4\r\nAudAlert=2", AudioAlert::Once},
+        {"AudAlert=1", AudioAlert::NoAudio},
+        {"AudAlert=7", AudioAlert::None},
+        {"AudAlert=03", AudioAlert::None},
+        {"AudAlert=2\r\nAudAlert=", AudioAlert::None},
     };
+    // clang-format on
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
         SettingsFileHarness fresh;
         fresh.settings.audAlert = AudioAlert::Once;
         fresh.load(kHeader + c.lines + "\r\n");
-        EXPECT_EQ(fresh.settings.audAlert, c.mode) << c.lines;
+        EXPECT_EQ(fresh.settings.audAlert, c.mode);
     }
     // With no choice in force the file says "no audio alert".
     SettingsFileHarness none;
@@ -245,11 +261,12 @@ TEST_F(SettingsFileTest, ReleaseNotifyHoldsTheFlagAndTheKnownRelease) {
         {"1", true, Settings::kProgramRelease}, // no release text: the known one stays
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
         SettingsFileHarness fresh;
         fresh.settings.releaseNotify = !c.notify;
         fresh.load(kHeader + "ReleaseNotify=" + c.value + "\r\n");
-        EXPECT_EQ(fresh.settings.releaseNotify, c.notify) << c.value;
-        EXPECT_EQ(fresh.settings.knownRelease, c.release) << c.value;
+        EXPECT_EQ(fresh.settings.releaseNotify, c.notify);
+        EXPECT_EQ(fresh.settings.knownRelease, c.release);
     }
 }
 
@@ -291,7 +308,7 @@ TEST_F(SettingsFileTest, OddLinesAreIgnoredOrKeptWhole) {
 TEST_F(SettingsFileTest, SaveLogsFirstAndWritesCrLfLines) {
     h.clock.setTime(14, 5, 32);
     h.devices.append(DeviceLine("a,host,No,,,No,"));
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
     EXPECT_EQ(h.log.lines(), std::vector<std::string>{"14:05:32:> SETTINGS: Saved."});
     const std::string& text = h.writtenFile();
     EXPECT_TRUE(text.starts_with("[Tally Lamp 2.20]\r\nInterval=6\r\n"));
@@ -303,7 +320,7 @@ TEST_F(SettingsFileTest, SaveLogsFirstAndWritesCrLfLines) {
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
     h.putFile("old contents");
     h.files.writeError = "/opt/tally/TallyLamp.ini: No space left on device";
-    EXPECT_FALSE(h.file.SaveSettings());
+    EXPECT_FALSE(h.file.save());
     EXPECT_EQ(h.writtenFile(), "old contents");
     EXPECT_EQ(h.log.lines().size(), 1u); // logged before the attempt
     ASSERT_EQ(h.ui.calls.size(), 1u);
@@ -312,7 +329,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
 
 TEST_F(SettingsFileTest, AFailedSaveNobodyCanAnswerGoesToTheLogOnly) {
     h.files.writeError = "/opt/tally/TallyLamp.ini: No space left on device";
-    EXPECT_FALSE(h.file.SaveSettings(SettingsFile::FailureReport::LogOnly));
+    EXPECT_FALSE(h.file.save(SettingsFile::FailureReport::LogOnly));
     EXPECT_TRUE(h.ui.calls.empty()); // no box waits for an answer
     ASSERT_EQ(h.log.lines().size(), 2u);
     EXPECT_NE(h.log.lines()[1].find("SETTINGS: Not saved, /opt/tally/TallyLamp.ini: No space"),
@@ -322,7 +339,7 @@ TEST_F(SettingsFileTest, AFailedSaveNobodyCanAnswerGoesToTheLogOnly) {
 TEST_F(SettingsFileTest, ValuesCannotInjectLines) {
     h.settings.msgDeviceFailTxt = "down\r\nDevice=evil,1.2.3.4,No,,,No,";
     h.devices.append(DeviceLine("two\nlines,host,No,,,No,"));
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
 
     SettingsFileHarness reader;
     reader.load(h.writtenFile());
@@ -333,9 +350,9 @@ TEST_F(SettingsFileTest, ValuesCannotInjectLines) {
 
 TEST_F(SettingsFileTest, BackupCopyIsMadeOnceAndNeverOverwritten) {
     h.putFile("first");
-    EXPECT_TRUE(h.file.MakeBackupCopy());
+    EXPECT_TRUE(h.file.makeBackupCopy());
     h.putFile("second");
-    EXPECT_FALSE(h.file.MakeBackupCopy());
+    EXPECT_FALSE(h.file.makeBackupCopy());
     EXPECT_EQ(h.files.files[SettingsFileHarness::kBackupPath], "first");
 }
 
@@ -347,7 +364,7 @@ TEST_F(SettingsFileTest, DevicesBeyondCapacityAreKeptAndReported) {
     EXPECT_EQ(h.devices.size(), 1002u);
     ASSERT_EQ(h.ui.calls.size(), 4u);
     EXPECT_NE(h.ui.calls[1].find("Only the first 999"), std::string::npos);
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
     EXPECT_EQ(h.writtenFile().substr(h.writtenFile().find("Device=")),
               text.substr(text.find("Device=")));
 }

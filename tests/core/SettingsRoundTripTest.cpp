@@ -1,5 +1,5 @@
 #include "fakes/SettingsFileHarness.h"
-#include "support/NatTextHandler.h"
+#include "support/PasswordScrambling.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::string crlf(std::initializer_list<std::string> lines) {
 TEST(SettingsRoundTripTest, HeaderOnlyFileIsWrittenBackAsTheFullDefaultFile) {
     SettingsFileHarness h;
     ASSERT_EQ(h.load("[Tally Lamp 2.20]\r\n"), SettingsFile::LoadResult::Read);
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
 
     EXPECT_EQ(h.writtenFile(),
               crlf({
@@ -71,7 +71,7 @@ std::string fullNonDefaultFile() {
         "SMSFail=1",
         "SMSnum=+44123 456789;+44987 654321",
         "SMSuser=admin",
-        "SMSpassword=" + tally::NatTextHandler::Scramble("Secret99"),
+        "SMSpassword=" + scramble("Secret99"),
         "SMSconsec=7",
         "EMailFail=1",
         "EMailLowDisk=1",
@@ -105,7 +105,7 @@ TEST(SettingsRoundTripTest, FullFileIsWrittenBackByteForByte) {
     EXPECT_EQ(h.settings.audAlert, AudioAlert::EveryMinute);
     EXPECT_FALSE(h.settings == Settings{});
 
-    ASSERT_TRUE(h.file.SaveSettings());
+    ASSERT_TRUE(h.file.save());
     EXPECT_EQ(h.writtenFile(), original);
 }
 
@@ -123,7 +123,7 @@ TEST(SettingsRoundTripTest, SavedStateReadsBackTheSame) {
         DeviceLine::encode("NAS", "nas.lan", true, "%>15", "/mnt/nas", true, "01:05(-----SS)"));
     writer.devices.append(DeviceLine::gap());
     writer.devices.append(DeviceLine::encode("printer", "10.1.1.9", false, "None", "", false, ""));
-    ASSERT_TRUE(writer.file.SaveSettings());
+    ASSERT_TRUE(writer.file.save());
 
     SettingsFileHarness reader;
     reader.ui.skins = {"opus"};

@@ -47,7 +47,7 @@ struct AlertBench {
         state.cycleHandled = false;
         state.failedNow = failedNow;
         state.lowDiskNow = lowDiskNow;
-        dispatcher.checkscomplete();
+        dispatcher.handleChecksComplete();
         std::vector<std::string> actions;
         std::copy_if(recorder.calls.begin(), recorder.calls.end(), std::back_inserter(actions),
                      [](const std::string& call) {

@@ -35,8 +35,8 @@ public:
     class Notifier : public StatusNotifier {
     public:
         explicit Notifier(Calls& calls) : calls_(calls) {}
-        void EMailStatus() override { calls_.push_back("email"); }
-        void SMStatus() override { calls_.push_back("sms"); }
+        void sendStatusEmail() override { calls_.push_back("email"); }
+        void sendStatusSms() override { calls_.push_back("sms"); }
 
     private:
         Calls& calls_;
@@ -45,7 +45,7 @@ public:
     class Printer : public StatusPrinter {
     public:
         explicit Printer(Calls& calls) : calls_(calls) {}
-        void PrintStatus1Click() override { calls_.push_back("print"); }
+        void printStatus() override { calls_.push_back("print"); }
 
     private:
         Calls& calls_;

@@ -14,7 +14,7 @@ public:
     std::vector<std::string> commands;
     std::vector<std::string> outputs;
 
-    std::string RunCommand(const std::string& commandLine) override {
+    std::string run(const std::string& commandLine) override {
         commands.push_back(commandLine);
         if (commands.size() > outputs.size())
             return {};

@@ -31,7 +31,7 @@ struct SettingsFileHarness {
 
     SettingsFile::LoadResult load(const std::string& content) {
         putFile(content);
-        return file.LoadINI();
+        return file.load();
     }
 };
 

@@ -68,9 +68,10 @@ TEST(GatewayConfigTest, ErrorsNameTheLine) {
         {"[server]\nallow = ,\n", "line 2: allow names no address"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         const auto result = GatewayConfig::parse(c.text);
-        EXPECT_FALSE(result.config) << c.text;
-        EXPECT_EQ(result.error, c.error) << c.text;
+        EXPECT_FALSE(result.config);
+        EXPECT_EQ(result.error, c.error);
     }
 }
 

@@ -142,12 +142,13 @@ TEST(GatewayServiceTest, AnswersForEachOutcome) {
          0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
         ServiceBench fresh;
         c.setUp(fresh);
-        EXPECT_EQ(fresh.ask(c.query), c.answer) << c.query;
-        EXPECT_EQ(fresh.mail.sent.size(), c.mails) << c.query;
-        EXPECT_EQ(fresh.http.requests.size(), c.posts) << c.query;
-        EXPECT_EQ(fresh.log.size(), 1u) << c.query; // one line per delivery or failure
+        EXPECT_EQ(fresh.ask(c.query), c.answer);
+        EXPECT_EQ(fresh.mail.sent.size(), c.mails);
+        EXPECT_EQ(fresh.http.requests.size(), c.posts);
+        EXPECT_EQ(fresh.log.size(), 1u); // one line per delivery or failure
     }
 }
 

@@ -7,16 +7,20 @@ namespace {
 
 TEST(StatusMessageTest, SubjectNamesWhatHappenedInListOrder) {
     struct Case {
+        const char* name;
         std::vector<StatusRow> rows;
         std::string subject;
     };
     const Case cases[] = {
-        {{{"Router", "r", "Unknown", "Failed"}, {}, {"Mail", "m", "Disk Low", "OK"}},
+        {"a failure and a low disk around a gap",
+         {{"Router", "r", "Unknown", "Failed"}, {}, {"Mail", "m", "Disk Low", "OK"}},
          "Tally Lamp: Router failed; Mail low on disk space"},
-        {{{"Files", "f", "Disk Low", "Failed"}},
+        {"one device failed and low on disk",
+         {{"Files", "f", "Disk Low", "Failed"}},
          "Tally Lamp: Files failed; Files low on disk space"},
-        {{{"Web", "w", "Unknown", "OK"}}, "Tally Lamp: all devices OK"},
-        {{{"A", "", "Unknown", "Failed"},
+        {"all OK", {{"Web", "w", "Unknown", "OK"}}, "Tally Lamp: all devices OK"},
+        {"more than six events",
+         {{"A", "", "Unknown", "Failed"},
           {"B", "", "Unknown", "Failed"},
           {"C", "", "Unknown", "Failed"},
           {"D", "", "Unknown", "Failed"},
@@ -26,8 +30,10 @@ TEST(StatusMessageTest, SubjectNamesWhatHappenedInListOrder) {
           {"H", "", "Disk Low", "OK"}},
          "Tally Lamp: A failed; B failed; C failed; D failed; E failed; F failed; and 2 more"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(statusSubject(c.rows), c.subject);
+    }
 }
 
 TEST(StatusMessageTest, TableLinesUpColumnsAndKeepsGapsAsBlankRows) {

@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(PrintedReportTest, PdfHoldsTheHeadingsRowsStatusesAndMarks) {
-    report.PrintStatus1Click();
+    report.printStatus();
     ASSERT_TRUE(std::filesystem::exists(pdf("Device Status Report.pdf")));
     EXPECT_EQ(bench.log.lines().back(),
               "09:05:07:> PRINTING: No printer, saved as " + pdf("Device Status Report.pdf") + ".");
@@ -108,8 +108,8 @@ TEST_F(PrintedReportTest, PdfHoldsTheHeadingsRowsStatusesAndMarks) {
 }
 
 TEST_F(PrintedReportTest, ASecondReportDoesNotOverwriteTheFirst) {
-    report.PrintStatus1Click();
-    report.PrintStatus1Click();
+    report.printStatus();
+    report.printStatus();
     EXPECT_TRUE(std::filesystem::exists(pdf("Device Status Report.pdf")));
     EXPECT_TRUE(std::filesystem::exists(pdf("Device Status Report 2.pdf")));
     EXPECT_THAT(bench.log.lines().back(), HasSubstr("Device Status Report 2.pdf"));
@@ -117,7 +117,7 @@ TEST_F(PrintedReportTest, ASecondReportDoesNotOverwriteTheFirst) {
 
 TEST_F(PrintedReportTest, UnwritableFolderIsReportedNotPrinted) {
     report.setOutputFolder(folder.path().string() + "/missing/folder/");
-    report.PrintStatus1Click();
+    report.printStatus();
     EXPECT_THAT(bench.log.lines().back(), HasSubstr("PRINTING: Failed, "));
 }
 

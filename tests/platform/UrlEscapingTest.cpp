@@ -21,8 +21,10 @@ TEST(UrlEscapingTest, EscapesWhatAUrlCannotCarryAndKeepsTheRest) {
         {"http://h/p?tab\there", "http://h/p?tab%09here"},
         {"http://h/cgi-bin/default.pl?00,infotl,", "http://h/cgi-bin/default.pl?00,infotl,"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(escapeUrlForWire(c.url), c.wire) << c.url;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(escapeUrlForWire(c.url), c.wire);
+    }
 }
 
 } // namespace

@@ -145,6 +145,7 @@ TEST(RebootScheduleTest, SuspendedAlarmsAndTheQuietPeriodSkipTheSchedule) {
 }
 
 struct AfterRebootCase {
+    const char* name;
     bool print;
     bool run;
     bool email;
@@ -152,14 +153,17 @@ struct AfterRebootCase {
 };
 
 TEST(RebootScheduleTest, QuietPeriodExpiryRunsTheEnabledAfterRebootActions) {
+    // clang-format off
     const std::vector<AfterRebootCase> cases = {
-        {false, false, false, {"quiet stop"}},
-        {true, false, false, {"quiet stop", "print"}},
-        {false, true, false, {"quiet stop", "run /usr/bin/notify-team rebooted"}},
-        {false, false, true, {"quiet stop", "email"}},
-        {true, true, true, {"quiet stop", "print", "run /usr/bin/notify-team rebooted", "email"}},
+        {"none enabled", false, false, false, {"quiet stop"}},
+        {"print", true, false, false, {"quiet stop", "print"}},
+        {"run", false, true, false, {"quiet stop", "run /usr/bin/notify-team rebooted"}},
+        {"e-mail", false, false, true, {"quiet stop", "email"}},
+        {"all", true, true, true, {"quiet stop", "print", "run /usr/bin/notify-team rebooted", "email"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         AlertBench bench;
         bench.settings.printAfterReboot = c.print;
         bench.settings.runAfterReboot = c.run;
@@ -168,7 +172,7 @@ TEST(RebootScheduleTest, QuietPeriodExpiryRunsTheEnabledAfterRebootActions) {
         bench.settings.runFilePar = "rebooted";
         bench.reboots.restartQuietPeriod();
         bench.recorder.calls.clear();
-        bench.reboots.Timer3Timer();
+        bench.reboots.endQuietPeriod();
         EXPECT_EQ(bench.recorder.calls, c.expected);
         EXPECT_FALSE(bench.reboots.isQuietPeriodRunning());
     }

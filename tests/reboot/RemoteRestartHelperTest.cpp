@@ -88,6 +88,10 @@ TEST(RemoteRestartHelperTest, BadArgumentsAreRefusedWithOneLine) {
         {{"-r", "-m", "\\\\mail;reboot"}, "not a valid computer name"},
     };
     for (const auto& c : cases) {
+        std::string line = "remote-restart";
+        for (const std::string& argument : c.arguments)
+            line += " " + argument;
+        SCOPED_TRACE(line);
         const HelperRun run = runHelper(c.arguments);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_THAT(run.output, StartsWith("remote-restart: " + c.message)) << run.output;
@@ -129,6 +133,7 @@ TEST(RemoteRestartHelperTest, ComputerThatDoesNotAnswerIsReportedAfterTheTimeOut
 }
 
 struct FakeSshCase {
+    const char* name;
     std::vector<std::string> environment;
     std::string comment;
     std::string sshStatus;
@@ -142,8 +147,9 @@ TEST(RemoteRestartHelperTest, PassesBatchModeTimeOutAndQuotedCommentToSsh) {
     const std::string defaultCall = "-n\n-o\nBatchMode=yes\n-o\nConnectTimeout=10\n--\nMail\n"
                                     "sudo -n shutdown -r now 'TallyLamp Restart Requested.'\n";
     const std::vector<FakeSshCase> cases = {
-        {{}, "TallyLamp Restart Requested.", "0", "", defaultCall, 0, ""},
-        {{"TALLY_RESTART_TIMEOUT=3", "TALLY_RESTART_USER=admin",
+        {"defaults", {}, "TallyLamp Restart Requested.", "0", "", defaultCall, 0, ""},
+        {"time-out, user, command and a quote from the environment",
+         {"TALLY_RESTART_TIMEOUT=3", "TALLY_RESTART_USER=admin",
           "TALLY_RESTART_COMMAND=/usr/local/sbin/restart-now"},
          "it's time; reboot",
          "0",
@@ -152,7 +158,8 @@ TEST(RemoteRestartHelperTest, PassesBatchModeTimeOutAndQuotedCommentToSsh) {
          "/usr/local/sbin/restart-now 'it'\\''s time; reboot'\n",
          0,
          ""},
-        {{},
+        {"host not reachable",
+         {},
          "TallyLamp Restart Requested.",
          "255",
          "ssh: connect to host Mail port 22: Connection timed out",
@@ -160,7 +167,8 @@ TEST(RemoteRestartHelperTest, PassesBatchModeTimeOutAndQuotedCommentToSsh) {
          3,
          "remote-restart: cannot restart \\\\Mail: not reachable (ssh: connect to host Mail port "
          "22: Connection timed out)\n"},
-        {{},
+        {"access denied",
+         {},
          "TallyLamp Restart Requested.",
          "255",
          "root@Mail: Permission denied (publickey).",
@@ -168,7 +176,8 @@ TEST(RemoteRestartHelperTest, PassesBatchModeTimeOutAndQuotedCommentToSsh) {
          3,
          "remote-restart: cannot restart \\\\Mail: access denied (root@Mail: Permission denied "
          "(publickey).)\n"},
-        {{},
+        {"restart refused",
+         {},
          "TallyLamp Restart Requested.",
          "1",
          "sudo: a password is required",
@@ -178,6 +187,7 @@ TEST(RemoteRestartHelperTest, PassesBatchModeTimeOutAndQuotedCommentToSsh) {
          "required\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::TemporaryFolder folder;
         writeExecutable(folder, "ssh",
                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + shellQuote(folder.pathOf("args")) +

@@ -17,9 +17,20 @@ namespace tally {
 namespace {
 
 struct CommandCase {
-    const char* what;
+    const char* name; // a test name: letters, digits and underscores
     const char* commandLine;
     const char* expected;
+};
+
+const CommandCase kCommandCases[] = {
+    {"TwoLines", "printf 'A\\nB\\n'", "A\r\nB"},
+    {"LastLineWithoutABreak", "printf 'A\\nB'", "A\r\nB"},
+    {"CrLfLines", "printf 'A\\r\\nB\\r\\n'", "A\r\nB"},
+    {"AnEmptyLineInside", "printf 'A\\n\\nB\\n'", "A\r\n\r\nB"},
+    {"NoOutput", "true", ""},
+    {"StandardErrorOnly", "echo oops >&2", ""},
+    {"AMissingProgram", "/no/such/program --now", ""},
+    {"ShellSyntax", "for n in 1 2 3; do echo $n; done", "1\r\n2\r\n3"},
 };
 
 class ShellCommandRunnerTest : public testing::TestWithParam<CommandCase> {};
@@ -28,26 +39,17 @@ TEST_P(ShellCommandRunnerTest, ReturnsStandardOutputWithCrLfBetweenLines) {
     ShellProcessRunner processes;
     SystemClock clock;
     ShellCommandRunner runner(processes, clock, UiWait{});
-    EXPECT_EQ(runner.RunCommand(GetParam().commandLine), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(runner.run(GetParam().commandLine), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealCommands, ShellCommandRunnerTest,
-    testing::Values(CommandCase{"two lines", "printf 'A\\nB\\n'", "A\r\nB"},
-                    CommandCase{"last line without a break", "printf 'A\\nB'", "A\r\nB"},
-                    CommandCase{"CR LF lines", "printf 'A\\r\\nB\\r\\n'", "A\r\nB"},
-                    CommandCase{"an empty line inside", "printf 'A\\n\\nB\\n'", "A\r\n\r\nB"},
-                    CommandCase{"no output", "true", ""},
-                    CommandCase{"standard error only", "echo oops >&2", ""},
-                    CommandCase{"a missing program", "/no/such/program --now", ""},
-                    CommandCase{"shell syntax", "for n in 1 2 3; do echo $n; done",
-                                "1\r\n2\r\n3"}));
+INSTANTIATE_TEST_SUITE_P(RealCommands, ShellCommandRunnerTest, testing::ValuesIn(kCommandCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ShellCommandRunnerErrors, AShellThatCannotStartGivesTheStartErrorText) {
     ShellProcessRunner processes("/no/such/shell");
     SystemClock clock;
     ShellCommandRunner runner(processes, clock, UiWait{});
-    EXPECT_EQ(runner.RunCommand("echo hello"), "Error Code: (tDos1)");
+    EXPECT_EQ(runner.run("echo hello"), "Error Code: (tDos1)");
 }
 
 class UnreadableProcess : public RunningProcess {
@@ -68,7 +70,7 @@ TEST(ShellCommandRunnerErrors, OutputThatCannotBeReadGivesTheReadErrorText) {
     UnreadableRunner processes;
     SystemClock clock;
     ShellCommandRunner runner(processes, clock, UiWait{});
-    EXPECT_EQ(runner.RunCommand("anything"), "Error Code: (tDos2)");
+    EXPECT_EQ(runner.run("anything"), "Error Code: (tDos2)");
 }
 
 // A long command is given up on when the program quits or the wait limit is
@@ -91,7 +93,7 @@ TEST(ShellCommandRunnerWait, QuittingOrTheWaitLimitEndsALongCommand) {
         runner.setWaitLimitMs(c.limitMs);
 
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(runner.RunCommand("echo before; sleep 30; echo after"), "before") << c.what;
+        EXPECT_EQ(runner.run("echo before; sleep 30; echo after"), "before") << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
         EXPECT_GE(steps, 1) << c.what;
     }
@@ -172,7 +174,7 @@ TEST(ShellCommandRunnerWait, AGivenUpCommandEndsWithAllItsChildren) {
         ShellCommandRunner runner(processes, clock, wait);
         runner.setWaitLimitMs(c.limitMs);
 
-        runner.RunCommand("sleep 300 & sleep 300; : " + marker);
+        runner.run("sleep 300 & sleep 300; : " + marker);
         // The shell and its two sleeps were seen running.
         EXPECT_GE(seen.size(), 3u) << c.what;
         const auto anyLeft = [&] {
@@ -195,7 +197,7 @@ TEST(ShellCommandRunnerWait, WindowEventsRunWhileTheCommandRuns) {
     UiWait wait;
     wait.processEventsOnce = [&steps] { ++steps; };
     ShellCommandRunner runner(processes, clock, wait);
-    EXPECT_EQ(runner.RunCommand("sleep 0.4; echo done"), "done");
+    EXPECT_EQ(runner.run("sleep 0.4; echo done"), "done");
     EXPECT_GE(steps, 3); // one step per 50 ms at most
 }
 

@@ -19,7 +19,7 @@ protected:
 
     std::string fetch(const std::string& url, bool convertBreaks = true) {
         WebPageFetcher fetcher(http, clock, QtUiWait::make({}));
-        return fetcher.FetchText(url, convertBreaks);
+        return fetcher.fetchText(url, convertBreaks);
     }
 
     QtHttpClient http;
@@ -41,9 +41,10 @@ TEST_F(WebPageFetcherTest, TurnsBreakTagsInAnyLetterCaseIntoLineFeeds) {
         {"failed", true, "failed"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
         test::LocalHttpServer server(
             [&c](const std::string&) { return Answer::page(200, c.body); });
-        EXPECT_EQ(fetch(server.address() + "/page", c.convert), c.text) << c.body;
+        EXPECT_EQ(fetch(server.address() + "/page", c.convert), c.text);
         EXPECT_EQ(server.requestLines(), std::vector<std::string>{"GET /page HTTP/1.1"});
     }
 }
@@ -88,7 +89,7 @@ TEST_F(WebPageFetcherTest, QuittingEndsTheWait) {
     UiWait wait = QtUiWait::make([&steps] { return ++steps > 5; });
     WebPageFetcher fetcher(http, clock, wait);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fetcher.FetchText(server.address() + "/x", true), "failed");
+    EXPECT_EQ(fetcher.fetchText(server.address() + "/x", true), "failed");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 

@@ -44,13 +44,14 @@ TEST(BarLayoutTest, PlacesElementsEndToEndAlongTheAxis) {
          {44, 31}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const PixelSize end =
             c.orientation == Orientation::Vertical ? PixelSize{20, 10} : PixelSize{10, 20};
         const BarLayout layout(c.orientation, end, c.tiles, end);
-        EXPECT_EQ(layout.head(), (PixelRect{0, 0, end.width, end.height})) << c.what;
-        EXPECT_EQ(layout.tiles(), c.expectedTiles) << c.what;
-        EXPECT_EQ(layout.tail(), c.expectedTail) << c.what;
-        EXPECT_EQ(layout.barSize(), c.expectedBar) << c.what;
+        EXPECT_EQ(layout.head(), (PixelRect{0, 0, end.width, end.height}));
+        EXPECT_EQ(layout.tiles(), c.expectedTiles);
+        EXPECT_EQ(layout.tail(), c.expectedTail);
+        EXPECT_EQ(layout.barSize(), c.expectedBar);
     }
 }
 
@@ -73,16 +74,16 @@ TEST(BarLayoutTest, HighlighterReachesOnePixelBeyondTheBatch) {
         {"indexes past the end are clamped", Orientation::Vertical, 2, 40, {0, 41, 20, 26}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const bool v = c.orientation == Orientation::Vertical;
         const PixelSize end = v ? PixelSize{20, 10} : PixelSize{10, 20};
         const BarLayout layout(c.orientation, end, v ? vertical : horizontal, end);
         const PixelRect span = layout.highlighterSpan(c.first, c.last);
-        EXPECT_EQ(span, c.expected) << c.what;
+        EXPECT_EQ(span, c.expected);
         const PixelRect& lastTile = layout.tiles()[static_cast<std::size_t>(
             std::min(c.last, static_cast<int>(layout.tiles().size()) - 1))];
         EXPECT_TRUE(span.left <= lastTile.left && lastTile.right() <= span.right() &&
-                    span.top <= lastTile.top && lastTile.bottom() <= span.bottom())
-            << c.what;
+                    span.top <= lastTile.top && lastTile.bottom() <= span.bottom());
     }
 }
 

@@ -84,12 +84,13 @@ TEST(BarPointerTest, DragAndSnapDecisions) {
          false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         BarPointer pointer;
         pointer.press(c.button, c.pressX, c.pressY, c.locked);
         const PixelRect moved = pointer.move(c.moveX, c.moveY, c.start, kWork);
-        EXPECT_EQ(moved, c.expected) << c.what;
-        EXPECT_EQ(pointer.snapped(), c.snapped) << c.what;
-        EXPECT_EQ(pointer.dragging(), c.dragging) << c.what;
+        EXPECT_EQ(moved, c.expected);
+        EXPECT_EQ(pointer.snapped(), c.snapped);
+        EXPECT_EQ(pointer.dragging(), c.dragging);
     }
 }
 
@@ -142,13 +143,14 @@ TEST(BarPointerTest, ClickDecisions) {
         {"one-character host", Button::Left, false, false, false, "A,x,1,1", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         BarPointer pointer;
         pointer.press(c.button, 5, 5, c.locked);
         if (c.moveFirst)
             pointer.move(9, 5, kBar, kWork);
-        EXPECT_EQ(pointer.release(c.button, c.listEmpty, c.tipData), c.opensTip) << c.what;
-        EXPECT_FALSE(pointer.dragging()) << c.what;
-        EXPECT_FALSE(pointer.moved()) << c.what;
+        EXPECT_EQ(pointer.release(c.button, c.listEmpty, c.tipData), c.opensTip);
+        EXPECT_FALSE(pointer.dragging());
+        EXPECT_FALSE(pointer.moved());
     }
 }
 

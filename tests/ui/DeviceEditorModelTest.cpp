@@ -76,11 +76,12 @@ TEST_F(EditorFixture, OpeningFillsTheGridFromTheList) {
          5},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         openWith(c.lines);
-        EXPECT_EQ(editor.grid().rowCount(), c.rows) << c.label;
+        EXPECT_EQ(editor.grid().rowCount(), c.rows);
         EXPECT_EQ(editor.grid().countLabel(), c.label);
-        EXPECT_EQ(editor.grid().row(1), c.firstRow) << c.label;
-        EXPECT_EQ(editor.grid().rowHeight(1), c.firstHeight) << c.label;
+        EXPECT_EQ(editor.grid().row(1), c.firstRow);
+        EXPECT_EQ(editor.grid().rowHeight(1), c.firstHeight);
     }
     EXPECT_EQ(editor.grid().row(2)[6], "t") << "fields past the seventh are dropped";
     EXPECT_THAT(harness.log.lines().back(), HasSubstr(":> EDIT DEVICES: Window Active."));
@@ -88,17 +89,21 @@ TEST_F(EditorFixture, OpeningFillsTheGridFromTheList) {
 
 TEST_F(EditorFixture, OkWithoutChangesRewritesTheListWithSpacesAndAsksNothing) {
     struct Case {
+        const char* name;
         std::vector<std::string> before;
         std::vector<std::string> after;
         std::vector<std::string> calls;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         // The empty grid empties the list; the bar follows the empty list.
-        {{}, {}, {"rebuild bar"}},
-        {{"a,b,,None,,No,", DeviceLine::kGapText}, {"a,b, ,None, ,No, ", " , , , , , , "}, {}},
-        {{"short"}, {"short,,,,,,"}, {}},
+        {"empty list", {}, {}, {"rebuild bar"}},
+        {"empty fields and a gap", {"a,b,,None,,No,", DeviceLine::kGapText}, {"a,b, ,None, ,No, ", " , , , , , , "}, {}},
+        {"a line of one field", {"short"}, {"short,,,,,,"}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         openWith(c.before);
         editor.ok();
         EXPECT_THAT(texts(harness.devices), ElementsAreArray(c.after));
@@ -125,17 +130,19 @@ TEST_F(EditorFixture, AddGapGoesDirectlyBelowTheSelectedRow) {
 
 TEST_F(EditorFixture, AddDeviceLandsBelowTheSelectedRow) {
     struct Case {
+        const char* name;
         std::vector<std::string> lines;
         int selected;
         std::vector<std::string> names;
         int newRow;
     };
     const std::vector<Case> cases = {
-        {kFive, 5, {"A", "B", "C", "D", "E", "new"}, 6},
-        {kFive, 2, {"A", "B", "new", "C", "D", "E"}, 3},
-        {{}, 1, {"new"}, 1},
+        {"below the last row", kFive, 5, {"A", "B", "C", "D", "E", "new"}, 6},
+        {"below a middle row", kFive, 2, {"A", "B", "new", "C", "D", "E"}, 3},
+        {"into an empty list", {}, 1, {"new"}, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         openWith(c.lines);
         editor.grid().select(c.selected);
         ASSERT_TRUE(editor.addDevice());
@@ -174,16 +181,17 @@ TEST_F(EditorFixture, SpaceCheckLoadsAndWritesBack) {
         {"None", D::None, 0, U::Megabytes, "None"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
         openWith({"dev,10.1.1.1,No," + c.stored + ",\\\\dev,No,00:00(-------)"});
         editor.fields() = DeviceFields{};
         ASSERT_TRUE(editor.editDevice());
         EXPECT_EQ(editor.dialogTitle(), "Edit Device");
         const DeviceFields& f = editor.fields();
-        EXPECT_EQ(f.diskCheck, c.check) << c.stored;
-        EXPECT_EQ(c.check == D::Percent ? f.percent : f.freeSpace, c.shown) << c.stored;
-        EXPECT_EQ(f.unit, c.unit) << c.stored;
+        EXPECT_EQ(f.diskCheck, c.check);
+        EXPECT_EQ(c.check == D::Percent ? f.percent : f.freeSpace, c.shown);
+        EXPECT_EQ(f.unit, c.unit);
         editor.acceptDevice();
-        EXPECT_EQ(editor.grid().row(1)[3], c.written) << c.stored;
+        EXPECT_EQ(editor.grid().row(1)[3], c.written);
     }
 }
 
@@ -215,18 +223,20 @@ TEST_F(EditorFixture, RebootScheduleLoadsAndWritesBack) {
 
 TEST_F(EditorFixture, MovesAtTheEndsChangeOnlyTheMark) {
     struct Case {
+        const char* name;
         int selected;
         bool up;
         std::vector<std::string> names;
         int selectedAfter;
     };
     const std::vector<Case> cases = {
-        {1, true, {"A", "B", "C", "D", "E"}, 1},
-        {5, false, {"A", "B", "C", "D", "E"}, 5},
-        {3, true, {"A", "C", "B", "D", "E"}, 2},
-        {3, false, {"A", "B", "D", "C", "E"}, 4},
+        {"first row up", 1, true, {"A", "B", "C", "D", "E"}, 1},
+        {"last row down", 5, false, {"A", "B", "C", "D", "E"}, 5},
+        {"middle row up", 3, true, {"A", "C", "B", "D", "E"}, 2},
+        {"middle row down", 3, false, {"A", "B", "D", "C", "E"}, 4},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         openWith(kFive);
         editor.cancel();
         editor.grid().select(c.selected);
@@ -274,20 +284,24 @@ TEST_F(EditorFixture, TheThousandthEntryIsRefused) {
 
 TEST_F(EditorFixture, SaveQuestionDecidesWhatFollows) {
     struct Case {
+        const char* name;
         bool answer;
         std::vector<std::string> calls;
         int writes;
     };
     const std::vector<Case> cases = {
-        {true,
+        {"saved",
+         true,
          {"confirm: Do you wish to save changes now?", "rebuild bar", "timer stop", "settings read",
           "timer start", "start check cycle"},
          1},
-        {false,
+        {"not saved",
+         false,
          {"confirm: Do you wish to save changes now?", "rebuild bar", "start check cycle"},
          0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         harness.files.files.clear();
         harness.files.writes = 0;
         openWith(kFive);
@@ -297,7 +311,7 @@ TEST_F(EditorFixture, SaveQuestionDecidesWhatFollows) {
         EXPECT_THAT(harness.ui.calls, ElementsAreArray(c.calls));
         EXPECT_EQ(harness.files.writes, c.writes);
         EXPECT_EQ(harness.devices.size(), 4u) << "the edited list is in force either way";
-        EXPECT_EQ(harness.devices.checkableIndexList(), "0,1,2,3");
+        EXPECT_EQ(harness.devices.checkableIndexes(), (std::vector<int>{0, 1, 2, 3}));
         EXPECT_FALSE(editor.changed());
         if (c.answer) {
             EXPECT_THAT(harness.writtenFile(),

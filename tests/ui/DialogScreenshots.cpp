@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
                                   {programFolder + "skins/", [&ui] { return ui.skins; }}, pages,
                                   links);
     forward.dialog = &settingsDialog;
-    settingsFile.LoadINI();
+    settingsFile.load();
 
     Shooter shooter(output);
     settingsDialog.openSettings();

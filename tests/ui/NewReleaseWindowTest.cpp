@@ -53,7 +53,7 @@ protected:
     NewReleaseWindow window;
     ReleaseCheck check{settings,
                        addressesOf(gateway),
-                       {[this](const std::string& url) { return fetcher.FetchText(url, true); },
+                       {[this](const std::string& url) { return fetcher.fetchText(url, true); },
                         [this] { ++saves; }, [] { return false; }, window, browser, ui, ui}};
 };
 
@@ -80,13 +80,14 @@ TEST_F(NewReleaseWindowTest, AnnouncesAReleaseTheUserHasNotBeenToldAbout) {
          "Tally Lamp v2.22"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         test::LocalHttpServer own([&c](const std::string&) { return c.answer; });
         Settings fresh;
         fresh.releaseNotify = c.notify;
         NewReleaseWindow shown;
         ReleaseCheck once{fresh,
                           addressesOf(GatewayAddress(own.address())),
-                          {[this](const std::string& url) { return fetcher.FetchText(url, true); },
+                          {[this](const std::string& url) { return fetcher.fetchText(url, true); },
                            [this] { ++saves; },
                            {},
                            shown,
@@ -97,10 +98,9 @@ TEST_F(NewReleaseWindowTest, AnnouncesAReleaseTheUserHasNotBeenToldAbout) {
         once.check(); // one check per run
         EXPECT_EQ(own.requestLines(),
                   c.requested ? std::vector<std::string>{"GET /cgi-bin/userc.pl?42,330 HTTP/1.1"}
-                              : std::vector<std::string>{})
-            << c.what;
-        EXPECT_EQ(shown.isVisible(), c.shown) << c.what;
-        EXPECT_EQ(fresh.knownRelease, c.remembered) << c.what;
+                              : std::vector<std::string>{});
+        EXPECT_EQ(shown.isVisible(), c.shown);
+        EXPECT_EQ(fresh.knownRelease, c.remembered);
         if (!c.shown) {
             EXPECT_EQ(shown.message()->text(), QStringLiteral("New release now available!"));
         }
@@ -132,12 +132,12 @@ TEST_F(NewReleaseWindowTest, AReleaseOfSeveralLinesIsAnnouncedOnceAcrossRuns) {
     file.putFile("[Tally Lamp 2.20]\r\nReleaseNotify=1,Tally Lamp v2.22\r\n");
     std::vector<bool> announced;
     for (int run = 0; run < 3; ++run) {
-        file.file.LoadINI();
+        file.file.load();
         NewReleaseWindow shown;
         ReleaseCheck once{file.settings,
                           addressesOf(gateway),
-                          {[this](const std::string& url) { return fetcher.FetchText(url, true); },
-                           [&file] { file.file.SaveSettings(); },
+                          {[this](const std::string& url) { return fetcher.fetchText(url, true); },
+                           [&file] { file.file.save(); },
                            {},
                            shown,
                            browser,

@@ -76,9 +76,9 @@ protected:
 
 TEST_F(NotificationWindowTest, SmsGoesToEveryNumberOneAfterTheOtherByteForByte) {
     settings.smsNum = "0111;0222;";
-    notifier.SMStatus(); // first sight of the text: nothing is sent
+    notifier.sendStatusSms(); // first sight of the text: nothing is sent
     EXPECT_TRUE(server.requestLines().empty());
-    notifier.SMStatus();
+    notifier.sendStatusSms();
 
     const std::string text = "Router (Failed)%0AMail (Disk Low)%0A";
     EXPECT_EQ(received(), (std::vector<std::string>{
@@ -115,9 +115,9 @@ TEST_F(NotificationWindowTest, FieldTextsArriveExactlyAsTyped) {
     settings.smsPassword = "p#ss%41+&x";
     settings.smsNum = "+44 111";
     settings.emailAddr = "ops+alerts@x.example";
-    notifier.SMStatus();
-    notifier.SMStatus();
-    notifier.EMailStatus();
+    notifier.sendStatusSms();
+    notifier.sendStatusSms();
+    notifier.sendStatusEmail();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() == 2; }, 15000));
 
     const std::vector<std::string> lines = server.requestLines();
@@ -134,11 +134,11 @@ TEST_F(NotificationWindowTest, FieldTextsArriveExactlyAsTyped) {
 
 TEST_F(NotificationWindowTest, EMailDoesNotWaitAndARequestMadeMeanwhileIsNotLost) {
     settings.smsNum = "";
-    notifier.EMailStatus();
+    notifier.sendStatusEmail();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Notification"));
     EXPECT_TRUE(log.lines().empty());
-    notifier.sendTestSMS(settings);
+    notifier.sendTestSms(settings);
 
     EXPECT_EQ(received(), (std::vector<std::string>{
                               gatewayTarget("10,ops@x.example;boss@y.example|Router|192.168.1.1|"
@@ -152,28 +152,31 @@ TEST_F(NotificationWindowTest, EMailDoesNotWaitAndARequestMadeMeanwhileIsNotLost
 
 TEST_F(NotificationWindowTest, OnlyAFirstLineOfExactlySuccessCountsAsSuccess) {
     struct Case {
+        const char* name;
         Answer answer;
         const char* logged;
     };
+    // clang-format off
     const Case cases[] = {
-        {Answer::page(200, "Success\nQueued\nmore"), "NOTIFICATION: Success."},
-        {Answer::page(200, "Success"), "NOTIFICATION: Success."},
-        {Answer::page(200, " Success"), "NOTIFICATION: Failed."},
-        {Answer::page(200, "SUCCESS"), "NOTIFICATION: Failed."},
-        {Answer::page(200, ""), "NOTIFICATION: Failed."},
-        {Answer::page(404, "Success"), "NOTIFICATION: Failed."},
-        {Answer::redirect("/cgi-bin/done"), "NOTIFICATION: Success."},
+        {"more lines after Success", Answer::page(200, "Success\nQueued\nmore"), "NOTIFICATION: Success."},
+        {"exactly Success", Answer::page(200, "Success"), "NOTIFICATION: Success."},
+        {"a leading space", Answer::page(200, " Success"), "NOTIFICATION: Failed."},
+        {"capitals", Answer::page(200, "SUCCESS"), "NOTIFICATION: Failed."},
+        {"an empty page", Answer::page(200, ""), "NOTIFICATION: Failed."},
+        {"an error status", Answer::page(404, "Success"), "NOTIFICATION: Failed."},
+        {"a redirect to a success page", Answer::redirect("/cgi-bin/done"), "NOTIFICATION: Success."},
     };
+    // clang-format on
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         // By value: a late request may reach the server after this case has ended.
         setAnswer([answer = c.answer](const std::string& target) {
             return target == "/cgi-bin/done" ? Answer::page(200, "Success") : answer;
         });
         const std::size_t before = log.lines().size();
         notifier.sendTestEMail(settings);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() > before; }, 15000))
-            << c.answer.body;
-        EXPECT_EQ(messagesOf(log).back(), c.logged) << c.answer.status << " " << c.answer.body;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() > before; }, 15000));
+        EXPECT_EQ(messagesOf(log).back(), c.logged);
         EXPECT_EQ(window.progressBar()->value(), 100);
         EXPECT_TRUE(window.hideTimer().isActive());
     }
@@ -186,7 +189,7 @@ TEST_F(NotificationWindowTest, AGatewayThatNeverAnswersFailsAndTheSmsLoopGoesOn)
     settings.smsNum = "1;2";
     QElapsedTimer elapsed;
     elapsed.start();
-    notifier.sendTestSMS(settings);
+    notifier.sendTestSms(settings);
     EXPECT_LT(elapsed.elapsed(), 15'000);
     EXPECT_EQ(server.requestLines().size(), 2U);
     EXPECT_EQ(messagesOf(log), std::vector<std::string>(2, "NOTIFICATION: Failed."));

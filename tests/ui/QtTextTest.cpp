@@ -19,8 +19,9 @@ TEST(QtTextTest, BytesAreReadAndWrittenInTheLocalesEncoding) {
         {"", QString()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(toQString(c.bytes), c.text) << c.bytes;
-        EXPECT_EQ(toStdString(c.text), c.bytes) << c.bytes;
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(toQString(c.bytes), c.text);
+        EXPECT_EQ(toStdString(c.text), c.bytes);
     }
 }
 
@@ -38,8 +39,10 @@ TEST(QtTextTest, AFieldNobodyEditedKeepsItsBytes) {
         {"UTF-8, unchanged", "B\xC3\xBCro", QStringLiteral("B\u00FCro"), "B\xC3\xBCro"},
         {"UTF-8, edited", "B\xC3\xBCro", QStringLiteral("B\u00FCros"), "B\xC3\xBCros"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(keptOrEdited(c.stored, c.shown), c.kept) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(keptOrEdited(c.stored, c.shown), c.kept);
+    }
     EXPECT_NE(toStdString(toQString(latin1)), latin1) << "why the bytes must be kept";
 }
 

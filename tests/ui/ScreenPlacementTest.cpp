@@ -32,8 +32,10 @@ TEST(ScreenPlacementTest, ARestoredBarStaysOnAScreenOrMovesToTheNearest) {
         {"larger than the work area", kOne, {3000, 0, 2000, 300}, {0, 30, 2000, 300}},
         {"no screens at all", {}, {3000, 3000, 40, 300}, {3000, 3000, 40, 300}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ScreenPlacement::restored(c.saved, c.screens), c.expected) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ScreenPlacement::restored(c.saved, c.screens), c.expected);
+    }
 }
 
 TEST(ScreenPlacementTest, ATipIsKeptInsideTheWorkAreaOfTheScreenUnderThePointer) {
@@ -53,9 +55,10 @@ TEST(ScreenPlacementTest, ATipIsKeptInsideTheWorkAreaOfTheScreenUnderThePointer)
         {"pointer between screens", 5000, 500, {4882, 498, 120, 67}, {3080, 498, 120, 67}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const auto area = ScreenPlacement::workAreaAt(c.pointerX, c.pointerY, kTwo);
-        ASSERT_TRUE(area.has_value()) << c.what;
-        EXPECT_EQ(ScreenPlacement::keptInside(c.tip, *area), c.expected) << c.what;
+        ASSERT_TRUE(area.has_value());
+        EXPECT_EQ(ScreenPlacement::keptInside(c.tip, *area), c.expected);
     }
     EXPECT_FALSE(ScreenPlacement::workAreaAt(10, 10, {}).has_value());
 }

@@ -37,29 +37,48 @@ TEST(SettingsModelLabels, TrackBarLabels) {
         EXPECT_EQ(SettingsModel::thresholdLabel(position), label);
 }
 
+// The dialog builds each control from its id: every id must lead to the
+// control that carries it, and every control must have an id of its own.
+TEST(SettingsModelControls, EachIdLeadsToItsControl) {
+    const auto& checks = SettingsModel::checkControls();
+    for (const auto& control : checks) {
+        SCOPED_TRACE(control.caption);
+        EXPECT_EQ(&SettingsModel::checkControl(control.id), &control);
+    }
+    EXPECT_EQ(checks.size(), static_cast<std::size_t>(SettingsModel::Check::SmsOnFailure) + 1);
+    const auto& texts = SettingsModel::textControls();
+    for (const auto& control : texts) {
+        SCOPED_TRACE(control.caption);
+        EXPECT_EQ(&SettingsModel::textControl(control.id), &control);
+    }
+    EXPECT_EQ(texts.size(), static_cast<std::size_t>(SettingsModel::Text::SmsNumbers) + 1);
+}
+
 TEST_F(SettingsModelFixture, TextFieldsFilterAndMarkAsTheirKindSays) {
     struct Case {
-        std::string caption;
+        SettingsModel::Text field;
         std::string typed;
         std::string stored;
         bool marks;
     };
     const std::vector<Case> cases = {
-        {"Off-Line Message:", "Down: \"a\",b*c|d %devices%", "Down abcd %devices%", true},
-        {"Address(s):", "a@b.c;d@e.f", "a@b.c;d@e.f", true},
-        {"Tel Numbers(s):", "+44 1,2", "+44 12", true},
-        {"File:", "/opt/run me,now.sh", "/opt/run me,now.sh", false},
-        {"Parameter:", "-x:1", "-x:1", false},
-        {"Failure:", "/snd/a,b.wav", "/snd/a,b.wav", true},
+        {SettingsModel::Text::OffLineMessage, "Down: \"a\",b*c|d %devices%", "Down abcd %devices%",
+         true},
+        {SettingsModel::Text::EMailAddresses, "a@b.c;d@e.f", "a@b.c;d@e.f", true},
+        {SettingsModel::Text::SmsNumbers, "+44 1,2", "+44 12", true},
+        {SettingsModel::Text::RunFile, "/opt/run me,now.sh", "/opt/run me,now.sh", false},
+        {SettingsModel::Text::RunParameter, "-x:1", "-x:1", false},
+        {SettingsModel::Text::FailureSound, "/snd/a,b.wav", "/snd/a,b.wav", true},
     };
     for (const Case& c : cases) {
+        const auto& control = SettingsModel::textControl(c.field);
+        SCOPED_TRACE(control.caption);
         harness.ui.calls.clear();
-        const auto& control = SettingsModel::textControl(c.caption);
         model.ok();
         ASSERT_FALSE(model.changed());
-        EXPECT_EQ(model.editText(control, c.typed), c.stored) << c.caption;
-        EXPECT_EQ(harness.settings.*control.member, c.stored) << c.caption;
-        EXPECT_EQ(model.changed(), c.marks) << c.caption;
+        EXPECT_EQ(model.editText(control, c.typed), c.stored);
+        EXPECT_EQ(harness.settings.*control.member, c.stored);
+        EXPECT_EQ(model.changed(), c.marks);
     }
 }
 
@@ -76,16 +95,23 @@ TEST_F(SettingsModelFixture, PasswordTheFileCannotGiveBackIsRefused) {
         std::string typed;
         bool storable;
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {"Secret42", true},   {"a;b@c[d]_`", true}, {"pizza", false},
-        {"two words", false}, {"caf\xE9", false},   {"", true},
+        {"Secret42", true},
+        {"a;b@c[d]_`", true},
+        {"pizza", false},
+        {"two words", false},
+        {"caf\xE9", false},
+        {"", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         harness.settings.smsPassword = "previous";
         harness.ui.calls.clear();
         model.editPassword(c.typed);
-        EXPECT_EQ(model.refusesOk(), !c.storable) << c.typed;
-        EXPECT_EQ(harness.settings.smsPassword, c.storable ? c.typed : "previous") << c.typed;
+        EXPECT_EQ(model.refusesOk(), !c.storable);
+        EXPECT_EQ(harness.settings.smsPassword, c.storable ? c.typed : "previous");
         if (c.storable)
             EXPECT_THAT(harness.ui.calls, IsEmpty());
         else
@@ -142,14 +168,15 @@ TEST_F(PagesFixture, VendorPagesOpenTheirAddressesOrWarn) {
     for (const bool available : {true, false}) {
         browser.available = available;
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.address);
             browser.opened.clear();
             ui.calls.clear();
             c.open();
             EXPECT_THAT(browser.opened, ElementsAre(c.address));
             if (available || c.warning.empty())
-                EXPECT_THAT(ui.calls, IsEmpty()) << c.address;
+                EXPECT_THAT(ui.calls, IsEmpty());
             else
-                EXPECT_THAT(ui.calls, ElementsAre(c.warning)) << c.address;
+                EXPECT_THAT(ui.calls, ElementsAre(c.warning));
         }
     }
     EXPECT_THAT(calls, ElementsAre("wait while checking", "wait while checking"));

@@ -1,7 +1,7 @@
 #include "ui/SettingsDialog.h"
 
 #include "DialogFixture.h"
-#include "support/NatTextHandler.h"
+#include "support/PasswordScrambling.h"
 #include "ui/QtText.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ struct SettingsDialogTest : test::DialogFixture {
     }
     void startUp(const std::string& body) {
         writeSettings(body);
-        settingsFile.LoadINI();
+        settingsFile.load();
         dialog->openSettings();
         ui.calls.clear();
     }
@@ -79,9 +79,11 @@ TEST_F(SettingsDialogTest, AfterStartUpOkAsksToSave) {
 TEST_F(SettingsDialogTest, TextsShowInTheLocalesEncodingAndUneditedOnesKeepTheirBytes) {
     startUp("MsgDeviceFailTxt=B\xC3\xBCro down\r\nMsgLowDiskTxt=Caf\xE9 full\r\n"
             "MsgDeviceOnlineTxt=back\r\nRunFile=/opt/\xC3\xA9t\xC3\xA9.sh\r\n");
-    EXPECT_EQ(dialog->textField("Off-Line Message:").text(), QStringLiteral("B\u00FCro down"));
-    EXPECT_EQ(dialog->textField("File:").text(), QStringLiteral("/opt/\u00E9t\u00E9.sh"));
-    QLineEdit& online = dialog->textField("On-Line Message:");
+    EXPECT_EQ(dialog->textField(SettingsModel::Text::OffLineMessage).text(),
+              QStringLiteral("B\u00FCro down"));
+    EXPECT_EQ(dialog->textField(SettingsModel::Text::RunFile).text(),
+              QStringLiteral("/opt/\u00E9t\u00E9.sh"));
+    QLineEdit& online = dialog->textField(SettingsModel::Text::OnLineMessage);
     online.setCursorPosition(static_cast<int>(online.text().size()));
     QTest::sendKeyEvent(QTest::Click, &online, Qt::Key_Eacute, QStringLiteral("\u00E9"),
                         Qt::NoModifier);
@@ -130,7 +132,7 @@ TEST_F(SettingsDialogTest, SetDefaultsThenOkThenYesWritesTheMessageTexts) {
     startUp("MsgDeviceFailTxt=Down\r\nMsgLowDiskTxt=Full\r\nMsgDeviceOnlineTxt=Up\r\n"
             "RunDeviceFail=1\r\nAudAlert=4\r\nEMailAfterReboot=1\r\nInterval=9\r\n");
     dialog->pages().setCurrentIndex(1);
-    QLineEdit& offline = dialog->textField("Off-Line Message:");
+    QLineEdit& offline = dialog->textField(SettingsModel::Text::OffLineMessage);
     offline.setFocus();
     offline.end(false);
     QTest::keyClicks(&offline, QStringLiteral(": now,*|!"));
@@ -202,16 +204,17 @@ TEST_F(SettingsDialogTest, PreviewStacksTheFourBitmapsOrShowsNothing) {
         {QStringLiteral("blue"), true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin.toStdString());
         clickSkin(c.skin);
         const auto& pictures = dialog->previewPictures();
         int top = 0;
         int height = 10;
         for (const QLabel* picture : pictures) {
             if (!c.shown) {
-                EXPECT_TRUE(picture->pixmap().isNull()) << c.skin.toStdString();
+                EXPECT_TRUE(picture->pixmap().isNull());
                 continue;
             }
-            EXPECT_EQ(picture->geometry(), QRect(0, top, 20, height)) << c.skin.toStdString();
+            EXPECT_EQ(picture->geometry(), QRect(0, top, 20, height));
             top += height;
             height += 5;
         }
@@ -220,7 +223,7 @@ TEST_F(SettingsDialogTest, PreviewStacksTheFourBitmapsOrShowsNothing) {
 }
 
 TEST_F(SettingsDialogTest, APasswordTheFileCannotStoreIsRefused) {
-    startUp("SMSpassword=" + NatTextHandler::Scramble("Good1") + "\r\n");
+    startUp("SMSpassword=" + scramble("Good1") + "\r\n");
     dialog->pages().setCurrentIndex(6);
     QLineEdit& password = dialog->passwordField();
     EXPECT_EQ(password.text(), QStringLiteral("Good1"));
@@ -239,8 +242,7 @@ TEST_F(SettingsDialogTest, APasswordTheFileCannotStoreIsRefused) {
     ui.confirmAnswer = true;
     click("ok");
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_THAT(savedSettings(),
-                HasSubstr("\r\nSMSpassword=" + NatTextHandler::Scramble("Better2") + "\r\n"));
+    EXPECT_THAT(savedSettings(), HasSubstr("\r\nSMSpassword=" + scramble("Better2") + "\r\n"));
 }
 
 TEST_F(SettingsDialogTest, PageButtonsOpenTheVendorPagesAndTestButtonsSayWhenUnwired) {

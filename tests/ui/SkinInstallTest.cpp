@@ -34,7 +34,7 @@ protected:
     std::string skinsFolder() const { return skins().string() + "/"; }
     int install() {
         SkinInstaller installer(store, ui, skinsFolder(), [this] { ++eventRuns; });
-        return installer.InstallSkins();
+        return installer.installSkins();
     }
     std::string fileText(const fs::path& path) const {
         return folder.read(fs::relative(path, folder.path()).string());
@@ -101,24 +101,25 @@ TEST_F(SkinInstallTest, RefusedArchivesChangeNothingOutsideTheSkinsFolder) {
         {"no name before the dot", ".zip", {{"vOK.bmp", "x"}}, "", "no name"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ui.calls.clear();
         const fs::path archive = skins() / c.archive;
         if (c.entries.empty())
             folder.write(fs::relative(archive, folder.path()).string(), c.raw);
         else
             writeZip(archive.string(), c.entries);
-        EXPECT_EQ(install(), 0) << c.what;
-        ASSERT_EQ(ui.calls.size(), 1u) << c.what;
+        EXPECT_EQ(install(), 0);
+        ASSERT_EQ(ui.calls.size(), 1u);
         EXPECT_NE(ui.calls[0].find("error: The skin archive " + c.archive + " was not installed"),
                   std::string::npos)
             << c.what << ": " << ui.calls[0];
         EXPECT_NE(ui.calls[0].find(c.reason), std::string::npos) << c.what << ": " << ui.calls[0];
-        EXPECT_FALSE(fs::exists(archive)) << c.what;
-        EXPECT_FALSE(fs::exists(folder.path() / "escaped.txt")) << c.what;
-        EXPECT_FALSE(fs::exists(folder.path() / "program" / "escaped.txt")) << c.what;
-        EXPECT_FALSE(fs::exists("/tmp/tally-escaped.txt")) << c.what;
+        EXPECT_FALSE(fs::exists(archive));
+        EXPECT_FALSE(fs::exists(folder.path() / "escaped.txt"));
+        EXPECT_FALSE(fs::exists(folder.path() / "program" / "escaped.txt"));
+        EXPECT_FALSE(fs::exists("/tmp/tally-escaped.txt"));
         // A refused archive leaves no half-made skin behind.
-        EXPECT_EQ(store.folderNames(skinsFolder()), std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(store.folderNames(skinsFolder()), std::vector<std::string>{});
     }
 }
 

@@ -26,12 +26,13 @@ TEST(TipContentsTest, GaugeAndFreeSpaceText) {
         {"Srv,10.0.0.1,junk,junk", true, 100, "0 bytes free"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.tipData);
         const TipContents tip(c.tipData);
-        EXPECT_EQ(tip.name(), "Srv") << c.tipData;
-        EXPECT_EQ(tip.host(), "10.0.0.1") << c.tipData;
-        EXPECT_EQ(tip.freeSpaceKnown(), c.known) << c.tipData;
-        EXPECT_EQ(tip.gaugePercent(), c.gauge) << c.tipData;
-        EXPECT_EQ(tip.freeSpaceText(), c.text) << c.tipData;
+        EXPECT_EQ(tip.name(), "Srv");
+        EXPECT_EQ(tip.host(), "10.0.0.1");
+        EXPECT_EQ(tip.freeSpaceKnown(), c.known);
+        EXPECT_EQ(tip.gaugePercent(), c.gauge);
+        EXPECT_EQ(tip.freeSpaceText(), c.text);
     }
 }
 
@@ -46,17 +47,18 @@ TEST(TipContentsTest, LayoutFollowsTheWiderTextAndThePointer) {
         {"longer address", 40, 60, 80},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const auto layout = TipContents::layout(c.nameWidth, c.hostWidth, {0, 30, 20, 16},
                                                 {100, 200, 20, 90}, 7, 4);
         const int w = c.expectedWindowWidth - 20;
-        EXPECT_EQ(layout.window.width, c.expectedWindowWidth) << c.what;
-        EXPECT_EQ(layout.window.height, 67) << c.what;
-        EXPECT_EQ(layout.panelWidth, w + 18) << c.what;
-        EXPECT_EQ(layout.gaugeWidth, w + 4) << c.what;
-        EXPECT_EQ(layout.freeTextWidth, w) << c.what;
+        EXPECT_EQ(layout.window.width, c.expectedWindowWidth);
+        EXPECT_EQ(layout.window.height, 67);
+        EXPECT_EQ(layout.panelWidth, w + 18);
+        EXPECT_EQ(layout.gaugeWidth, w + 4);
+        EXPECT_EQ(layout.freeTextWidth, w);
         // Top right corner 2 pixels right of and 2 above the pointer (107, 234).
-        EXPECT_EQ(layout.window.right(), 107 + 2) << c.what;
-        EXPECT_EQ(layout.window.top, 234 - 2) << c.what;
+        EXPECT_EQ(layout.window.right(), 107 + 2);
+        EXPECT_EQ(layout.window.top, 234 - 2);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "ui/models/BarPointer.h"
 
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 
 namespace tally {
 
@@ -42,7 +42,7 @@ PixelRect BarPointer::move(int x, int y, PixelRect bar, const PixelRect& workAre
 
 bool BarPointer::release(Button button, bool deviceListEmpty, const std::string& tipData) {
     const bool click = !deviceListEmpty && !moved_ && button == Button::Left &&
-                       NatTextHandler::ExtractField(tipData, 1, ",", true).size() > 1;
+                       extractField(tipData, 1, ",", true).size() > 1;
     endDrag();
     moved_ = false;
     return click;

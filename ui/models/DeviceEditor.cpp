@@ -107,12 +107,12 @@ void DeviceEditor::applyUnsaved() {
 }
 
 void DeviceEditor::saveAndRestart() {
-    const bool saved = settingsFile_.SaveSettings();
+    const bool saved = settingsFile_.save();
     host_.rebuildBar();
     // Reading back a file that could not be written would bring the old list
     // back and lose the edit.
     if (saved)
-        settingsFile_.LoadINI();
+        settingsFile_.load();
     host_.startCheckCycle();
 }
 

@@ -16,17 +16,17 @@ void ProgramCommands::started() {
 
 void ProgramCommands::startupSequence() {
     links_.window.stopStartupTimer();
-    if (links_.settingsFile.LoadINI() == SettingsFile::LoadResult::VersionError)
+    if (links_.settingsFile.load() == SettingsFile::LoadResult::VersionError)
         return;
     settingsRead_ = true;
-    if (!LoadSkin())
+    if (!loadSkin())
         return;
     links_.window.stopColourKeying();
     links_.window.startCheckCycle();
     links_.window.startCheckTimer();
 }
 
-bool ProgramCommands::LoadSkin() {
+bool ProgramCommands::loadSkin() {
     if (!links_.skins.resolveForRebuild()) {
         links_.messages.error(SkinCatalog::kNoSkinsText);
         links_.programExit.endProgram(0);
@@ -54,7 +54,7 @@ void ProgramCommands::setAlarmsSuspended(bool suspended) {
 }
 
 bool ProgramCommands::saveSettings() {
-    return links_.settingsFile.SaveSettings();
+    return links_.settingsFile.save();
 }
 
 bool ProgramCommands::mayReplaceSettingsFile() {
@@ -80,7 +80,7 @@ void ProgramCommands::exitProgram() {
     if (mayReplaceSettingsFile()) {
         if (!saveSettings())
             return; // the save has said why; nothing is lost by staying
-        links_.settingsFile.MakeBackupCopy();
+        links_.settingsFile.makeBackupCopy();
     }
     links_.programExit.endProgram(0);
 }
@@ -88,9 +88,8 @@ void ProgramCommands::exitProgram() {
 void ProgramCommands::endSession() {
     // Nobody is left to answer a message box: a failed save is logged and the
     // program ends all the same.
-    if (mayReplaceSettingsFile() &&
-        links_.settingsFile.SaveSettings(SettingsFile::FailureReport::LogOnly))
-        links_.settingsFile.MakeBackupCopy();
+    if (mayReplaceSettingsFile() && links_.settingsFile.save(SettingsFile::FailureReport::LogOnly))
+        links_.settingsFile.makeBackupCopy();
     links_.programExit.endProgram(0);
 }
 

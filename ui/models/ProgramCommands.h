@@ -37,7 +37,7 @@ public:
     void startupSequence();
     // Rebuilds the bar with the current skin ("opus" when none is current).
     // False when there is no skin at all: the program has been ended.
-    bool LoadSkin();
+    bool loadSkin();
     void reset();
     void checkNow();
     void setAlarmsSuspended(bool suspended);

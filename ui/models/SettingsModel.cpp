@@ -4,66 +4,63 @@
 #include "core/MessageBoxes.h"
 #include "core/SettingsFile.h"
 #include "core/SkinList.h"
-#include "support/NatTextHandler.h"
+#include "support/PasswordScrambling.h"
 #include "ui/models/DialogHost.h"
 #include "ui/models/TypedTextFilter.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace tally {
 
 const std::vector<SettingsModel::CheckControl>& SettingsModel::checkControls() {
     using S = Settings;
+    // clang-format off
     static const std::vector<CheckControl> controls = {
-        {Page::General, "New Release Notification", &S::releaseNotify},
-        {Page::Messages, "Show Message Box on Device Failure", &S::msgDeviceFail},
-        {Page::Messages, "Show Message Box on Low Disk Space", &S::msgLowDisk},
-        {Page::Messages, "Show Message Box when all Devices are OK", &S::msgDeviceOnline},
-        {Page::RunFile, "Run File on Device Failure", &S::runDeviceFail},
-        {Page::RunFile, "Run File on Low Disk Space", &S::runLowDisk},
-        {Page::RunFile, "Run File after Device Reboot", &S::runAfterReboot},
-        {Page::Print, "Print on Device Failure", &S::printDeviceFail},
-        {Page::Print, "Print on Low Disk Space", &S::printLowDisk},
-        {Page::Print, "Print After Device Reboot", &S::printAfterReboot},
-        {Page::EMail, "Send E-Mail Notification on Failure", &S::emailFail},
-        {Page::EMail, "Send E-Mail Notification on Low Disk Space", &S::emailLowDisk},
-        {Page::EMail, "Send E-Mail After Device Reboot", &S::emailAfterReboot},
-        {Page::Sms, "Send SMS Notification on Low Disk Space", &S::smsLowDisk},
-        {Page::Sms, "Send SMS Notification on Failure", &S::smsFail},
+        {Check::ReleaseNotification, Page::General, "New Release Notification", &S::releaseNotify},
+        {Check::MessageOnFailure, Page::Messages, "Show Message Box on Device Failure", &S::msgDeviceFail},
+        {Check::MessageOnLowDisk, Page::Messages, "Show Message Box on Low Disk Space", &S::msgLowDisk},
+        {Check::MessageWhenAllOk, Page::Messages, "Show Message Box when all Devices are OK", &S::msgDeviceOnline},
+        {Check::RunOnFailure, Page::RunFile, "Run File on Device Failure", &S::runDeviceFail},
+        {Check::RunOnLowDisk, Page::RunFile, "Run File on Low Disk Space", &S::runLowDisk},
+        {Check::RunAfterReboot, Page::RunFile, "Run File after Device Reboot", &S::runAfterReboot},
+        {Check::PrintOnFailure, Page::Print, "Print on Device Failure", &S::printDeviceFail},
+        {Check::PrintOnLowDisk, Page::Print, "Print on Low Disk Space", &S::printLowDisk},
+        {Check::PrintAfterReboot, Page::Print, "Print After Device Reboot", &S::printAfterReboot},
+        {Check::EMailOnFailure, Page::EMail, "Send E-Mail Notification on Failure", &S::emailFail},
+        {Check::EMailOnLowDisk, Page::EMail, "Send E-Mail Notification on Low Disk Space", &S::emailLowDisk},
+        {Check::EMailAfterReboot, Page::EMail, "Send E-Mail After Device Reboot", &S::emailAfterReboot},
+        {Check::SmsOnLowDisk, Page::Sms, "Send SMS Notification on Low Disk Space", &S::smsLowDisk},
+        {Check::SmsOnFailure, Page::Sms, "Send SMS Notification on Failure", &S::smsFail},
     };
+    // clang-format on
     return controls;
 }
 
 const std::vector<SettingsModel::TextControl>& SettingsModel::textControls() {
     using S = Settings;
+    // clang-format off
     static const std::vector<TextControl> controls = {
-        {Page::Messages, "Off-Line Message:", &S::msgDeviceFailTxt, TextKind::Filtered, true},
-        {Page::Messages, "Disk Message:", &S::msgLowDiskTxt, TextKind::Filtered, true},
-        {Page::Messages, "On-Line Message:", &S::msgDeviceOnlineTxt, TextKind::Filtered, true},
-        {Page::RunFile, "File:", &S::runFile, TextKind::FileName, false},
-        {Page::RunFile, "Parameter:", &S::runFilePar, TextKind::Plain, false},
-        {Page::Audio, "Failure:", &S::audFile, TextKind::FileName, true},
-        {Page::Audio, "Low Space:", &S::audLDFile, TextKind::FileName, true},
-        {Page::EMail, "Address(s):", &S::emailAddr, TextKind::Filtered, true},
-        {Page::Sms, "Username:", &S::smsUser, TextKind::Filtered, true},
-        {Page::Sms, "Tel Numbers(s):", &S::smsNum, TextKind::Filtered, true},
+        {Text::OffLineMessage, Page::Messages, "Off-Line Message:", &S::msgDeviceFailTxt, TextKind::Filtered, true},
+        {Text::DiskMessage, Page::Messages, "Disk Message:", &S::msgLowDiskTxt, TextKind::Filtered, true},
+        {Text::OnLineMessage, Page::Messages, "On-Line Message:", &S::msgDeviceOnlineTxt, TextKind::Filtered, true},
+        {Text::RunFile, Page::RunFile, "File:", &S::runFile, TextKind::FileName, false},
+        {Text::RunParameter, Page::RunFile, "Parameter:", &S::runFilePar, TextKind::Plain, false},
+        {Text::FailureSound, Page::Audio, "Failure:", &S::audFile, TextKind::FileName, true},
+        {Text::LowSpaceSound, Page::Audio, "Low Space:", &S::audLDFile, TextKind::FileName, true},
+        {Text::EMailAddresses, Page::EMail, "Address(s):", &S::emailAddr, TextKind::Filtered, true},
+        {Text::SmsUsername, Page::Sms, "Username:", &S::smsUser, TextKind::Filtered, true},
+        {Text::SmsNumbers, Page::Sms, "Tel Numbers(s):", &S::smsNum, TextKind::Filtered, true},
     };
+    // clang-format on
     return controls;
 }
 
-const SettingsModel::CheckControl& SettingsModel::checkControl(const std::string& caption) {
-    for (const auto& control : checkControls())
-        if (caption == control.caption)
-            return control;
-    throw std::invalid_argument("no check box " + caption);
+const SettingsModel::CheckControl& SettingsModel::checkControl(Check id) {
+    return checkControls().at(static_cast<std::size_t>(id));
 }
 
-const SettingsModel::TextControl& SettingsModel::textControl(const std::string& caption) {
-    for (const auto& control : textControls())
-        if (caption == control.caption)
-            return control;
-    throw std::invalid_argument("no text field " + caption);
+const SettingsModel::TextControl& SettingsModel::textControl(Text id) {
+    return textControls().at(static_cast<std::size_t>(id));
 }
 
 SettingsModel::SettingsModel(Settings& settings, SettingsFile& settingsFile, SkinList& skins,
@@ -133,7 +130,7 @@ void SettingsModel::editPassword(const std::string& text) {
 }
 
 bool SettingsModel::passwordStorable() const {
-    return NatTextHandler::SurvivesScrambling(passwordText_);
+    return survivesScrambling(passwordText_);
 }
 
 void SettingsModel::chooseSkin(const std::string& name) {
@@ -192,13 +189,13 @@ bool SettingsModel::refusesOk() {
 void SettingsModel::ok() {
     host_.rebuildBar();
     if (changed_ && messages_.confirm(settingsFile_.saveQuestion(kSaveQuestion)))
-        settingsFile_.SaveSettings();
+        settingsFile_.save();
     changed_ = false;
 }
 
 void SettingsModel::cancel() {
     changed_ = false;
-    settingsFile_.LoadINI();
+    settingsFile_.load();
     passwordText_ = settings_.smsPassword;
 }
 

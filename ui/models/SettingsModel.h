@@ -26,13 +26,47 @@ public:
         "Print Report", "E-Mail",
         "SMS",          "Skins"};
 
+    // Every check box but the four audio choices.
+    enum class Check {
+        ReleaseNotification,
+        MessageOnFailure,
+        MessageOnLowDisk,
+        MessageWhenAllOk,
+        RunOnFailure,
+        RunOnLowDisk,
+        RunAfterReboot,
+        PrintOnFailure,
+        PrintOnLowDisk,
+        PrintAfterReboot,
+        EMailOnFailure,
+        EMailOnLowDisk,
+        EMailAfterReboot,
+        SmsOnLowDisk,
+        SmsOnFailure,
+    };
+    // Every text and file-name field but the password.
+    enum class Text {
+        OffLineMessage,
+        DiskMessage,
+        OnLineMessage,
+        RunFile,
+        RunParameter,
+        FailureSound,
+        LowSpaceSound,
+        EMailAddresses,
+        SmsUsername,
+        SmsNumbers,
+    };
+
     struct CheckControl {
+        Check id;
         Page page;
         const char* caption;
         bool Settings::*member;
     };
     enum class TextKind { Plain, Filtered, FileName };
     struct TextControl {
+        Text id;
         Page page;
         const char* caption;
         std::string Settings::*member;
@@ -52,13 +86,12 @@ public:
     static constexpr const char* kSmsTestUnavailableText =
         "A test SMS cannot be sent: no gateway is connected.";
 
-    // Every check box but the four audio choices; all of them mark the dialog.
+    // One entry per Check, in its order; all of them mark the dialog.
     static const std::vector<CheckControl>& checkControls();
-    // Every text and file-name field but the password.
+    // One entry per Text, in its order.
     static const std::vector<TextControl>& textControls();
-    // The control of that caption; std::invalid_argument for an unknown one.
-    static const CheckControl& checkControl(const std::string& caption);
-    static const TextControl& textControl(const std::string& caption);
+    static const CheckControl& checkControl(Check id);
+    static const TextControl& textControl(Text id);
 
     SettingsModel(Settings& settings, SettingsFile& settingsFile, SkinList& skins,
                   MessageBoxes& messages, EventLog& log, DialogHost& host);

@@ -14,7 +14,7 @@ std::string SkinInstaller::skinNameOf(const std::string& archiveName) {
     return archiveName.substr(0, archiveName.find('.'));
 }
 
-int SkinInstaller::InstallSkins() {
+int SkinInstaller::installSkins() {
     const auto archives = store_.zipArchiveNames(skinsFolder_);
     const bool single = archives.size() == 1;
     int installed = 0;

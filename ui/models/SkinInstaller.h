@@ -19,7 +19,7 @@ public:
                   ProcessEvents processEvents);
 
     // Returns how many archives were installed.
-    int InstallSkins();
+    int installSkins();
 
     // "blue.new.zip" gives "blue".
     static std::string skinNameOf(const std::string& archiveName);

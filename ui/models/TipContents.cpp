@@ -1,6 +1,6 @@
 #include "ui/models/TipContents.h"
 
-#include "support/NatTextHandler.h"
+#include "support/TextFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +26,11 @@ std::string wholePart(long double value) {
 } // namespace
 
 TipContents::TipContents(const std::string& tipData)
-    : name_(NatTextHandler::ExtractField(tipData, 0, ",", true)),
-      host_(NatTextHandler::ExtractField(tipData, 1, ",", true)) {
-    const std::string freeField = NatTextHandler::ExtractField(tipData, 3, ",", true);
+    : name_(extractField(tipData, 0, ",", true)), host_(extractField(tipData, 1, ",", true)) {
+    const std::string freeField = extractField(tipData, 3, ",", true);
     if (freeField == "0")
         return;
-    const long double size = bytesOf(NatTextHandler::ExtractField(tipData, 2, ",", true));
+    const long double size = bytesOf(extractField(tipData, 2, ",", true));
     const long double free = bytesOf(freeField);
     known_ = true;
     // A size of 0 with free bytes reported cannot be shared out: show the

@@ -46,20 +46,6 @@ std::string extractField(std::string_view text, int n, std::string_view separato
     return std::string(field.substr(0, field.find(separator)));
 }
 
-std::string keepBeforeSeparator(std::string_view text, int n, int m, std::string_view separator) {
-    const std::string_view rest = dropLeadingFields(text, n, separator);
-    // Checking the count at every position, not only at occurrences, is what
-    // makes m of 0 cut at the very start unless an occurrence comes first.
-    int occurrences = 0;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest.substr(i).starts_with(separator))
-            ++occurrences;
-        if (occurrences == m)
-            return std::string(rest.substr(0, i));
-    }
-    return std::string(rest);
-}
-
 std::string replaceAll(std::string_view text, std::string_view search,
                        std::string_view replacement) {
     // Matches are taken from the back; a match may not reach into the part

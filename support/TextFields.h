@@ -17,12 +17,6 @@ namespace tally {
 // with cutOff, gives an empty text.
 std::string extractField(std::string_view text, int n, std::string_view separator, bool cutOff);
 
-// Drops n leading fields as extractField does, then cuts the text just
-// before the m-th occurrence of the separator. With fewer than m
-// occurrences the text is unchanged; m of 0 gives an empty text unless the
-// text begins with the separator.
-std::string keepBeforeSeparator(std::string_view text, int n, int m, std::string_view separator);
-
 // Replaces every occurrence of search, ignoring letter case, scanning from
 // the end so inserted text is never scanned again.
 std::string replaceAll(std::string_view text, std::string_view search,

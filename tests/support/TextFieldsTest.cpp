@@ -44,33 +44,6 @@ TEST(TextFieldsTest, ExtractFieldSplitsAtSeparator) {
     }
 }
 
-struct KeepBeforeCase {
-    std::string text;
-    int n;
-    int m;
-    std::string separator;
-    std::string expected;
-};
-
-TEST(TextFieldsTest, KeepBeforeSeparatorCutsBeforeMthOccurrence) {
-    const std::vector<KeepBeforeCase> cases = {
-        {"/home/zaz/desk", 0, 1, "/", ""},
-        {"/home/zaz/desk", 0, 2, "/", "/home"},
-        {"/home/zaz/desk", 0, 3, "/", "/home/zaz"},
-        {"/home/zaz/desk", 0, 4, "/", "/home/zaz/desk"},
-        {"/home/zaz/desk", 0, 0, "/", "/home/zaz/desk"},
-        {"home/zaz", 0, 0, "/", ""},
-        {"a,b,c,d", 1, 2, ",", "b,c"},
-        {"a,b,c,d", 9, 1, ",", "d"},
-        {"a::b::c", 0, 2, "::", "a::b"},
-        {"", 0, 0, "/", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(keepBeforeSeparator(c.text, c.n, c.m, c.separator), c.expected)
-            << '"' << c.text << "\" n=" << c.n << " m=" << c.m << " sep=\"" << c.separator << '"';
-    }
-}
-
 struct ReplaceCase {
     std::string text;
     std::string search;

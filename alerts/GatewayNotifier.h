@@ -2,7 +2,7 @@
 
 #include "alerts/GatewayRequests.h"
 #include "alerts/SmsRepeatRule.h"
-#include "alerts/StatusNotifier.h"
+#include "core/StatusNotifier.h"
 
 #include <string>
 

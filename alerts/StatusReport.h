@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alerts/StatusPrinter.h"
 #include "alerts/VendorWebSite.h"
+#include "core/StatusPrinter.h"
 #include "platform/Clock.h"
 #include "platform/PrintedPage.h"
 

@@ -1,10 +1,10 @@
 #include "reboot/RebootSchedule.h"
 
-#include "alerts/StatusNotifier.h"
-#include "alerts/StatusPrinter.h"
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/Settings.h"
+#include "core/StatusNotifier.h"
+#include "core/StatusPrinter.h"
 #include "platform/Clock.h"
 #include "platform/ProgramStarter.h"
 #include "reboot/QuietPeriodTimer.h"

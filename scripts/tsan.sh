@@ -12,10 +12,10 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DTALLY_SANITIZER=thread \
     -DTALLY_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build-tsan --target monitor_tests monitor_qt_tests platform_tests \
+cmake --build build-tsan --target monitor_tests queued_completion_tests platform_tests \
     --parallel
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 build-tsan/tests/monitor/monitor_tests --gtest_brief=1
-QT_QPA_PLATFORM=offscreen build-tsan/tests/monitor/monitor_qt_tests --gtest_brief=1
+QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/queued_completion_tests --gtest_brief=1
 build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='TICMPTest.*'

@@ -1,6 +1,6 @@
 #include "ui/NewReleaseWindow.h"
 
-#include "support/ReleaseCheck.h"
+#include "core/ReleaseCheck.h"
 #include "ui/QtText.h"
 
 #include <QHBoxLayout>

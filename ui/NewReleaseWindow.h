@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ReleaseWindow.h"
+#include "core/ReleaseWindow.h"
 
 #include <QDialog>
 #include <QTimer>

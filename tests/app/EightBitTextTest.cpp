@@ -1,7 +1,7 @@
 // Names and paths beyond ASCII, from the settings file to the windows, the
 // file system, the file again and the printed report.
 
-#include "app/ProgramFolderFixture.h"
+#include "ProgramFolderFixture.h"
 #include "app/ProgramParts.h"
 #include "fakes/CommandOutput.h"
 #include "platform/linux/StatvfsDiskSpace.h"

@@ -1,7 +1,7 @@
 // Where the program's requests go: the gateway (through the system's proxy
 // when one is set) for messages, the vendor's web site for what users read.
 
-#include "app/ProgramFolderFixture.h"
+#include "ProgramFolderFixture.h"
 #include "app/ProgramParts.h"
 #include "fakes/CommandOutput.h"
 #include "fakes/LocalHttpServer.h"

@@ -1,4 +1,4 @@
-#include "app/ProgramFolderFixture.h"
+#include "ProgramFolderFixture.h"
 #include "app/ProgramParts.h"
 #include "core/SettingsFile.h"
 #include "ui/DeviceDialog.h"

@@ -1,8 +1,8 @@
 #include "app/ProgramParts.h"
 
+#include "ProgramFolderFixture.h"
 #include "app/Journal.h"
 #include "app/JournalMessageBoxes.h"
-#include "app/ProgramFolderFixture.h"
 #include "fakes/HungMount.h"
 #include "fakes/LocalHttpServer.h"
 #include "reboot/RebootSchedule.h"

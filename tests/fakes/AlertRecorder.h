@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alerts/StatusNotifier.h"
-#include "alerts/StatusPrinter.h"
+#include "core/StatusNotifier.h"
+#include "core/StatusPrinter.h"
 #include "fakes/FakeTileBoard.h"
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/RecordingUi.h"

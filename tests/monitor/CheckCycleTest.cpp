@@ -1,4 +1,4 @@
-#include "CycleFixture.h"
+#include "fakes/CycleFixture.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "CycleFixture.h"
+#include "fakes/CycleFixture.h"
 #include "fakes/SilentHost.h"
 #include "platform/linux/TICMP.h"
 

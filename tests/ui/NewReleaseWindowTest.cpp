@@ -3,6 +3,7 @@
 #include "alerts/GatewayAddress.h"
 #include "alerts/GatewayRequests.h"
 #include "alerts/VendorWebSite.h"
+#include "core/ReleaseCheck.h"
 #include "core/Settings.h"
 #include "fakes/FakeBrowserOpener.h"
 #include "fakes/LocalHttpServer.h"
@@ -10,7 +11,6 @@
 #include "fakes/SettingsFileHarness.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/linux/SystemClock.h"
-#include "support/ReleaseCheck.h"
 #include "support/WebPageFetcher.h"
 #include "ui/QtUiWait.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
+#include "core/ReleaseCheck.h"
 #include "platform/BrowserOpener.h"
 #include "support/PercentEncoding.h"
-#include "support/ReleaseCheck.h"
 #include "ui/models/DialogHost.h"
 
 namespace tally {

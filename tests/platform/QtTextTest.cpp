@@ -1,4 +1,4 @@
-#include "ui/QtText.h"
+#include "platform/linux/QtText.h"
 
 #include <gtest/gtest.h>
 

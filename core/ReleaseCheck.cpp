@@ -1,12 +1,12 @@
-#include "support/ReleaseCheck.h"
+#include "core/ReleaseCheck.h"
 
 #include "core/MessageBoxes.h"
 #include "core/ProgramExit.h"
+#include "core/ReleaseWindow.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "platform/BrowserOpener.h"
 #include "support/LineBreaks.h"
-#include "support/ReleaseWindow.h"
 #include "support/WebPageFetcher.h"
 
 namespace tally {

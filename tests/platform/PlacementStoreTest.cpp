@@ -1,6 +1,6 @@
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/QSettingsPlacementStore.h"
-#include "ui/QtText.h"
+#include "platform/linux/QtText.h"
 
 #include <gtest/gtest.h>
 

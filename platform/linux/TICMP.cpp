@@ -136,6 +136,18 @@ void passOnlyRepliesAndErrors(int socket) {
     ::setsockopt(socket, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
 }
 
+// The first IPv4 entry, else the first IPv6 one, else none.
+const addrinfo* preferredEntry(const addrinfo* found) {
+    const addrinfo* firstIpv6 = nullptr;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET)
+            return entry;
+        if (entry->ai_family == AF_INET6 && firstIpv6 == nullptr)
+            firstIpv6 = entry;
+    }
+    return firstIpv6;
+}
+
 } // namespace
 
 TICMP::TICMP() {
@@ -218,26 +230,30 @@ bool TICMP::lookUp() {
         lastStatus_ = resolverStatus(result);
         return false;
     }
-    const addrinfo* chosen = nullptr;
-    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET) {
-            chosen = entry;
-            break;
-        }
-        if (entry->ai_family == AF_INET6 && chosen == nullptr)
-            chosen = entry;
-    }
-    if (chosen != nullptr && chosen->ai_family == AF_INET) {
-        address_ = reinterpret_cast<const sockaddr_in*>(chosen->ai_addr)->sin_addr.s_addr;
-    } else if (chosen != nullptr) {
-        family_ = AF_INET6;
-        std::memcpy(&address6_, chosen->ai_addr, sizeof address6_);
-    }
-    resolvedName_ = found->ai_canonname != nullptr ? found->ai_canonname : host_;
-    ::freeaddrinfo(found);
-    if (chosen == nullptr)
+    const addrinfo* chosen = preferredEntry(found);
+    if (chosen != nullptr) {
+        takeAddress(*chosen->ai_addr);
+        resolvedName_ = found->ai_canonname != nullptr ? found->ai_canonname : host_;
+    } else {
         lastStatus_ = resolverStatus(EAI_NODATA);
+    }
+    ::freeaddrinfo(found);
     return chosen != nullptr;
+}
+
+// An IPv4-mapped IPv6 address (::ffff:a.b.c.d) is pinged as its IPv4 address.
+void TICMP::takeAddress(const sockaddr& address) {
+    if (address.sa_family == AF_INET) {
+        address_ = reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr;
+        return;
+    }
+    std::memcpy(&address6_, &address, sizeof address6_);
+    const unsigned char* bytes = address6_.sin6_addr.s6_addr;
+    constexpr unsigned char kMappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (std::memcmp(bytes, kMappedPrefix, sizeof kMappedPrefix) == 0)
+        std::memcpy(&address_, bytes + sizeof kMappedPrefix, sizeof address_);
+    else
+        family_ = AF_INET6;
 }
 
 std::string TICMP::requestData() const {

@@ -67,6 +67,7 @@ private:
 
     int openSocket(int family);
     bool lookUp();
+    void takeAddress(const sockaddr& address);
     bool isTarget(const sockaddr_storage& peer) const;
     bool applySocketOptions();
     bool sendRequest(std::uint16_t sequence);

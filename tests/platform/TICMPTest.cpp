@@ -81,6 +81,15 @@ TEST(TICMPTest, Ipv6LoopbackAnswersAndTheSameObjectTurnsBackToIpv4) {
     EXPECT_EQ(echo->lastReply().addressText, "127.0.0.1");
 }
 
+TEST(TICMPTest, Ipv4MappedIpv6AddressesArePingedOnIpv4) {
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->setHost("::ffff:127.0.0.3");
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->family(), AF_INET);
+    EXPECT_EQ(echo->addressText(), "127.0.0.3");
+    EXPECT_EQ(echo->lastReply().addressText, "127.0.0.3");
+}
+
 TEST(TICMPTest, NamesResolveOnceAndAgainOnlyForAnotherText) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setHost("localhost");

@@ -102,9 +102,9 @@ std::int32_t resolverStatus(int error) {
     }
 }
 
-// An ICMPv6 socket that cannot be opened once IPv4 pings work: a system
-// without IPv6 cannot reach the host, anything else is a local failure.
-std::int32_t socket6Status(int error) {
+// A socket of the other family that cannot be opened once the first one
+// could: a system without IPv6 cannot reach the host, else a local failure.
+std::int32_t otherFamilySocketStatus(int error) {
     return error == EAFNOSUPPORT ? IcmpStatus::DestNetUnreachable : IcmpStatus::GeneralFailure;
 }
 
@@ -280,7 +280,7 @@ int TICMP::sendEcho() {
     }
     if (family_ != socketFamily_) {
         if (const int error = openSocket(family_); error != 0) {
-            lastStatus_ = socket6Status(error);
+            lastStatus_ = otherFamilySocketStatus(error);
             return 0;
         }
     }

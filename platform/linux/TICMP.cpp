@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <linux/errqueue.h>
+#include <linux/filter.h>
 #include <netdb.h>
 #include <netinet/icmp6.h>
 #include <netinet/in.h>
@@ -125,15 +127,37 @@ std::string textOf(const sockaddr_storage& peer) {
     return text;
 }
 
-// A raw ICMPv6 socket hears every neighbour and router message of the host;
-// only echo replies and error reports are let through.
-void passOnlyRepliesAndErrors(int socket) {
-    icmp6_filter filter{};
-    ICMP6_FILTER_SETBLOCKALL(&filter);
-    for (const int type : {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG,
-                           ICMP6_TIME_EXCEEDED, ICMP6_PARAM_PROB})
-        ICMP6_FILTER_SETPASS(type, &filter);
-    ::setsockopt(socket, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
+// A raw socket hears every echo request and reply on the host; a kernel
+// filter lets through only replies carrying this object's identifier and
+// error reports (whose quoted request the matcher judges), so other pings,
+// large ones above all, cannot fill its queue and crowd out its own reply.
+void passOnlyOwnRepliesAndErrors(int socket, int family, std::uint16_t identifier) {
+    const bool v6 = family == AF_INET6;
+    // On IPv4 the ICMP header follows an IP header whose length goes to X.
+    const std::uint16_t at = v6 ? BPF_ABS : BPF_IND;
+    const std::uint32_t reply = v6 ? ICMP6_ECHO_REPLY : ICMP_ECHOREPLY;
+    const std::uint32_t errors[4] = {
+        v6 ? std::uint32_t{ICMP6_DST_UNREACH} : std::uint32_t{ICMP_DEST_UNREACH},
+        v6 ? std::uint32_t{ICMP6_PACKET_TOO_BIG} : std::uint32_t{ICMP_SOURCE_QUENCH},
+        v6 ? std::uint32_t{ICMP6_TIME_EXCEEDED} : std::uint32_t{ICMP_TIME_EXCEEDED},
+        v6 ? std::uint32_t{ICMP6_PARAM_PROB} : std::uint32_t{ICMP_PARAMETERPROB}};
+    constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+    sock_filter code[] = {
+        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        BPF_STMT(static_cast<std::uint16_t>(BPF_LD | BPF_B | at), 0), // type
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, reply, 5, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[0], 6, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[1], 5, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[2], 4, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[3], 3, 0),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+        BPF_STMT(static_cast<std::uint16_t>(BPF_LD | BPF_H | at), 4), // identifier
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, identifier, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, kAll),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    ::setsockopt(socket, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
 }
 
 // The first IPv4 entry, else the first IPv6 one, else none.
@@ -151,9 +175,9 @@ const addrinfo* preferredEntry(const addrinfo* found) {
 } // namespace
 
 TICMP::TICMP() {
+    identifier_ = nextIdentifier.fetch_add(1);
     if (const int error = openSocket(AF_INET); error != 0)
         throw TICMPException(noSocketMessage(error));
-    identifier_ = nextIdentifier.fetch_add(1);
 }
 
 // A ping socket of the family, else a raw one, in place of the socket open
@@ -177,14 +201,19 @@ int TICMP::openSocket(int family) {
     if (!raw_) // ICMP errors about our requests come through the error queue
         ::setsockopt(socket_, family == AF_INET6 ? IPPROTO_IPV6 : IPPROTO_IP,
                      family == AF_INET6 ? IPV6_RECVERR : IP_RECVERR, &on, sizeof on);
-    else if (family == AF_INET6)
-        passOnlyRepliesAndErrors(socket_);
+    else
+        passOnlyOwnRepliesAndErrors(socket_, family, identifier_);
     return 0;
 }
 
 TICMP::~TICMP() {
     if (socket_ >= 0)
         ::close(socket_);
+}
+
+bool TICMP::hasPacketWaiting() const {
+    pollfd watch{socket_, POLLIN, 0};
+    return ::poll(&watch, 1, 0) > 0;
 }
 
 std::string TICMP::statusText() const {

@@ -59,6 +59,8 @@ public:
     std::int32_t dataSize() const { return dataSize_; }
     std::uint32_t ttl() const { return ttl_; }
     bool usesRawSocket() const { return raw_; }
+    // Whether a received packet waits unread on the socket.
+    bool hasPacketWaiting() const;
     // The data of the request SendEcho sends with the current DataSize.
     std::string requestData() const;
 

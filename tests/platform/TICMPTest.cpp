@@ -261,6 +261,26 @@ TEST(TICMPTest, ConcurrentIpv6PingsEachCountOnlyTheirOwnReply) {
     }
 }
 
+// A raw socket's queue takes in nobody else's requests and replies: while an
+// object waits, they could fill it and crowd out its own reply.
+TEST(TICMPTest, RawSocketsQueueNoOtherObjectsEchoes) {
+    for (const char* host : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(host);
+        MAKE_ECHO_OR_SKIP(quiet);
+        if (!quiet->usesRawSocket())
+            GTEST_SKIP() << "ping sockets here; the kernel sorts their replies itself";
+        quiet->setHost(host); // one echo opens the socket of the host's family
+        ASSERT_EQ(quiet->sendEcho(), 1);
+        for (int i = 0; i < 3; ++i) {
+            TICMP other;
+            other.setHost(host);
+            other.setDataSize(1000);
+            ASSERT_EQ(other.sendEcho(), 1);
+        }
+        EXPECT_FALSE(quiet->hasPacketWaiting());
+    }
+}
+
 TEST(TICMPTest, Ipv6HostsInANamespaceAnswerOrStaySilent) {
     test::Ipv6Host answering(test::Ipv6Host::Echo::Answers);
     test::Ipv6Host silent(test::Ipv6Host::Echo::Silent);

@@ -2,7 +2,6 @@
 
 #include "platform/IcmpEcho.h"
 
-#include <cstring>
 #include <memory>
 
 namespace tally {
@@ -14,13 +13,6 @@ std::string trimmedBlanks(const std::string& text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string dottedAddress(std::uint32_t networkOrder) {
-    unsigned char bytes[4];
-    std::memcpy(bytes, &networkOrder, sizeof bytes);
-    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
-           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
 }
 
 } // namespace
@@ -51,7 +43,7 @@ void TPingThread::run(const IcmpEchoFactory& factory) {
     echoCount_ = echo->sendEcho();
     if (echoCount_ != 0) {
         const EchoReply& reply = echo->lastReply();
-        replyAddressText_ = dottedAddress(reply.address);
+        replyAddressText_ = reply.addressText;
         roundTripTime_ = reply.roundTripTime;
         roundTripMicroseconds_ = reply.roundTripMicroseconds;
         replyDataSize_ = reply.dataSize;

@@ -10,11 +10,12 @@ namespace tally {
 // The header of the first reply of an echo: who answered, its status, the
 // round trip in milliseconds and how many data bytes came back.
 struct EchoReply {
-    std::uint32_t address = 0; // IPv4, network byte order
+    std::uint32_t address = 0; // IPv4, network byte order; 0 for an IPv6 reply
     std::uint32_t status = 0;
     std::uint32_t roundTripTime = 0;
     std::uint32_t roundTripMicroseconds = 0;
     std::uint16_t dataSize = 0;
+    std::string addressText; // who answered, dotted IPv4 or IPv6 text
 };
 
 // Raised only when an echo object cannot be set up (no socket may be
@@ -24,7 +25,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One ICMP echo request to one IPv4 host. An object serves one ping on one
+// One ICMP echo request to one host, over IPv4 or, for a host with only
+// IPv6 addresses, ICMPv6. An object serves one ping on one
 // thread and is then thrown away.
 class IcmpEcho {
 public:

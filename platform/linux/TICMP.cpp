@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <linux/errqueue.h>
+#include <linux/filter.h>
 #include <netdb.h>
+#include <netinet/icmp6.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
@@ -101,25 +104,116 @@ std::int32_t resolverStatus(int error) {
     }
 }
 
+// A socket of the other family that cannot be opened once the first one
+// could: a system without IPv6 cannot reach the host, else a local failure.
+std::int32_t otherFamilySocketStatus(int error) {
+    return error == EAFNOSUPPORT ? IcmpStatus::DestNetUnreachable : IcmpStatus::GeneralFailure;
+}
+
+Ipv6Bytes bytesOf(const in6_addr& address) {
+    Ipv6Bytes bytes;
+    std::memcpy(bytes.data(), &address, bytes.size());
+    return bytes;
+}
+
+std::string textOf(const sockaddr_storage& peer) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (peer.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text,
+                    sizeof text);
+    else
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text,
+                    sizeof text);
+    return text;
+}
+
+// A raw socket hears every echo request and reply on the host; a kernel
+// filter lets through only replies carrying this object's identifier and
+// error reports (whose quoted request the matcher judges), so other pings,
+// large ones above all, cannot fill its queue and crowd out its own reply.
+void passOnlyOwnRepliesAndErrors(int socket, int family, std::uint16_t identifier) {
+    const bool v6 = family == AF_INET6;
+    // On IPv4 the ICMP header follows an IP header whose length goes to X.
+    const std::uint16_t at = v6 ? BPF_ABS : BPF_IND;
+    const std::uint32_t reply = v6 ? ICMP6_ECHO_REPLY : ICMP_ECHOREPLY;
+    const std::uint32_t errors[4] = {
+        v6 ? std::uint32_t{ICMP6_DST_UNREACH} : std::uint32_t{ICMP_DEST_UNREACH},
+        v6 ? std::uint32_t{ICMP6_PACKET_TOO_BIG} : std::uint32_t{ICMP_SOURCE_QUENCH},
+        v6 ? std::uint32_t{ICMP6_TIME_EXCEEDED} : std::uint32_t{ICMP_TIME_EXCEEDED},
+        v6 ? std::uint32_t{ICMP6_PARAM_PROB} : std::uint32_t{ICMP_PARAMETERPROB}};
+    constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+    sock_filter code[] = {
+        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        BPF_STMT(static_cast<std::uint16_t>(BPF_LD | BPF_B | at), 0), // type
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, reply, 5, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[0], 6, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[1], 5, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[2], 4, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, errors[3], 3, 0),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+        BPF_STMT(static_cast<std::uint16_t>(BPF_LD | BPF_H | at), 4), // identifier
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, identifier, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, kAll),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    ::setsockopt(socket, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
+}
+
+// The first IPv4 entry, else the first IPv6 one, else none.
+const addrinfo* preferredEntry(const addrinfo* found) {
+    const addrinfo* firstIpv6 = nullptr;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET)
+            return entry;
+        if (entry->ai_family == AF_INET6 && firstIpv6 == nullptr)
+            firstIpv6 = entry;
+    }
+    return firstIpv6;
+}
+
 } // namespace
 
 TICMP::TICMP() {
-    socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (socket_ < 0) {
-        socket_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-        raw_ = true;
-        if (socket_ < 0)
-            throw TICMPException(noSocketMessage(errno));
-    }
     identifier_ = nextIdentifier.fetch_add(1);
+    if (const int error = openSocket(AF_INET); error != 0)
+        throw TICMPException(noSocketMessage(error));
+}
+
+// A ping socket of the family, else a raw one, in place of the socket open
+// so far; 0 or the reason none could be opened.
+int TICMP::openSocket(int family) {
+    const int protocol = family == AF_INET6 ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP};
+    bool raw = false;
+    int opened = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, protocol);
+    if (opened < 0) {
+        opened = ::socket(family, SOCK_RAW | SOCK_CLOEXEC, protocol);
+        raw = true;
+        if (opened < 0)
+            return errno;
+    }
+    if (socket_ >= 0)
+        ::close(socket_);
+    socket_ = opened;
+    socketFamily_ = family;
+    raw_ = raw;
     const int on = 1;
     if (!raw_) // ICMP errors about our requests come through the error queue
-        ::setsockopt(socket_, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+        ::setsockopt(socket_, family == AF_INET6 ? IPPROTO_IPV6 : IPPROTO_IP,
+                     family == AF_INET6 ? IPV6_RECVERR : IP_RECVERR, &on, sizeof on);
+    else
+        passOnlyOwnRepliesAndErrors(socket_, family, identifier_);
+    return 0;
 }
 
 TICMP::~TICMP() {
     if (socket_ >= 0)
         ::close(socket_);
+}
+
+bool TICMP::hasPacketWaiting() const {
+    pollfd watch{socket_, POLLIN, 0};
+    return ::poll(&watch, 1, 0) > 0;
 }
 
 std::string TICMP::statusText() const {
@@ -134,30 +228,61 @@ void TICMP::setHost(const std::string& host) {
 }
 
 void TICMP::resolveHost() {
+    resolved_ = false;
+    family_ = AF_INET;
     address_ = ::inet_addr(host_.c_str());
-    if (address_ != kNoAddress) {
+    if (address_ != kNoAddress)
         resolvedName_ = host_;
+    else if (!lookUp())
+        return;
+    sockaddr_storage target{};
+    if (family_ == AF_INET6) {
+        std::memcpy(&target, &address6_, sizeof address6_);
     } else {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_RAW;
-        hints.ai_flags = AI_CANONNAME;
-        addrinfo* found = nullptr;
-        const int result = ::getaddrinfo(host_.c_str(), nullptr, &hints, &found);
-        if (result != 0 || found == nullptr) {
-            lastStatus_ = resolverStatus(result);
-            return;
-        }
-        sockaddr_in first{};
-        std::memcpy(&first, found->ai_addr, sizeof first);
-        address_ = first.sin_addr.s_addr;
-        resolvedName_ = found->ai_canonname != nullptr ? found->ai_canonname : host_;
-        ::freeaddrinfo(found);
+        target.ss_family = AF_INET;
+        reinterpret_cast<sockaddr_in&>(target).sin_addr.s_addr = address_;
     }
-    char dotted[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address_, dotted, sizeof dotted);
-    addressText_ = dotted;
+    addressText_ = textOf(target);
     resolved_ = true;
+}
+
+// Asks the resolver (hosts file, DNS; IPv6 literals too) and takes the first
+// IPv4 address, or the first IPv6 one when the name has no IPv4 address.
+bool TICMP::lookUp() {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_RAW;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    const int result = ::getaddrinfo(host_.c_str(), nullptr, &hints, &found);
+    if (result != 0 || found == nullptr) {
+        lastStatus_ = resolverStatus(result);
+        return false;
+    }
+    const addrinfo* chosen = preferredEntry(found);
+    if (chosen != nullptr) {
+        takeAddress(*chosen->ai_addr);
+        resolvedName_ = found->ai_canonname != nullptr ? found->ai_canonname : host_;
+    } else {
+        lastStatus_ = resolverStatus(EAI_NODATA);
+    }
+    ::freeaddrinfo(found);
+    return chosen != nullptr;
+}
+
+// An IPv4-mapped IPv6 address (::ffff:a.b.c.d) is pinged as its IPv4 address.
+void TICMP::takeAddress(const sockaddr& address) {
+    if (address.sa_family == AF_INET) {
+        address_ = reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr;
+        return;
+    }
+    std::memcpy(&address6_, &address, sizeof address6_);
+    const unsigned char* bytes = address6_.sin6_addr.s6_addr;
+    constexpr unsigned char kMappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (std::memcmp(bytes, kMappedPrefix, sizeof kMappedPrefix) == 0)
+        std::memcpy(&address_, bytes + sizeof kMappedPrefix, sizeof address_);
+    else
+        family_ = AF_INET6;
 }
 
 std::string TICMP::requestData() const {
@@ -174,13 +299,19 @@ int TICMP::sendEcho() {
     lastReply_ = {};
     if (!resolved_)
         resolveHost();
-    if (address_ == kNoAddress) {
+    if (!resolved_ || (family_ == AF_INET && address_ == kNoAddress)) {
         lastStatus_ = IcmpStatus::BadDestination;
         return 0;
     }
     if (dataSize_ < 0 || dataSize_ > kMaxDataSize) {
         lastStatus_ = IcmpStatus::BadRequest;
         return 0;
+    }
+    if (family_ != socketFamily_) {
+        if (const int error = openSocket(family_); error != 0) {
+            lastStatus_ = otherFamilySocketStatus(error);
+            return 0;
+        }
     }
     if (!applySocketOptions()) {
         lastStatus_ = IcmpStatus::BadOption;
@@ -195,7 +326,15 @@ int TICMP::sendEcho() {
 
 bool TICMP::applySocketOptions() {
     const int ttl = static_cast<int>(ttl_ & 0xFF);
-    const int discovery = (ipFlags_ & kDontFragment) != 0 ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
+    const bool dontFragment = (ipFlags_ & kDontFragment) != 0;
+    if (socketFamily_ == AF_INET6) {
+        const int discovery = dontFragment ? IPV6_PMTUDISC_DO : IPV6_PMTUDISC_DONT;
+        return ttl != 0 &&
+               ::setsockopt(socket_, IPPROTO_IPV6, IPV6_UNICAST_HOPS, &ttl, sizeof ttl) == 0 &&
+               ::setsockopt(socket_, IPPROTO_IPV6, IPV6_MTU_DISCOVER, &discovery,
+                            sizeof discovery) == 0;
+    }
+    const int discovery = dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
     return ::setsockopt(socket_, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) == 0 &&
            ::setsockopt(socket_, IPPROTO_IP, IP_MTU_DISCOVER, &discovery, sizeof discovery) == 0;
 }
@@ -203,21 +342,26 @@ bool TICMP::applySocketOptions() {
 bool TICMP::sendRequest(std::uint16_t sequence) {
     const std::string data = requestData();
     std::vector<unsigned char> packet(kIcmpHeader + data.size());
-    packet[0] = ICMP_ECHO;
+    const bool v6 = socketFamily_ == AF_INET6;
+    packet[0] = v6 ? ICMP6_ECHO_REQUEST : ICMP_ECHO;
     packet[4] = static_cast<unsigned char>(identifier_ >> 8);
     packet[5] = static_cast<unsigned char>(identifier_ & 0xFF);
     packet[6] = static_cast<unsigned char>(sequence >> 8);
     packet[7] = static_cast<unsigned char>(sequence & 0xFF);
     std::memcpy(packet.data() + kIcmpHeader, data.data(), data.size());
-    const std::uint16_t sum = checksum(packet.data(), packet.size());
-    packet[2] = static_cast<unsigned char>(sum >> 8);
-    packet[3] = static_cast<unsigned char>(sum & 0xFF);
+    if (!v6) { // the kernel sums ICMPv6 itself, over a header it adds
+        const std::uint16_t sum = checksum(packet.data(), packet.size());
+        packet[2] = static_cast<unsigned char>(sum >> 8);
+        packet[3] = static_cast<unsigned char>(sum & 0xFF);
+    }
 
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = address_;
-    const ssize_t sent = ::sendto(socket_, packet.data(), packet.size(), 0,
-                                  reinterpret_cast<const sockaddr*>(&target), sizeof target);
+    const sockaddr* to = v6 ? reinterpret_cast<const sockaddr*>(&address6_)
+                            : reinterpret_cast<const sockaddr*>(&target);
+    const ssize_t sent = ::sendto(socket_, packet.data(), packet.size(), 0, to,
+                                  v6 ? sizeof address6_ : sizeof target);
     if (sent < 0) {
         lastStatus_ = sendErrorStatus(errno);
         return false;
@@ -254,23 +398,23 @@ int TICMP::awaitReply(std::uint16_t sequence, long long startUs) {
 }
 
 TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startUs) {
-    // Room for our own reply behind the largest IP header; longer packets
+    // Room for our own reply behind the largest IPv4 header; longer packets
     // are someone else's and only their headers are looked at.
     const std::size_t room = 60 + kIcmpHeader + static_cast<std::size_t>(dataSize_) + 64;
     if (buffer_.size() < room)
         buffer_.resize(room);
     std::vector<unsigned char>& buffer = buffer_;
-    sockaddr_in from{};
+    sockaddr_storage from{};
     socklen_t fromLength = sizeof from;
     const ssize_t length = ::recvfrom(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT,
                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (length <= 0)
         return Received::Nothing;
-    const IcmpMatch match =
-        matchIcmpPacket(buffer.data(), static_cast<std::size_t>(length), from.sin_addr.s_addr,
-                        {address_, identifier_, sequence}, raw_);
+    const IcmpMatch match = judge(buffer.data(), static_cast<std::size_t>(length), from, sequence);
     if (match.kind == IcmpMatch::Kind::Reply) {
-        lastReply_.address = from.sin_addr.s_addr;
+        lastReply_.address =
+            from.ss_family == AF_INET ? reinterpret_cast<sockaddr_in&>(from).sin_addr.s_addr : 0;
+        lastReply_.addressText = textOf(from);
         lastReply_.status = IcmpStatus::Success;
         const long long elapsed = monotonicMicroseconds() - startUs;
         lastReply_.roundTripMicroseconds = static_cast<std::uint32_t>(elapsed);
@@ -286,10 +430,32 @@ TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startUs) {
     return Received::Nothing;
 }
 
+IcmpMatch TICMP::judge(const unsigned char* packet, std::size_t length,
+                       const sockaddr_storage& from, std::uint16_t sequence) const {
+    if (from.ss_family == AF_INET6 && socketFamily_ == AF_INET6)
+        return matchIcmp6Packet(packet, length,
+                                bytesOf(reinterpret_cast<const sockaddr_in6&>(from).sin6_addr),
+                                {bytesOf(address6_.sin6_addr), identifier_, sequence}, raw_);
+    if (from.ss_family == AF_INET && socketFamily_ == AF_INET)
+        return matchIcmpPacket(packet, length,
+                               reinterpret_cast<const sockaddr_in&>(from).sin_addr.s_addr,
+                               {address_, identifier_, sequence}, raw_);
+    return {};
+}
+
+bool TICMP::isTarget(const sockaddr_storage& peer) const {
+    if (peer.ss_family == AF_INET6)
+        return family_ == AF_INET6 &&
+               bytesOf(reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr) ==
+                   bytesOf(address6_.sin6_addr);
+    return peer.ss_family == AF_INET && family_ == AF_INET &&
+           reinterpret_cast<const sockaddr_in&>(peer).sin_addr.s_addr == address_;
+}
+
 TICMP::Received TICMP::readErrorQueue(std::uint16_t sequence) {
     unsigned char quoted[kIcmpHeader + 64] = {};
     unsigned char control[512] = {};
-    sockaddr_in offender{};
+    sockaddr_storage offender{};
     iovec part{quoted, sizeof quoted};
     msghdr message{};
     message.msg_name = &offender;
@@ -301,16 +467,22 @@ TICMP::Received TICMP::readErrorQueue(std::uint16_t sequence) {
     const ssize_t length = ::recvmsg(socket_, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
     if (length < static_cast<ssize_t>(kIcmpHeader))
         return Received::Nothing;
-    if (offender.sin_addr.s_addr != address_ || read16(quoted + 6) != sequence)
+    if (!isTarget(offender) || read16(quoted + 6) != sequence)
         return Received::Nothing;
     for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
          item = CMSG_NXTHDR(&message, item)) {
-        if (item->cmsg_level != IPPROTO_IP || item->cmsg_type != IP_RECVERR)
+        const bool v4 = item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_RECVERR;
+        const bool v6 = item->cmsg_level == IPPROTO_IPV6 && item->cmsg_type == IPV6_RECVERR;
+        if (!v4 && !v6)
             continue;
         sock_extended_err error{};
         std::memcpy(&error, CMSG_DATA(item), sizeof error);
         if (error.ee_origin == SO_EE_ORIGIN_ICMP) {
             lastStatus_ = icmpErrorStatus(error.ee_type, error.ee_code);
+            return Received::Error;
+        }
+        if (error.ee_origin == SO_EE_ORIGIN_ICMP6) {
+            lastStatus_ = icmp6ErrorStatus(error.ee_type, error.ee_code);
             return Received::Error;
         }
         if (error.ee_origin == SO_EE_ORIGIN_LOCAL) {

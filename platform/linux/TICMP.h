@@ -3,10 +3,14 @@
 #include "platform/IcmpEcho.h"
 
 #include <cstdint>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace tally {
+
+struct IcmpMatch;
 
 // The echo's own setup failure, raised by the constructor.
 class TICMPException : public EchoSetupError {
@@ -14,17 +18,19 @@ public:
     using EchoSetupError::EchoSetupError;
 };
 
-// ICMP echo over an IPv4 socket: an unprivileged ping socket where the
-// system allows it, else a raw socket (root or cap_net_raw). A reply counts
-// only when it answers this object's own request: same sequence number and
-// source address, and on a raw socket also the same identifier (a ping
-// socket's identifier is set and filtered by the kernel).
+// ICMP echo over an unprivileged ping socket where the system allows it,
+// else a raw socket (root or cap_net_raw). A reply counts only when it
+// answers this object's own request: same sequence number and source
+// address, and on a raw socket also the same identifier (a ping socket's
+// identifier is set and filtered by the kernel). A host with an IPv4
+// address is pinged over IPv4; one with only IPv6 addresses over ICMPv6, on
+// a socket of that family opened when the first such host is pinged.
 class TICMP : public IcmpEcho {
 public:
     // The 45 characters the request data starts with.
     static constexpr const char* kSentence = "Tally Lamp network device check; please echo.";
 
-    TICMP(); // throws TICMPException when no socket can be opened
+    TICMP(); // throws TICMPException when no IPv4 socket can be opened
     ~TICMP() override;
     TICMP(const TICMP&) = delete;
     TICMP& operator=(const TICMP&) = delete;
@@ -45,24 +51,36 @@ public:
     const std::string& resolvedName() const override { return resolvedName_; }
     bool resolved() const override { return resolved_; }
 
+    // The IPv4 address pinged, or kNoAddress for an IPv6 one.
     std::uint32_t address() const { return address_; }
+    // AF_INET or AF_INET6: the family the resolved host is pinged on.
+    int family() const { return family_; }
     const std::string& host() const { return host_; }
     std::int32_t dataSize() const { return dataSize_; }
     std::uint32_t ttl() const { return ttl_; }
     bool usesRawSocket() const { return raw_; }
+    // Whether a received packet waits unread on the socket.
+    bool hasPacketWaiting() const;
     // The data of the request SendEcho sends with the current DataSize.
     std::string requestData() const;
 
 private:
     enum class Received { Nothing, Reply, Error };
 
+    int openSocket(int family);
+    bool lookUp();
+    void takeAddress(const sockaddr& address);
+    bool isTarget(const sockaddr_storage& peer) const;
     bool applySocketOptions();
     bool sendRequest(std::uint16_t sequence);
     int awaitReply(std::uint16_t sequence, long long startUs);
     Received readPacket(std::uint16_t sequence, long long startUs);
     Received readErrorQueue(std::uint16_t sequence);
+    IcmpMatch judge(const unsigned char* packet, std::size_t length, const sockaddr_storage& from,
+                    std::uint16_t sequence) const;
 
     int socket_ = -1;
+    int socketFamily_ = AF_INET;
     bool raw_ = false;
     std::uint16_t identifier_ = 0;
 
@@ -70,7 +88,9 @@ private:
     std::string host_;
     std::string resolvedName_;
     std::string addressText_;
+    int family_ = AF_INET;
     std::uint32_t address_ = kNoAddress;
+    sockaddr_in6 address6_{};
     std::int32_t dataSize_ = 56;
     std::uint32_t timeOut_ = 4000;
     std::uint32_t ttl_ = 64;

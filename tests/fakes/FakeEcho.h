@@ -85,7 +85,7 @@ private:
             }
             status_ = answer.status;
             if (answer.replies != 0)
-                reply_ = {0x0100007Fu, 0, 3, 3250, static_cast<std::uint16_t>(size_)};
+                reply_ = {0x0100007Fu, 0, 3, 3250, static_cast<std::uint16_t>(size_), "127.0.0.1"};
             return answer.replies;
         }
         const EchoReply& lastReply() const override { return reply_; }

@@ -1,5 +1,6 @@
 #include "platform/linux/TICMP.h"
 
+#include "fakes/Ipv6Host.h"
 #include "fakes/SilentHost.h"
 #include "platform/IcmpStatus.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -51,11 +53,41 @@ TEST(TICMPTest, LoopbackAnswers) {
     EXPECT_EQ(echo->lastStatus(), 0);
     EXPECT_EQ(echo->statusText(), "No error");
     EXPECT_EQ(echo->lastReply().address, addressOf("127.0.0.1"));
+    EXPECT_EQ(echo->lastReply().addressText, "127.0.0.1");
     EXPECT_EQ(echo->lastReply().status, 0u);
     EXPECT_EQ(echo->lastReply().dataSize, 20);
     EXPECT_LT(echo->lastReply().roundTripTime, 2000u);
     EXPECT_EQ(echo->addressText(), "127.0.0.1");
     EXPECT_EQ(echo->resolvedName(), "127.0.0.1"); // a dotted address needs no lookup
+}
+
+TEST(TICMPTest, Ipv6LoopbackAnswersAndTheSameObjectTurnsBackToIpv4) {
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->setDataSize(20);
+    echo->setTimeOut(2000);
+    echo->setHost("::1");
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->statusText(), "No error");
+    EXPECT_EQ(echo->family(), AF_INET6);
+    EXPECT_EQ(echo->lastReply().addressText, "::1");
+    EXPECT_EQ(echo->lastReply().address, 0u);
+    EXPECT_EQ(echo->lastReply().dataSize, 20);
+    EXPECT_LT(echo->lastReply().roundTripTime, 2000u);
+    EXPECT_EQ(echo->addressText(), "::1");
+    EXPECT_EQ(echo->resolvedName(), "::1");
+    echo->setHost("127.0.0.1");
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->family(), AF_INET);
+    EXPECT_EQ(echo->lastReply().addressText, "127.0.0.1");
+}
+
+TEST(TICMPTest, Ipv4MappedIpv6AddressesArePingedOnIpv4) {
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->setHost("::ffff:127.0.0.3");
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->family(), AF_INET);
+    EXPECT_EQ(echo->addressText(), "127.0.0.3");
+    EXPECT_EQ(echo->lastReply().addressText, "127.0.0.3");
 }
 
 TEST(TICMPTest, NamesResolveOnceAndAgainOnlyForAnotherText) {
@@ -93,6 +125,15 @@ TEST(TICMPTest, RequestDataIsTheSentencePaddedWithSpaces) {
     EXPECT_EQ(echo->lastReply().dataSize, 60);
 }
 
+TEST(TICMPTest, Ipv6HostsWithAnUnusableTextAreBadDestinations) {
+    MAKE_ECHO_OR_SKIP(echo);
+    for (const char* host : {"fd00::1::2", "fd00:7a11::g", "[::1]", ":::"}) {
+        echo->setHost(host);
+        EXPECT_EQ(echo->sendEcho(), 0) << host;
+        EXPECT_EQ(echo->statusText(), "Bad Destination") << host;
+    }
+}
+
 TEST(TICMPTest, OutOfRangeSizeIsABadRequest) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setHost("127.0.0.1");
@@ -109,6 +150,32 @@ TEST(TICMPTest, DontFragmentIsHonoured) {
     echo->setIpFlags(0x02);
     EXPECT_EQ(echo->sendEcho(), 1);
     EXPECT_EQ(echo->lastReply().dataSize, 65500);
+}
+
+// Loopback's MTU is 65536, of which IPv6 and ICMPv6 headers take 48 bytes:
+// larger requests fail with the flag and are fragmented without it.
+TEST(TICMPTest, DontFragmentIsHonouredOnIpv6) {
+    MAKE_ECHO_OR_SKIP(echo);
+    struct Case {
+        std::int32_t size;
+        std::uint32_t flags;
+        int replies;
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {65488, 0x02, 1, 0},
+        {65489, 0x02, 0, IcmpStatus::PacketTooBig},
+        {65500, 0, 1, 0},
+    };
+    echo->setHost("::1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " flags " + std::to_string(c.flags));
+        echo->setDataSize(c.size);
+        echo->setIpFlags(c.flags);
+        EXPECT_EQ(echo->sendEcho(), c.replies);
+        EXPECT_EQ(echo->lastStatus(), c.status);
+        EXPECT_EQ(echo->lastReply().dataSize, c.replies == 0 ? 0 : c.size);
+    }
 }
 
 TEST(TICMPTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
@@ -166,6 +233,84 @@ TEST(TICMPTest, SilentHostTimesOutWhateverElseIsAnswered) {
     EXPECT_EQ(echo->statusText(), "Request timed out");
 }
 
+// Many echo objects waiting on replies from the same IPv6 address at once:
+// on raw sockets each sees every reply and must take only its own.
+TEST(TICMPTest, ConcurrentIpv6PingsEachCountOnlyTheirOwnReply) {
+    std::string skipReason;
+    if (!echoOrSkip(skipReason))
+        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason;
+    constexpr int kPings = 16;
+    std::vector<int> counts(kPings);
+    std::vector<std::uint16_t> sizes(kPings);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPings; ++i) {
+        threads.emplace_back([&, i] {
+            TICMP echo;
+            echo.setTimeOut(2000);
+            echo.setDataSize(i);
+            echo.setHost("::1");
+            counts[static_cast<std::size_t>(i)] = echo.sendEcho();
+            sizes[static_cast<std::size_t>(i)] = echo.lastReply().dataSize;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < kPings; ++i) {
+        EXPECT_EQ(counts[static_cast<std::size_t>(i)], 1) << i;
+        EXPECT_EQ(sizes[static_cast<std::size_t>(i)], i) << "another object's reply taken";
+    }
+}
+
+// A raw socket's queue takes in nobody else's requests and replies: while an
+// object waits, they could fill it and crowd out its own reply.
+TEST(TICMPTest, RawSocketsQueueNoOtherObjectsEchoes) {
+    for (const char* host : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(host);
+        MAKE_ECHO_OR_SKIP(quiet);
+        if (!quiet->usesRawSocket())
+            GTEST_SKIP() << "ping sockets here; the kernel sorts their replies itself";
+        quiet->setHost(host); // one echo opens the socket of the host's family
+        ASSERT_EQ(quiet->sendEcho(), 1);
+        for (int i = 0; i < 3; ++i) {
+            TICMP other;
+            other.setHost(host);
+            other.setDataSize(1000);
+            ASSERT_EQ(other.sendEcho(), 1);
+        }
+        EXPECT_FALSE(quiet->hasPacketWaiting());
+    }
+}
+
+TEST(TICMPTest, Ipv6HostsInANamespaceAnswerOrStaySilent) {
+    test::Ipv6Host answering(test::Ipv6Host::Echo::Answers);
+    test::Ipv6Host silent(test::Ipv6Host::Echo::Silent);
+    if (!answering.ready() || !silent.ready())
+        GTEST_SKIP() << test::Ipv6Host::skipReason();
+    MAKE_ECHO_OR_SKIP(echo);
+    echo->setTimeOut(2000);
+    echo->setHost(answering.address());
+    EXPECT_EQ(echo->sendEcho(), 1);
+    EXPECT_EQ(echo->lastReply().addressText, answering.address());
+    // Replies from ::1 all the while must not count for the silent host.
+    std::atomic<bool> done{false};
+    std::thread noise([&] {
+        while (!done) {
+            TICMP other;
+            other.setTimeOut(200);
+            other.setHost("::1");
+            other.sendEcho();
+        }
+    });
+    echo->setTimeOut(700);
+    echo->setHost(silent.address());
+    const int count = echo->sendEcho();
+    done = true;
+    noise.join();
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(echo->lastStatus(), 11010);
+    EXPECT_EQ(echo->statusText(), "Request timed out");
+}
+
 TEST(TICMPTest, StatusTexts) {
     const std::vector<std::pair<std::int32_t, std::string>> table = {
         {0, "No error"},
@@ -192,8 +337,10 @@ namespace {
 // Two network namespaces of the test's own: a source, where run() executes
 // a function on a thread that entered it, and a router behind a veth pair.
 // The router forwards to 198.19.253.128/25 (a link where nobody answers) and has no way to
-// 198.19.253.0/25, so pings from the source meet real ICMP error reports. Both are removed when the
-// object goes. Root only.
+// 198.19.253.0/25, nor any route to 198.19.254.0/24, so pings from the source meet real ICMP error
+// reports. The same stands on IPv6 (see v6()): the link fd00:7a11:X:1::/64, nobody on
+// fd00:7a11:X:2:8000::/65, no route to fd00:7a11:X:4::/64 on the router, and an unreachable
+// fd00:7a11:X:9::/64 on the source. Both are removed when the object goes. Root only.
 class RoutedNamespaces {
 public:
     RoutedNamespaces()
@@ -204,23 +351,7 @@ public:
         const std::string id = std::to_string(::getpid() % 100000);
         const std::string inSource = "ip netns exec " + source_ + " ";
         const std::string inRouter = "ip netns exec " + router_ + " ";
-        ready_ = run("ip netns add " + source_) && run("ip netns add " + router_) &&
-                 run("ip link add tlra" + id + " netns " + source_ + " type veth peer name tlrb" +
-                     id + " netns " + router_) &&
-                 run(inSource + "ip link set lo up") &&
-                 run(inSource + "ip addr add 198.19.252.1/30 dev tlra" + id) &&
-                 run(inSource + "ip link set tlra" + id + " up") &&
-                 run(inSource + "ip route add 198.19.253.0/24 via 198.19.252.2") &&
-                 run(inSource + "ip route add unreachable 198.19.250.0/24") &&
-                 run(inRouter + "ip addr add 198.19.252.2/30 dev tlrb" + id) &&
-                 run(inRouter + "ip link set tlrb" + id + " up") &&
-                 run(inRouter + "sysctl -qw net.ipv4.ip_forward=1") &&
-                 run(inRouter + "sysctl -qw net.ipv4.icmp_ratelimit=0") &&
-                 run(inRouter + "ip link add tlrd" + id + " type veth peer name tlre" + id) &&
-                 run(inRouter + "ip link set tlre" + id + " up") &&
-                 run(inRouter + "ip addr add 198.19.253.129/25 dev tlrd" + id) &&
-                 run(inRouter + "ip link set tlrd" + id + " up") &&
-                 run(inRouter + "ip route add unreachable 198.19.253.0/25");
+        ready_ = makeIpv4(id, inSource, inRouter) && makeIpv6(id, inSource, inRouter);
     }
     ~RoutedNamespaces() {
         run("ip netns del " + source_ + " 2>/dev/null");
@@ -229,7 +360,10 @@ public:
 
     bool ready() const { return ready_; }
 
-    // Whether the source lets every group open ping sockets.
+    // An address in the IPv6 plan, e.g. v6("2:8000::200").
+    static std::string v6(const std::string& rest) { return "fd00:7a11:" + subnet() + ":" + rest; }
+
+    // Whether the source lets every group open ping sockets (of either family).
     bool allowPingSockets(bool allow) const {
         return run("ip netns exec " + source_ + " sysctl -qw net.ipv4.ping_group_range='" +
                    (allow ? "0 2147483647" : "1 0") + "'");
@@ -249,6 +383,49 @@ private:
     static bool run(const std::string& command) {
         return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
     }
+    static std::string subnet() {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(::getpid()) % 65536);
+        return hex;
+    }
+
+    bool makeIpv4(const std::string& id, const std::string& inSource,
+                  const std::string& inRouter) const {
+        return run("ip netns add " + source_) && run("ip netns add " + router_) &&
+               run("ip link add tlra" + id + " netns " + source_ + " type veth peer name tlrb" +
+                   id + " netns " + router_) &&
+               run(inSource + "ip link set lo up") &&
+               run(inSource + "ip addr add 198.19.252.1/30 dev tlra" + id) &&
+               run(inSource + "ip link set tlra" + id + " up") &&
+               run(inSource + "ip route add 198.19.253.0/24 via 198.19.252.2") &&
+               run(inSource + "ip route add 198.19.254.0/24 via 198.19.252.2") &&
+               run(inSource + "ip route add unreachable 198.19.250.0/24") &&
+               run(inRouter + "ip addr add 198.19.252.2/30 dev tlrb" + id) &&
+               run(inRouter + "ip link set tlrb" + id + " up") &&
+               run(inRouter + "sysctl -qw net.ipv4.ip_forward=1") &&
+               run(inRouter + "sysctl -qw net.ipv4.icmp_ratelimit=0") &&
+               run(inRouter + "ip link add tlrd" + id + " type veth peer name tlre" + id) &&
+               run(inRouter + "ip link set tlre" + id + " up") &&
+               run(inRouter + "ip addr add 198.19.253.129/25 dev tlrd" + id) &&
+               run(inRouter + "ip link set tlrd" + id + " up") &&
+               run(inRouter + "ip route add unreachable 198.19.253.0/25");
+    }
+
+    // On the links and namespaces makeIpv4 made; addresses skip duplicate
+    // address detection so they work at once.
+    static bool makeIpv6(const std::string& id, const std::string& inSource,
+                         const std::string& inRouter) {
+        const std::string nodad = " nodad";
+        return run(inSource + "ip -6 addr add " + v6("1::1/64") + " dev tlra" + id + nodad) &&
+               run(inSource + "ip -6 route add " + v6("2::/64") + " via " + v6("1::2")) &&
+               run(inSource + "ip -6 route add " + v6("4::/64") + " via " + v6("1::2")) &&
+               run(inSource + "ip -6 route add unreachable " + v6("9::/64")) &&
+               run(inRouter + "ip -6 addr add " + v6("1::2/64") + " dev tlrb" + id + nodad) &&
+               run(inRouter + "ip -6 addr add " + v6("2:8000::1/65") + " dev tlrd" + id + nodad) &&
+               run(inRouter + "sysctl -qw net.ipv6.conf.all.forwarding=1") &&
+               run(inRouter + "sysctl -qw net.ipv6.icmp.ratelimit=0");
+    }
+
     std::string source_;
     std::string router_;
     bool ready_ = false;
@@ -270,7 +447,8 @@ TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
     const std::vector<ErrorCase> cases = {
         {"127.0.0.1", 64, 0},          {"198.19.250.7", 64, 11003}, // no route on the source itself
         {"198.19.253.7", 64, 11003},                                // the router has none
-        {"198.19.253.200", 1, 11013},                               // the router may not forward it
+        {"198.19.254.7", 64, 11002},  // the router knows no such network
+        {"198.19.253.200", 1, 11013}, // the router may not forward it
         {"198.19.253.200", 64, 11010},
     };
     for (const bool pingSockets : {true, false}) {
@@ -289,6 +467,120 @@ TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
             }
         });
     }
+}
+
+// Each IPv6 outcome beside its IPv4 counterpart, on both kinds of socket: the
+// same status, so the same text. (A router's unreachable route is left out:
+// Linux reports it as "no route" on IPv6 but "host unreachable" on IPv4.)
+TEST(TICMPTest, Ipv6OutcomesReadAsTheirIpv4CounterpartsOnBothKindsOfSocket) {
+    RoutedNamespaces net;
+    if (!net.ready())
+        GTEST_SKIP() << "needs root to create network namespaces";
+    struct Case {
+        std::string target6;
+        const char* target4;
+        std::uint32_t ttl;
+        std::int32_t status;
+    };
+    const std::vector<Case> cases = {
+        {"::1", "127.0.0.1", 64, 0},
+        {RoutedNamespaces::v6("1::2"), "198.19.252.2", 64, 0},     // the router answers
+        {RoutedNamespaces::v6("9::7"), "198.19.250.7", 64, 11003}, // no route on the source
+        {RoutedNamespaces::v6("4::7"), "198.19.254.7", 64, 11002}, // none on the router
+        {RoutedNamespaces::v6("2:8000::200"), "198.19.253.200", 1, 11013},
+        {RoutedNamespaces::v6("2:8000::200"), "198.19.253.200", 64, 11010},
+    };
+    for (const bool pingSockets : {true, false}) {
+        ASSERT_TRUE(net.allowPingSockets(pingSockets));
+        net.runInside([&] {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.target6 + " ttl " + std::to_string(c.ttl) +
+                             (pingSockets ? " ping socket" : " raw socket"));
+                std::string texts[2];
+                for (const std::string& target : {c.target6, std::string(c.target4)}) {
+                    TICMP echo;
+                    echo.setHost(target);
+                    echo.setTtl(c.ttl);
+                    echo.setTimeOut(500);
+                    EXPECT_EQ(echo.sendEcho(), c.status == 0 ? 1 : 0) << target;
+                    EXPECT_EQ(echo.lastStatus(), c.status) << target;
+                    EXPECT_EQ(echo.usesRawSocket(), !pingSockets) << target;
+                    texts[target == c.target6 ? 0 : 1] = echo.statusText();
+                }
+                EXPECT_EQ(texts[0], texts[1]);
+            }
+        });
+    }
+}
+
+} // namespace
+} // namespace tally
+
+namespace tally {
+namespace {
+
+// Runs body in a child process that sees hostsText as /etc/hosts (a bind
+// mount in a mount namespace of its own) and returns what body said, or
+// "setup failed". Root only.
+std::string withHostsFile(const std::string& hostsText, const std::function<std::string()>& body) {
+    char path[] = "/tmp/tally-hosts-XXXXXX";
+    const int file = ::mkstemp(path);
+    if (file < 0)
+        return "setup failed";
+    const bool written =
+        ::write(file, hostsText.data(), hostsText.size()) == static_cast<ssize_t>(hostsText.size());
+    ::close(file);
+    int channel[2];
+    if (!written || ::pipe(channel) != 0) {
+        ::unlink(path);
+        return "setup failed";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string said = "setup failed";
+        if (::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount(path, "/etc/hosts", nullptr, MS_BIND, nullptr) == 0)
+            said = body();
+        const ssize_t sent = ::write(channel[1], said.data(), said.size());
+        ::_exit(sent < 0 ? 1 : 0);
+    }
+    ::close(channel[1]);
+    std::string said = child < 0 ? "setup failed" : "";
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    ::unlink(path);
+    return said;
+}
+
+// A name with only an IPv6 address is pinged over ICMPv6; one with both
+// kinds, whichever the hosts file lists first, over IPv4.
+TEST(TICMPTest, NamesFromAHostsFilePickTheirFamily) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a hosts file of the test's own";
+    const std::string hosts = "::1 tally-six-only.test\n"
+                              "::1 tally-both.test\n"
+                              "127.0.0.2 tally-both.test\n";
+    const std::string said = withHostsFile(hosts, [] {
+        std::string outcome;
+        for (const char* name : {"tally-six-only.test", "tally-both.test"}) {
+            TICMP echo;
+            echo.setTimeOut(2000);
+            echo.setHost(name);
+            const int count = echo.sendEcho();
+            outcome += std::string(name) + " " + std::to_string(count) + " " + echo.addressText() +
+                       " " + echo.lastReply().addressText + " " + echo.resolvedName() + ";";
+        }
+        return outcome;
+    });
+    if (said == "setup failed")
+        GTEST_SKIP() << "cannot mount a hosts file here";
+    EXPECT_EQ(said, "tally-six-only.test 1 ::1 ::1 tally-six-only.test;"
+                    "tally-both.test 1 127.0.0.2 127.0.0.2 tally-both.test;");
 }
 
 } // namespace

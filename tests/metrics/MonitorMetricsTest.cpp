@@ -144,10 +144,9 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
         "tallylamp_alerts_raised_total{kind=\"message_box\"} 2\n");
 }
 
-// The format checker scrapers' own tools use accepts awkward device names.
+// The scrapers' own format checker (promtool, Debian package prometheus)
+// accepts awkward device names.
 TEST_F(MonitorMetricsTest, AwkwardNamesPassTheFormatChecker) {
-    if (test::commandOutput("command -v promtool").empty())
-        GTEST_SKIP() << "needs promtool (Debian package prometheus)";
     load({
         {"Back\\slash,10.0.0.1,Yes,,/s,No,", TileState::OK, "Back\\slash,10.0.0.1,9,3", {{2, {7}}}},
         {"Say \"hi\",10.0.0.2,Yes,,,No,", TileState::Dead, "", {{2, {}}}},

@@ -114,8 +114,8 @@ std::string ExpositionText::number(double value) {
     }
     // Plain decimals where they stay short, else an exponent.
     const double size = std::fabs(value);
-    const auto format = size >= 1e-5 && size < 1e15 ? std::chars_format::fixed
-                                                     : std::chars_format::scientific;
+    const auto format =
+        size >= 1e-5 && size < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value, format).ptr;
     return std::string(text, end);

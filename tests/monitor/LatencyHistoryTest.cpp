@@ -19,17 +19,11 @@ struct SummaryCase {
 TEST(LatencyHistoryTest, SummarisesRoundTripsAndLossesOverTheKeptChecks) {
     // clang-format off: one row per line
     const std::vector<SummaryCase> cases = {
-        {"never checked", {}, "", 0},
-        {"all answered",
-         {{2, {300, 500}}, {2, {400, 1200}}},
-         "rtt min/avg/max 0.3/0.6/1.2 ms, loss 0 %",
-         0},
-        {"one echo of two lost", {{2, {250}}}, "rtt min/avg/max 0.2/0.2/0.2 ms, loss 50 %", 50},
-        {"nothing answered", {{2, {}}, {2, {}}}, "rtt min/avg/max -/-/- ms, loss 100 %", 100},
-        {"loss rounds to whole percent",
-         {{2, {1000, 1000}}, {2, {1000, 1000}}, {2, {1000}}},
-         "rtt min/avg/max 1.0/1.0/1.0 ms, loss 17 %",
-         17},
+        {"never checked",               {},                                     "",                                          0},
+        {"all answered",                {{2, {300, 500}}, {2, {400, 1200}}},    "rtt min/avg/max 0.3/0.6/1.2 ms, loss 0 %",   0},
+        {"one echo of two lost",        {{2, {250}}},                           "rtt min/avg/max 0.2/0.2/0.2 ms, loss 50 %",  50},
+        {"nothing answered",            {{2, {}}, {2, {}}},                     "rtt min/avg/max -/-/- ms, loss 100 %",       100},
+        {"loss rounds to whole percent", {{2, {1000, 1000}}, {2, {1000, 1000}}, {2, {1000}}}, "rtt min/avg/max 1.0/1.0/1.0 ms, loss 17 %", 17},
     };
     // clang-format on
     for (const SummaryCase& c : cases) {

@@ -46,9 +46,9 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
                   {main, main, main.eventLog(), services_.sound, *services_.platform.programs,
                    report_, *this, services_.messages, schedule_}),
       runner_(*services_.platform.processes, *services_.platform.clock, wait_),
-      rebootModel_(main.devices(), services_.folders.helperFolder,
-                   {runner_, main.eventLog(), services_.messages, schedule_,
-                    &QtUiWait::processPendingEvents}),
+      rebootModel_(
+          main.devices(), services_.folders.helperFolder,
+          {runner_, main.eventLog(), services_.messages, schedule_, &QtUiWait::processPendingEvents}),
       vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(

@@ -98,24 +98,32 @@ void AlertDispatcher::playAudio(const CycleChanges& changes) {
     const AudioAlert mode = settings_.audAlert;
     if (!lowDisk && mode == AudioAlert::Constant)
         links_.sound.stop();
+    const auto once = [this](const std::string& file) {
+        raised_.add(AlertKind::Sound);
+        links_.sound.playOnce(file);
+    };
+    const auto looped = [this](const std::string& file) {
+        raised_.add(AlertKind::Sound);
+        links_.sound.playLooped(file);
+    };
     switch (mode) {
     case AudioAlert::Once:
         if (changes.failedChanged && failing)
-            links_.sound.playOnce(settings_.audFile);
+            once(settings_.audFile);
         else if (lowDisk)
-            links_.sound.playOnce(settings_.audLDFile);
+            once(settings_.audLDFile);
         break;
     case AudioAlert::EveryMinute:
         if (failing)
-            links_.sound.playOnce(settings_.audFile);
+            once(settings_.audFile);
         else if (lowDisk)
-            links_.sound.playOnce(settings_.audLDFile);
+            once(settings_.audLDFile);
         break;
     case AudioAlert::Constant:
         if (changes.failedChanged && failing)
-            links_.sound.playLooped(settings_.audFile);
+            looped(settings_.audFile);
         else if (lowDisk)
-            links_.sound.playLooped(settings_.audLDFile);
+            looped(settings_.audLDFile);
         break;
     case AudioAlert::None:
     case AudioAlert::NoAudio:
@@ -125,26 +133,26 @@ void AlertDispatcher::playAudio(const CycleChanges& changes) {
 
 void AlertDispatcher::printReports(const CycleChanges& changes) {
     if (!changes.newlyFailed.empty() && settings_.printDeviceFail)
-        links_.printer.printStatus();
+        printReport();
     if (!state_.lowDiskNow.empty() && changes.lowDiskChanged && settings_.printLowDisk)
-        links_.printer.printStatus();
+        printReport();
 }
 
 void AlertDispatcher::runFile(const CycleChanges& changes) {
     if (!changes.newlyFailed.empty() && settings_.runDeviceFail)
-        links_.programs.startDetached(runCommandLine());
+        startProgram();
     // Also when the low-disk list has just become empty.
     if (changes.lowDiskChanged && settings_.runLowDisk)
-        links_.programs.startDetached(runCommandLine());
+        startProgram();
 }
 
 void AlertDispatcher::sendNotifications(const CycleChanges& changes) {
     const bool newLowDisk = changes.lowDiskChanged && !state_.lowDiskNow.empty();
     if ((settings_.smsLowDisk && newLowDisk) || (settings_.smsFail && !state_.failedNow.empty()))
-        links_.notifier.sendStatusSms();
+        sendSms();
     if ((settings_.emailLowDisk && newLowDisk) ||
         (settings_.emailFail && !changes.newlyFailed.empty()))
-        links_.notifier.sendStatusEmail();
+        sendEmail();
 }
 
 void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {
@@ -159,7 +167,7 @@ void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {
         online = deviceText(settings_.msgDeviceOnlineTxt, changes.backOnline);
 
     if (!lowDisk.empty() && failure.empty() && online.empty()) {
-        links_.boxes.information(lowDisk);
+        showInformation(lowDisk);
         return;
     }
     std::string text = failure;
@@ -169,7 +177,7 @@ void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {
     if (!text.empty() && !online.empty())
         text += kTextSeparator + online;
     if (!text.empty())
-        links_.boxes.warning(text);
+        showWarning(text);
 }
 
 void AlertDispatcher::showOtherCycleMessage(const CycleChanges& changes) {
@@ -179,7 +187,7 @@ void AlertDispatcher::showOtherCycleMessage(const CycleChanges& changes) {
     if (!changes.backOnline.empty() && settings_.msgDeviceOnline)
         message = deviceText(settings_.msgDeviceOnlineTxt, changes.backOnline);
     if (!message.empty())
-        links_.boxes.information(message);
+        showInformation(message);
 }
 
 void AlertDispatcher::remember() {
@@ -190,6 +198,36 @@ void AlertDispatcher::remember() {
     state_.failedNow.clear();
     handling_ = false;
     links_.checkTimer.start();
+}
+
+void AlertDispatcher::printReport() {
+    raised_.add(AlertKind::Print);
+    links_.printer.printStatus();
+}
+
+void AlertDispatcher::startProgram() {
+    raised_.add(AlertKind::Program);
+    links_.programs.startDetached(runCommandLine());
+}
+
+void AlertDispatcher::sendSms() {
+    raised_.add(AlertKind::Sms);
+    links_.notifier.sendStatusSms();
+}
+
+void AlertDispatcher::sendEmail() {
+    raised_.add(AlertKind::EMail);
+    links_.notifier.sendStatusEmail();
+}
+
+void AlertDispatcher::showInformation(const std::string& text) {
+    raised_.add(AlertKind::MessageBox);
+    links_.boxes.information(text);
+}
+
+void AlertDispatcher::showWarning(const std::string& text) {
+    raised_.add(AlertKind::MessageBox);
+    links_.boxes.warning(text);
 }
 
 std::string AlertDispatcher::runCommandLine() const {

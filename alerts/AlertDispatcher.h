@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alerts/AlertCounts.h"
+
 #include <string>
 
 namespace tally {
@@ -53,6 +55,9 @@ public:
     // live list is emptied at the end of each pass).
     const std::string& failedListForReports() const;
 
+    // The alerts raised so far, by kind.
+    const AlertCounts& raisedAlerts() const { return raised_; }
+
     // Fills the first "%devices%" of text with devices and drops anything
     // after a second one; a text without it, or with nothing around it, is
     // returned unchanged.
@@ -78,10 +83,18 @@ private:
     void showOtherCycleMessage(const CycleChanges& changes);
     void remember();
     std::string runCommandLine() const;
+    // Each raises one alert of its kind and counts it.
+    void printReport();
+    void startProgram();
+    void sendSms();
+    void sendEmail();
+    void showInformation(const std::string& text);
+    void showWarning(const std::string& text);
 
     AlertState& state_;
     const Settings& settings_;
     Links links_;
+    AlertCounts raised_;
     bool suspended_ = false;
     bool handling_ = false;
     std::string lastCompletedFailed_;

@@ -2,7 +2,10 @@
 
 #include "alerts/GatewayRequests.h"
 #include "app/MainWindow.h"
+#include "app/MetricsServer.h"
 #include "core/MessageBoxes.h"
+#include "metrics/MetricsAddress.h"
+#include "metrics/MonitorMetrics.h"
 #include "platform/PlatformServices.h"
 #include "support/TextFields.h"
 #include "ui/AboutWindow.h"
@@ -15,6 +18,8 @@
 #include "ui/SettingsDialog.h"
 #include "ui/VersionHistoryWindow.h"
 #include "ui/models/SkinCatalog.h"
+
+#include <iostream>
 
 namespace tally {
 
@@ -91,7 +96,8 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       rebootDialog_(std::make_unique<RebootDialog>(rebootModel_, &main)),
       history_(std::make_unique<VersionHistoryWindow>(main.eventLog(), *this, &main)),
       about_(std::make_unique<AboutWindow>(main.eventLog(), *this, &main)),
-      newRelease_(std::make_unique<NewReleaseWindow>(&main)) {
+      newRelease_(std::make_unique<NewReleaseWindow>(&main)),
+      cycleTiming_(*services_.platform.clock) {
     quietTimer_.setSingleShot(true);
     QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
                      [this] { schedule_.endQuietPeriod(); });
@@ -114,6 +120,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
             .programExit = main});
     newRelease_->setReleaseCheck(releaseCheck_.get());
     connectTestButtons();
+    serveMetrics();
 }
 
 ProgramParts::~ProgramParts() {
@@ -179,6 +186,7 @@ void ProgramParts::processPendingEventsOnce() {
 }
 
 void ProgramParts::checksComplete() {
+    cycleTiming_.completed();
     dispatcher_.handleChecksComplete();
 }
 
@@ -217,6 +225,43 @@ void ProgramParts::refreshNotifierView() {
 std::string ProgramParts::lastFreeSpace(std::size_t device) const {
     const std::string free = extractField(main_.tipData(static_cast<int>(device)), 3, ",", true);
     return free.empty() ? "0" : free;
+}
+
+// Off unless the environment or the user's metrics file names an address.
+// What goes wrong is said on standard error; the program runs on without it.
+void ProgramParts::serveMetrics() {
+    const Environment& environment = *services_.platform.environment;
+    const auto configHome = FileLocations::configHome(environment.variable("XDG_CONFIG_HOME"),
+                                                      environment.variable("HOME"));
+    std::string path;
+    std::string fileText;
+    if (configHome) {
+        path = *configHome + MetricsAddress::kUserFile;
+        const FileReadResult file = services_.platform.files->readFile(path);
+        if (file.status == FileReadResult::Status::Ok)
+            fileText = file.content;
+    }
+    std::string error;
+    const auto address = MetricsAddress::chosen(environment, path, fileText, error);
+    if (!address) {
+        if (!error.empty())
+            std::cerr << "tallylamp: metrics are off: " << error << std::endl;
+        return;
+    }
+    auto server = std::make_unique<MetricsServer>([this] { return metricsText(); });
+    if (!server->listen(*address, error)) {
+        std::cerr << "tallylamp: metrics are off: " << error << std::endl;
+        return;
+    }
+    metrics_ = std::move(server);
+    std::cerr << "tallylamp: metrics at http://"
+              << MetricsAddress{address->host, metrics_->port()}.text() << MetricsServer::kPath
+              << std::endl;
+}
+
+std::string ProgramParts::metricsText() const {
+    return MonitorMetrics::text(MonitorMetrics::devicesOf(main_.devices(), main_, cycle_.history()),
+                                cycleTiming_, dispatcher_.raisedAlerts());
 }
 
 std::vector<std::string> ProgramParts::skinNames() const {

@@ -9,6 +9,7 @@
 #include "core/FileLocations.h"
 #include "core/ReleaseCheck.h"
 #include "core/StatusNotifier.h"
+#include "metrics/CycleTiming.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/CycleHost.h"
 #include "monitor/DiskCheck.h"
@@ -32,6 +33,7 @@ class AboutWindow;
 class DeviceEditorWindow;
 class MainWindow;
 class MessageBoxes;
+class MetricsServer;
 class NewReleaseWindow;
 class NotificationWindow;
 class RebootDialog;
@@ -92,11 +94,16 @@ public:
     AlertDispatcher& dispatcher() { return dispatcher_; }
     RebootSchedule& schedule() { return schedule_; }
     GatewayNotifier& notifier() { return notifier_; }
+    // The metrics endpoint; null unless switched on and listening.
+    const MetricsServer* metricsServer() const { return metrics_.get(); }
+    // What the metrics endpoint answers now.
+    std::string metricsText() const;
 
     // CycleHost
     void installWaitingSkins() override;
     bool isBlockingDialogVisible() const override;
     void processPendingEventsOnce() override;
+    void cycleStarted() override { cycleTiming_.started(); }
     void checksComplete() override;
     void pingingNotAllowed(const std::string& message) override;
     // DialogHost
@@ -119,6 +126,7 @@ private:
     std::string skinFolder(const std::string& name) const;
     void refreshNotifierView();
     void connectTestButtons();
+    void serveMetrics();
 
     MainWindow& main_;
     Services services_;
@@ -145,6 +153,8 @@ private:
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<NewReleaseWindow> newRelease_;
     std::unique_ptr<ReleaseCheck> releaseCheck_;
+    CycleTiming cycleTiming_;
+    std::unique_ptr<MetricsServer> metrics_;
 };
 
 } // namespace tally

@@ -97,6 +97,8 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
         const DeviceLine& line = parts_.devices.at(static_cast<std::size_t>(device));
         batch_.push_back({device, line.name(), line.host()});
     }
+    if (batchPosition_ == 0)
+        parts_.host.cycleStarted();
     phase_ = Phase::Checking;
     batchOutstanding_ = batchSize;
     parts_.board.showHighlighter(batch_.front().device, batch_.back().device);

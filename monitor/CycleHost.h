@@ -16,6 +16,8 @@ public:
     virtual bool isBlockingDialogVisible() const = 0;
     // Lets the user interface handle what is pending, once.
     virtual void processPendingEventsOnce() = 0;
+    // The first batch of a cycle is being sent out.
+    virtual void cycleStarted() {}
     // The alert pass for the finished cycle.
     virtual void checksComplete() = 0;
     // Pinging cannot be set up on this machine; message says why and how to

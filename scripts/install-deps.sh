@@ -28,6 +28,7 @@ packages=(
     qt6-websockets-dev
     libcurl4-openssl-dev
     python3-aiosmtpd
+    prometheus
     openssl
     dpkg-dev
     fakeroot

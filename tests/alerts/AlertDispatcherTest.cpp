@@ -5,6 +5,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tally {
 namespace {
@@ -215,17 +216,42 @@ const std::vector<Timeline> kTimelines = {
      }},
 };
 
+// The kind of alert a recorded action raises, if it raises one.
+std::optional<AlertKind> kindOf(const std::string& action) {
+    const std::vector<std::pair<std::string, AlertKind>> starts = {
+        {"play once ", AlertKind::Sound},
+        {"loop ", AlertKind::Sound},
+        {"print", AlertKind::Print},
+        {"run ", AlertKind::Program},
+        {"sms", AlertKind::Sms},
+        {"email", AlertKind::EMail},
+        {"warning: ", AlertKind::MessageBox},
+        {"info: ", AlertKind::MessageBox}};
+    for (const auto& [start, kind] : starts)
+        if (action.rfind(start, 0) == 0)
+            return kind;
+    return std::nullopt;
+}
+
 class AlertTimelineTest : public testing::TestWithParam<Timeline> {};
 
 TEST_P(AlertTimelineTest, EachCycleEmitsItsActionsInOrder) {
     AlertBench bench;
     GetParam().configure(bench.settings);
     int number = 1;
+    AlertCounts expectedCounts;
     for (const Cycle& cycle : GetParam().cycles) {
         SCOPED_TRACE("cycle " + std::to_string(number++));
         bench.dispatcher.setAlarmsSuspended(cycle.suspended);
         EXPECT_EQ(bench.endCycle(cycle.failed, cycle.lowDisk), cycle.actions);
+        for (const std::string& action : cycle.actions)
+            if (const auto kind = kindOf(action))
+                expectedCounts.add(*kind);
     }
+    // Every alert raised is counted once, under its own kind.
+    for (const AlertKind kind : AlertCounts::kKinds)
+        EXPECT_EQ(bench.dispatcher.raisedAlerts().of(kind), expectedCounts.of(kind))
+            << AlertCounts::name(kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Timelines, AlertTimelineTest, testing::ValuesIn(kTimelines),

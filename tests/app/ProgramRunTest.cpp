@@ -2,15 +2,20 @@
 // ends it with SIGTERM as a logout or a service manager would.
 
 #include "core/AutostartEntry.h"
+#include "fakes/CommandOutput.h"
 #include "fakes/PollUntil.h"
 #include "fakes/TemporaryFolder.h"
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <optional>
+#include <regex>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +47,14 @@ protected:
                 ::setenv("TALLYLAMP_JOURNAL", folder.pathOf("journal.txt").c_str(), 1);
             else
                 ::unsetenv("TALLYLAMP_JOURNAL");
+            if (metrics_) {
+                ::setenv("TALLYLAMP_METRICS", metrics_->c_str(), 1);
+                const int errors =
+                    ::open(folder.pathOf("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(errors, STDERR_FILENO);
+            } else {
+                ::unsetenv("TALLYLAMP_METRICS");
+            }
             std::vector<char*> argv = {program_.data()};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -118,7 +131,43 @@ protected:
     fs::path skinsFolder_ = folder.path() / "skins"; // where archives are dropped
     pid_t pid_ = -1;
     bool journal_ = false;
+    std::optional<std::string> metrics_; // TALLYLAMP_METRICS; standard error then goes to a file
 };
+
+// The body of a GET of path on the loopback port; empty unless answered 200.
+// The server may keep the connection open: the body ends by its length.
+std::string httpGet(int port, const std::string& path) {
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string response;
+    const auto complete = [&response] {
+        const auto bodyStart = response.find("\r\n\r\n");
+        if (bodyStart == std::string::npos)
+            return false;
+        std::smatch length;
+        const std::string head = response.substr(0, bodyStart);
+        if (!std::regex_search(head, length,
+                               std::regex("\r\ncontent-length: *(\\d+)", std::regex::icase)))
+            return false;
+        return response.size() >= bodyStart + 4 + std::stoul(length[1]);
+    };
+    if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::send(client, request.data(), request.size(), 0) ==
+            static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t got; !complete() && (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
+                response.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(client);
+    if (response.rfind("HTTP/1.1 200", 0) != 0 || !complete())
+        return {};
+    return response.substr(response.find("\r\n\r\n") + 4);
+}
 
 const std::string kSettings = "[Tally Lamp 2.20]\r\nInterval=9\r\n"
                               "Device=Here,127.0.0.1,Yes,,/,No,\r\n"
@@ -172,6 +221,57 @@ TEST_F(ProgramRunTest, JournalShowsTheFirstCycleAndTheFailureBox) {
     EXPECT_NE(folder.read("journal.txt").find(":> TALLYLAMP: Started.\n"), std::string::npos);
     EXPECT_NE(folder.read("journal.txt").find(":> DEVICE(S) OFF-LINE: Nowhere"), std::string::npos);
     // The box is still open: the signal ends the program all the same.
+    EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
+}
+
+// A central monitor scrapes the running program, here while the failure box
+// of the first cycle is open: the figures agree with the tiles.
+TEST_F(ProgramRunTest, MetricsAreServedWhenSwitchedOn) {
+    folder.write("TallyLamp.ini", "[Tally Lamp 2.20]\r\nThreshold=1\r\nMsgDeviceFail=1\r\n"
+                                  "Device=Here,127.0.0.1,No,,/,No,\r\n"
+                                  "Device= , , , , ,,\r\n"
+                                  "Device=Nowhere,nosuchhost.invalid,No,,,No,\r\n");
+    journal_ = true;
+    metrics_ = "127.0.0.1:0";
+    start();
+    for (const char* line : {"TILE 0 OK", "TILE 2 Dead", "BOX warning Device failure: Nowhere."})
+        ASSERT_TRUE(waitForJournalLine(line)) << line << "\n" << folder.read("journal.txt");
+    std::smatch served;
+    const std::regex announced("tallylamp: metrics at http://127\\.0\\.0\\.1:(\\d+)/metrics\n");
+    std::string said;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            said = folder.read("stderr.txt");
+            return std::regex_search(said, served, announced);
+        },
+        15s))
+        << said;
+    const std::string body = httpGet(std::stoi(served[1]), "/metrics");
+    folder.write("scrape.txt", body);
+    EXPECT_EQ(commandOutput("promtool check metrics < " + folder.pathOf("scrape.txt") +
+                            " 2>&1 && echo accepted"),
+              "accepted\n")
+        << body;
+    for (const char* sample :
+         {"\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\"} 1\n",
+          "\ntallylamp_device_up{device=\"Nowhere\",host=\"nosuchhost.invalid\"} 0\n",
+          "\ntallylamp_cycles_completed_total 1\n",
+          "\ntallylamp_alerts_raised_total{kind=\"message_box\"} 1\n"})
+        EXPECT_NE(body.find(sample), std::string::npos) << sample << body;
+    EXPECT_EQ(httpGet(std::stoi(served[1]), "/"), "");
+    EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
+}
+
+TEST_F(ProgramRunTest, AMalformedMetricsAddressIsToldAndTheProgramRunsOn) {
+    folder.write("TallyLamp.ini", kSettings);
+    journal_ = true;
+    metrics_ = "127.0.0.1";
+    start();
+    EXPECT_TRUE(waitForJournalLine("TILE 0 OK")) << folder.read("journal.txt");
+    EXPECT_NE(folder.read("stderr.txt")
+                  .find("tallylamp: metrics are off: TALLYLAMP_METRICS: \"127.0.0.1\" has no port"),
+              std::string::npos)
+        << folder.read("stderr.txt");
     EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
 }
 

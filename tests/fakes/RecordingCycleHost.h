@@ -20,6 +20,7 @@ public:
     bool dialogVisible = false;
     int skinInstalls = 0;
     int eventPasses = 0;
+    int cycleStarts = 0;
     std::vector<std::string> failedPerCycle;
     std::vector<std::string> lowDiskPerCycle;
     std::vector<std::string> notAllowedMessages;
@@ -37,6 +38,7 @@ public:
         if (duringEvents)
             duringEvents();
     }
+    void cycleStarted() override { ++cycleStarts; }
     void checksComplete() override {
         failedPerCycle.push_back(alerts_.failedNow);
         lowDiskPerCycle.push_back(alerts_.lowDiskNow);

@@ -181,6 +181,27 @@ TEST_F(CheckCycleTest, AWindowOpenedBetweenBatchesHoldsTheNextBatchUntilTheTimer
     EXPECT_EQ(board.tileState(12), TileState::OK);
 }
 
+TEST_F(CheckCycleTest, ACycleStartIsToldOnceWhenItsFirstBatchGoesOut) {
+    fill(13);
+    host.dialogVisible = true;
+    EXPECT_TRUE(cycle.startBatch()); // postponed: nothing started
+    EXPECT_EQ(host.cycleStarts, 0);
+    host.dialogVisible = false;
+    fakeEchoes->hold();
+    ASSERT_TRUE(cycle.startBatch());
+    EXPECT_EQ(host.cycleStarts, 1);
+    host.dialogVisible = true;
+    fakeEchoes->release();
+    ASSERT_TRUE(handOver->runUntil([&] { return cycle.batchOutstanding() == 0; }));
+    host.dialogVisible = false;
+    EXPECT_TRUE(cycle.startBatch()); // the held second batch is the same cycle
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_EQ(host.cycleStarts, 1);
+    ASSERT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(finishCycles(2));
+    EXPECT_EQ(host.cycleStarts, 2);
+}
+
 TEST_F(CheckCycleTest, AListThatShrankUnderAnUnfinishedCycleEndsIt) {
     fill(20);
     fakeEchoes->answer("host3", {FakeEchoFactory::timedOut()});

@@ -1,0 +1,56 @@
+#include "app/MetricsServer.h"
+
+#include "app/LimitedTcpServer.h"
+#include "metrics/MetricsAddress.h"
+
+#include <QHttpServerResponder>
+
+namespace tally {
+
+namespace {
+
+void notFound(QHttpServerResponder& responder) {
+    responder.write(QByteArrayLiteral("not found\n"), "text/plain; charset=utf-8",
+                    QHttpServerResponder::StatusCode::NotFound);
+}
+
+} // namespace
+
+MetricsServer::MetricsServer(std::function<std::string()> text, QObject* parent)
+    : QObject(parent), text_(std::move(text)),
+      tcp_(new LimitedTcpServer(kRequestByteLimit, kIdleMs, this)) {
+    http_.route(QString::fromLatin1(kPath), QHttpServerRequest::Method::Get,
+                [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                    // The route is a pattern: only the path itself is served.
+                    if (request.url().path() != QLatin1String(kPath)) {
+                        notFound(responder);
+                        return;
+                    }
+                    responder.write(QByteArray::fromStdString(text_()), kContentType);
+                });
+    http_.setMissingHandler(
+        [](const QHttpServerRequest&, QHttpServerResponder&& responder) { notFound(responder); });
+}
+
+bool MetricsServer::listen(const MetricsAddress& address, std::string& error) {
+    QHostAddress host(QString::fromStdString(address.host));
+    if (address.host == "localhost")
+        host = QHostAddress(QHostAddress::LocalHost);
+    if (host.isNull()) {
+        error = "cannot serve metrics on " + address.text() + ": not an IP address";
+        return false;
+    }
+    if (!tcp_->listen(host, static_cast<quint16>(address.port))) {
+        error =
+            "cannot serve metrics on " + address.text() + ": " + tcp_->errorString().toStdString();
+        return false;
+    }
+    http_.bind(tcp_);
+    return true;
+}
+
+quint16 MetricsServer::port() const {
+    return tcp_->serverPort();
+}
+
+} // namespace tally

@@ -1,0 +1,157 @@
+#include "metrics/MonitorMetrics.h"
+
+#include "alerts/AlertCounts.h"
+#include "core/DeviceList.h"
+#include "core/TileBoard.h"
+#include "metrics/CycleTiming.h"
+#include "metrics/ExpositionText.h"
+#include "monitor/LatencyHistory.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace tally {
+
+namespace {
+
+std::optional<std::int64_t> wholeNumber(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto read = std::from_chars(text.data(), end, value);
+    if (text.empty() || read.ec != std::errc() || read.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+// Tip data "name,host,total,free" written by the latest disk check for this
+// very device; a share that could not be measured shows no size.
+void readDisk(const DeviceLine& device, const std::string& tip, DeviceFigures& figures) {
+    if (device.path().find_first_not_of(' ') == std::string::npos)
+        return;
+    const std::string start = device.name() + "," + device.host() + ",";
+    if (tip.rfind(start, 0) != 0)
+        return;
+    const std::string figuresText = tip.substr(start.size());
+    const auto comma = figuresText.find(',');
+    if (comma == std::string::npos)
+        return;
+    const auto total = wholeNumber(figuresText.substr(0, comma));
+    const auto free = wholeNumber(figuresText.substr(comma + 1));
+    if (!total || !free || *total <= 0 || *free < 0)
+        return;
+    figures.diskTotalBytes = total;
+    figures.diskFreeBytes = free;
+}
+
+std::optional<bool> upOf(TileState state, const std::deque<LatencyHistory::Check>& checks) {
+    switch (state) {
+    case TileState::OK:
+        return true;
+    case TileState::Dead:
+        return false;
+    case TileState::Low:
+        // Low on disk covers the tile's answer: the last check tells it.
+        if (checks.empty())
+            return std::nullopt;
+        return checks.back().echoesLost() < checks.back().echoesSent;
+    case TileState::Unknown:
+    case TileState::Space:
+        break;
+    }
+    return std::nullopt;
+}
+
+void readHistory(const LatencyHistory& history, DeviceFigures& figures) {
+    const auto& checks = history.checksOf(figures.host);
+    if (checks.empty())
+        return;
+    if (!checks.back().roundTripsMicroseconds.empty())
+        figures.lastRoundTripSeconds = checks.back().roundTripsMicroseconds.back() / 1e6;
+    const LatencyHistory::Summary summary = history.summaryOf(figures.host);
+    if (summary.echoesSent > 0)
+        figures.lossRatio = static_cast<double>(summary.echoesLost) / summary.echoesSent;
+}
+
+ExpositionText::Labels labelsOf(const DeviceFigures& device) {
+    return {{"device", device.name}, {"host", device.host}};
+}
+
+void deviceFamily(ExpositionText& out, const std::vector<DeviceFigures>& devices, const char* name,
+                  const char* help, std::optional<double> (*valueOf)(const DeviceFigures&)) {
+    out.family(name, "gauge", help);
+    for (const DeviceFigures& device : devices)
+        if (const auto value = valueOf(device))
+            out.sample(name, labelsOf(device), *value);
+}
+
+template <typename T> std::optional<double> asDouble(const std::optional<T>& value) {
+    if (!value)
+        return std::nullopt;
+    return static_cast<double>(*value);
+}
+
+} // namespace
+
+std::vector<DeviceFigures> MonitorMetrics::devicesOf(const DeviceList& devices,
+                                                     const TileBoard& board,
+                                                     const LatencyHistory& history) {
+    std::vector<DeviceFigures> figures;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (std::size_t index = 0; index < devices.monitoredCount(); ++index) {
+        const DeviceLine& device = devices.at(index);
+        if (!device.isCheckable() || !seen.emplace(device.name(), device.host()).second)
+            continue;
+        DeviceFigures each;
+        each.name = device.name();
+        each.host = device.host();
+        const int tile = static_cast<int>(index);
+        each.up = upOf(board.tileState(tile), history.checksOf(each.host));
+        readHistory(history, each);
+        readDisk(device, board.tipData(tile), each);
+        figures.push_back(std::move(each));
+    }
+    return figures;
+}
+
+std::string MonitorMetrics::text(const std::vector<DeviceFigures>& devices,
+                                 const CycleTiming& cycles, const AlertCounts& alerts) {
+    ExpositionText out;
+    deviceFamily(out, devices, "tallylamp_device_up",
+                 "1 when the device answered its last check, 0 when it did not; no sample "
+                 "while that is not known.",
+                 [](const DeviceFigures& d) {
+                     return d.up ? std::optional<double>(*d.up ? 1.0 : 0.0) : std::nullopt;
+                 });
+    deviceFamily(out, devices, "tallylamp_device_round_trip_seconds",
+                 "Round trip of the last answered echo of the device's last check.",
+                 [](const DeviceFigures& d) { return d.lastRoundTripSeconds; });
+    deviceFamily(out, devices, "tallylamp_device_loss_ratio",
+                 "Share of the echoes lost over the device's last checks kept (up to 60).",
+                 [](const DeviceFigures& d) { return d.lossRatio; });
+    deviceFamily(out, devices, "tallylamp_device_disk_free_bytes",
+                 "Free bytes of the device's share at the last disk check.",
+                 [](const DeviceFigures& d) { return asDouble(d.diskFreeBytes); });
+    deviceFamily(out, devices, "tallylamp_device_disk_total_bytes",
+                 "Size in bytes of the device's share at the last disk check.",
+                 [](const DeviceFigures& d) { return asDouble(d.diskTotalBytes); });
+
+    out.family("tallylamp_cycle_duration_seconds", "gauge",
+               "Duration of the last check cycle's checks and disk check.");
+    if (const auto seconds = cycles.lastDurationSeconds())
+        out.sample("tallylamp_cycle_duration_seconds", {}, *seconds);
+    out.family("tallylamp_cycles_completed_total", "counter",
+               "Check cycles completed since the program started.");
+    out.sample("tallylamp_cycles_completed_total", {},
+               static_cast<double>(cycles.cyclesCompleted()));
+    out.family("tallylamp_alerts_raised_total", "counter",
+               "Alerts raised since the program started, by kind.");
+    for (const AlertKind kind : AlertCounts::kKinds)
+        out.sample("tallylamp_alerts_raised_total", {{"kind", AlertCounts::name(kind)}},
+                   static_cast<double>(alerts.of(kind)));
+    return out.text();
+}
+
+} // namespace tally

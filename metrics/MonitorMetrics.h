@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tally {
+
+class AlertCounts;
+class CycleTiming;
+class DeviceList;
+class LatencyHistory;
+class TileBoard;
+
+// What the metrics endpoint reports about one device.
+struct DeviceFigures {
+    std::string name;
+    std::string host;
+    // Answered its last check or not; nothing while that is not known
+    // (no result yet, or pinging was not possible).
+    std::optional<bool> up;
+    std::optional<double> lastRoundTripSeconds;
+    std::optional<double> lossRatio; // over the kept checks, 0 to 1
+    std::optional<std::int64_t> diskFreeBytes;
+    std::optional<std::int64_t> diskTotalBytes;
+
+    friend bool operator==(const DeviceFigures&, const DeviceFigures&) = default;
+};
+
+// The monitor's state as metrics for a central scraper.
+class MonitorMetrics {
+public:
+    // The checked devices of the list, in list order. A second device with
+    // the same name and host adds nothing (its series would be the same).
+    static std::vector<DeviceFigures> devicesOf(const DeviceList& devices, const TileBoard& board,
+                                                const LatencyHistory& history);
+
+    // The whole exposition: every family with its help and type, the
+    // devices' samples, the cycle figures and the alert counters.
+    static std::string text(const std::vector<DeviceFigures>& devices, const CycleTiming& cycles,
+                            const AlertCounts& alerts);
+};
+
+} // namespace tally

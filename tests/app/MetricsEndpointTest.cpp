@@ -2,8 +2,8 @@
 // addresses, a name that never resolves and (as root) a silent host in a
 // namespace of the test's own, scraped over HTTP.
 
-#include "app/MetricsServer.h"
 #include "ProgramFolderFixture.h"
+#include "app/MetricsServer.h"
 #include "app/ProgramParts.h"
 #include "fakes/CommandOutput.h"
 #include "fakes/SilentHost.h"

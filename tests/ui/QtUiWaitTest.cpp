@@ -1,9 +1,10 @@
 #include "ui/QtUiWait.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace tally {
 namespace {
@@ -14,7 +15,8 @@ namespace {
 TEST(QtUiWaitTest, PendingEventsAreHandledWithoutWaitingForMore) {
     QObject receiver;
     bool posted = false;
-    QMetaObject::invokeMethod(&receiver, [&] { posted = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver, [&] { posted = true; }, Qt::QueuedConnection);
     int ticks = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);

@@ -1,5 +1,5 @@
-#include "fakes/SlowLossyHost.h"
 #include "fakes/CycleFixture.h"
+#include "fakes/SlowLossyHost.h"
 #include "platform/linux/TICMP.h"
 #include "ui/DeviceTipWindow.h"
 

@@ -28,9 +28,8 @@ using DiskCheck = DeviceFields::DiskCheck;
 using Unit = DeviceFields::Unit;
 
 // Device names and addresses drop what the device line cannot carry.
-void filterNameOrHost(QLineEdit& edit, const QString& typed) {
-    const std::string cleaned =
-        TypedTextFilter::filtered(toStdString(typed), TypedTextFilter::Kind::NameOrHost);
+void filterTyped(QLineEdit& edit, const QString& typed, TypedTextFilter::Kind kind) {
+    const std::string cleaned = TypedTextFilter::filtered(toStdString(typed), kind);
     LineEditFilter::showCleaned(edit, typed, toQString(cleaned));
 }
 
@@ -70,10 +69,12 @@ QWidget* DeviceDialog::makeDetailsPage() {
     alarm_ = new QCheckBox(QStringLiteral("Enable Alarm"), page);
     name_ = new QLineEdit(page);
     host_ = new QLineEdit(page);
-    connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& typed) { filterNameOrHost(*name_, typed); });
-    connect(host_, &QLineEdit::textEdited, this,
-            [this](const QString& typed) { filterNameOrHost(*host_, typed); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        filterTyped(*name_, typed, TypedTextFilter::Kind::Name);
+    });
+    connect(host_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        filterTyped(*host_, typed, TypedTextFilter::Kind::Host);
+    });
     auto* form = new QFormLayout(page);
     form->addRow(alarm_);
     form->addRow(QStringLiteral("DeviceName:"), name_);

@@ -100,6 +100,10 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     dialog.nameEdit().clear();
     QTest::keyClicks(&dialog.nameEdit(), QStringLiteral("mail srv,\"1\":*|"));
     EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mailsrv1"));
+    // The address keeps the colons of an IPv6 address.
+    dialog.hostEdit().clear();
+    QTest::keyClicks(&dialog.hostEdit(), QStringLiteral(" fd00::2,"));
+    EXPECT_EQ(dialog.hostEdit().text(), QStringLiteral("fd00::2"));
     QTest::mouseClick(&dialog.diskBox(DeviceFields::DiskCheck::FreeSpace), Qt::LeftButton);
     QTest::keyClick(&dialog.unitList(), Qt::Key_Down);
     EXPECT_EQ(dialog.unitList().currentText(), QStringLiteral("gb free"));
@@ -123,7 +127,7 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     press(window, "ok");
     EXPECT_FALSE(window.isVisible());
     EXPECT_THAT(folder.read(SettingsFile::kFileName),
-                HasSubstr("\r\nDevice=mailsrv1,127.0.0.1,No,mb<3072,\\\\,No,04:00(-T-----)\r\n"));
+                HasSubstr("\r\nDevice=mailsrv1,fd00::2,No,mb<3072,\\\\,No,04:00(-T-----)\r\n"));
     EXPECT_EQ(devices.at(1).name(), "mailsrv1");
     EXPECT_THAT(ui.calls, Contains("start check cycle"));
 }

@@ -7,8 +7,10 @@ namespace tally {
 
 bool TypedTextFilter::isDropped(char c, Kind kind) {
     constexpr std::string_view kMessageDropped = "\",:*|";
-    if (kind == Kind::NameOrHost && c == ' ')
+    if (kind != Kind::Message && c == ' ')
         return true;
+    if (kind == Kind::Host && c == ':')
+        return false;
     return kMessageDropped.find(c) != std::string_view::npos;
 }
 

@@ -10,8 +10,9 @@ namespace tally {
 class TypedTextFilter {
 public:
     enum class Kind {
-        Message,    // message texts, gateway addresses, user name, numbers: " , : * |
-        NameOrHost, // device name and address: the same and the space
+        Message, // message texts, gateway addresses, user name, numbers: " , : * |
+        Name,    // device name: the same and the space
+        Host,    // device address: as the name, but ":" stays for IPv6 addresses
     };
 
     static bool isDropped(char c, Kind kind);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fakes/VethNamespace.h"
+
 #include <arpa/inet.h>
 #include <array>
 #include <atomic>
@@ -19,9 +21,8 @@
 
 namespace tally::test {
 
-// A host whose echo replies come late and some not at all: a network
-// namespace of the test's own, joined to this one by a veth pair (as
-// SilentHost), with every answered echo delayed by kDelayMs and about
+// A host whose echo replies come late and some not at all: a namespace of
+// the test's own (VethNamespace), with every answered echo delayed by kDelayMs and about
 // kLossPercent of them lost.
 //
 // Where the kernel has the netem queueing discipline, it delays and drops the
@@ -38,52 +39,30 @@ public:
     static constexpr int kDelayMs = 20;
     static constexpr int kLossPercent = 30;
 
-    SlowLossyHost() {
-        const unsigned id = static_cast<unsigned>(::getpid());
-        suffix_ = std::to_string(id % 100000);
-        namespace_ = "tally-lossy-" + suffix_;
-        const std::string prefix = "198.18." + std::to_string((id / 64) % 256) + ".";
-        const int base = static_cast<int>(id % 64) * 4;
-        localAddress_ = prefix + std::to_string(base + 1);
-        address_ = prefix + std::to_string(base + 2);
-        if (::geteuid() != 0)
+    SlowLossyHost() : namespace_(linkOfThisProcess()) {
+        if (!namespace_.ready())
             return;
-        const std::string outer = "tlla" + suffix_;
-        const std::string inner = "tllb" + suffix_;
-        const std::string in = "ip netns exec " + namespace_ + " ";
-        outer_ = outer;
-        const bool linked = run("ip netns add " + namespace_) &&
-                            run("ip link add " + outer + " type veth peer name " + inner) &&
-                            run("ip link set " + inner + " netns " + namespace_) &&
-                            run("ip addr add " + localAddress_ + "/30 dev " + outer) &&
-                            run("ip link set " + outer + " up") &&
-                            run(in + "ip addr add " + address_ + "/30 dev " + inner) &&
-                            run(in + "ip link set " + inner + " up") &&
-                            run(in + "ip link set lo up");
-        if (!linked)
-            return;
-        netem_ =
-            run(in + "tc qdisc add dev " + inner + " root netem delay " + std::to_string(kDelayMs) +
-                "ms loss " + std::to_string(kLossPercent) + "% 2>/dev/null");
+        const VethNamespace::Link& link = namespace_.link();
+        netem_ = namespace_.runInside("tc qdisc add dev " + link.inner + " root netem delay " +
+                                      std::to_string(kDelayMs) + "ms loss " +
+                                      std::to_string(kLossPercent) + "% 2>/dev/null");
         if (netem_) {
             ready_ = true;
             return;
         }
-        ready_ = run(in + "sysctl -qw net.ipv4.icmp_echo_ignore_all=1") && startResponder();
+        ready_ =
+            namespace_.runInside("sysctl -qw net.ipv4.icmp_echo_ignore_all=1") && startResponder();
     }
     ~SlowLossyHost() {
         stop_ = true;
         if (responder_.joinable())
             responder_.join();
-        run("ip netns del " + namespace_ + " 2>/dev/null");
-        if (!outer_.empty())
-            run("ip link del " + outer_ + " 2>/dev/null");
     }
     SlowLossyHost(const SlowLossyHost&) = delete;
     SlowLossyHost& operator=(const SlowLossyHost&) = delete;
 
     bool ready() const { return ready_; }
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return namespace_.link().address; }
     // The kernel's netem loses echoes at random; the responder loses exactly
     // the pattern above.
     bool randomLoss() const { return netem_; }
@@ -98,8 +77,16 @@ private:
         std::vector<unsigned char> packet;
     };
 
-    static bool run(const std::string& command) {
-        return std::system((command + " >/dev/null").c_str()) == 0;
+    static VethNamespace::Link linkOfThisProcess() {
+        const unsigned id = static_cast<unsigned>(::getpid());
+        const std::string suffix = std::to_string(id % 100000);
+        const std::string prefix = "198.18." + std::to_string((id / 64) % 256) + ".";
+        const unsigned base = (id % 64) * 4;
+        return {.name = "tally-lossy-" + suffix,
+                .outer = "tlla" + suffix,
+                .inner = "tllb" + suffix,
+                .localAddress = prefix + std::to_string(base + 1),
+                .address = prefix + std::to_string(base + 2)};
     }
 
     static bool dropped(unsigned request) {
@@ -123,7 +110,8 @@ private:
     bool startResponder() {
         std::atomic<int> opened{0}; // 1 ready, -1 failed
         responder_ = std::thread([this, &opened] {
-            const int space = ::open(("/run/netns/" + namespace_).c_str(), O_RDONLY | O_CLOEXEC);
+            const int space =
+                ::open(("/run/netns/" + namespace_.link().name).c_str(), O_RDONLY | O_CLOEXEC);
             const bool entered = space >= 0 && ::setns(space, CLONE_NEWNET) == 0;
             if (space >= 0)
                 ::close(space);
@@ -179,11 +167,7 @@ private:
         }
     }
 
-    std::string suffix_;
-    std::string namespace_;
-    std::string outer_;
-    std::string localAddress_;
-    std::string address_;
+    VethNamespace namespace_;
     bool netem_ = false;
     bool ready_ = false;
     std::atomic<bool> stop_{false};

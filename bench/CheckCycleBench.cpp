@@ -4,14 +4,8 @@
 // only: the silent host lives in a network namespace the benchmark
 // creates); the memory a long run of cycles keeps; and, for scale, the
 // floor: one socket sending each batch's echoes and reading the replies.
-#include "core/AlertState.h"
-#include "core/DeviceList.h"
-#include "core/Settings.h"
-#include "fakes/FakeDiskSurvey.h"
-#include "fakes/FakeTileBoard.h"
+#include "fakes/CycleStandIns.h"
 #include "fakes/ManualHandOver.h"
-#include "fakes/RecordingCycleHost.h"
-#include "fakes/RecordingUi.h"
 #include "fakes/SilentHost.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/DiskCheck.h"
@@ -76,15 +70,7 @@ bool pingingAllowed(benchmark::State& state) {
 }
 
 // A check cycle with everything but the pings and the hand-over stood in.
-struct CycleRig {
-    DeviceList devices;
-    Settings settings;
-    AlertState alerts;
-    FakeTileBoard board;
-    RecordingUi timer;
-    RecordingCycleHost host{board, alerts};
-    FakeDiskSurvey disks;
-    DiskCheck diskCheck{devices, board, alerts, disks};
+struct CycleRig : CycleStandIns {
     std::unique_ptr<CheckCycle> cycle;
 
     CycleRig(int deviceCount, const HostOf& hostOf, std::shared_ptr<CompletionHandOver> handOver) {
@@ -93,9 +79,8 @@ struct CycleRig {
             const std::string name = std::string("D").append(std::to_string(i));
             devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
         }
-        cycle = std::make_unique<CheckCycle>(
-            CheckCycle::Parts{devices, settings, alerts, board, timer, host, diskCheck},
-            std::make_shared<TICMPFactory>(), std::move(handOver));
+        cycle = std::make_unique<CheckCycle>(parts(), std::make_shared<TICMPFactory>(),
+                                             std::move(handOver));
     }
 
     // The stand-ins record every call; a long run drops the records so that

@@ -1,16 +1,8 @@
 #pragma once
 
-#include "core/AlertState.h"
-#include "core/DeviceList.h"
-#include "core/Settings.h"
-#include "fakes/FakeDiskSurvey.h"
+#include "fakes/CycleStandIns.h"
 #include "fakes/FakeEcho.h"
-#include "fakes/FakeTileBoard.h"
 #include "fakes/ManualHandOver.h"
-#include "fakes/RecordingCycleHost.h"
-#include "fakes/RecordingUi.h"
-#include "monitor/CheckCycle.h"
-#include "monitor/DiskCheck.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,23 +13,15 @@ namespace tally::test {
 
 // A check cycle wired to in-memory tiles, timer and main window, with echo
 // objects the test steers (or real ones, for the tests that ping).
-class CycleFixture : public ::testing::Test {
+class CycleFixture : public ::testing::Test, protected CycleStandIns {
 protected:
     explicit CycleFixture(std::shared_ptr<const IcmpEchoFactory> factory = nullptr)
         : echoes(factory ? factory : fakeEchoes) {}
 
-    DeviceList devices;
-    Settings settings;
-    AlertState alerts;
-    FakeTileBoard board;
-    RecordingUi timer;
-    RecordingCycleHost host{board, alerts};
-    FakeDiskSurvey disks;
-    DiskCheck diskCheck{devices, board, alerts, disks};
     std::shared_ptr<FakeEchoFactory> fakeEchoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<const IcmpEchoFactory> echoes;
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
-    CheckCycle cycle{{devices, settings, alerts, board, timer, host, diskCheck}, echoes, handOver};
+    CheckCycle cycle{parts(), echoes, handOver};
 
     static std::string nameOf(int index) { return "D" + std::to_string(index); }
     static std::string hostOf(int index) { return "host" + std::to_string(index); }

@@ -207,6 +207,29 @@ TEST(TICMPTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
     }
 }
 
+// The echo to a silent host times out while another echo object keeps
+// getting replies from answering, the whole time it waits.
+void expectTimeOutAmidReplies(IcmpEcho& echo, const std::string& silent,
+                              const std::string& answering) {
+    std::atomic<bool> done{false};
+    std::thread noise([&] {
+        while (!done) {
+            TICMP other;
+            other.setTimeOut(200);
+            other.setHost(answering);
+            other.sendEcho();
+        }
+    });
+    echo.setTimeOut(700);
+    echo.setHost(silent);
+    const int count = echo.sendEcho();
+    done = true;
+    noise.join();
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(echo.lastStatus(), 11010);
+    EXPECT_EQ(echo.statusText(), "Request timed out");
+}
+
 TEST(TICMPTest, SilentHostTimesOutWhateverElseIsAnswered) {
     test::SilentHost silent;
     if (!silent.ready())
@@ -214,23 +237,7 @@ TEST(TICMPTest, SilentHostTimesOutWhateverElseIsAnswered) {
     MAKE_ECHO_OR_SKIP(echo);
     // Replies to other pings (loopback, all the time the silent one waits)
     // are strays for this echo object and must not count.
-    std::atomic<bool> done{false};
-    std::thread noise([&] {
-        while (!done) {
-            TICMP other;
-            other.setTimeOut(200);
-            other.setHost("127.0.0.1");
-            other.sendEcho();
-        }
-    });
-    echo->setTimeOut(700);
-    echo->setHost(silent.address());
-    const int count = echo->sendEcho();
-    done = true;
-    noise.join();
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(echo->lastStatus(), 11010);
-    EXPECT_EQ(echo->statusText(), "Request timed out");
+    expectTimeOutAmidReplies(*echo, silent.address(), "127.0.0.1");
 }
 
 // Many echo objects waiting on replies from the same IPv6 address at once:
@@ -292,23 +299,7 @@ TEST(TICMPTest, Ipv6HostsInANamespaceAnswerOrStaySilent) {
     EXPECT_EQ(echo->sendEcho(), 1);
     EXPECT_EQ(echo->lastReply().addressText, answering.address());
     // Replies from ::1 all the while must not count for the silent host.
-    std::atomic<bool> done{false};
-    std::thread noise([&] {
-        while (!done) {
-            TICMP other;
-            other.setTimeOut(200);
-            other.setHost("::1");
-            other.sendEcho();
-        }
-    });
-    echo->setTimeOut(700);
-    echo->setHost(silent.address());
-    const int count = echo->sendEcho();
-    done = true;
-    noise.join();
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(echo->lastStatus(), 11010);
-    EXPECT_EQ(echo->statusText(), "Request timed out");
+    expectTimeOutAmidReplies(*echo, silent.address(), "::1");
 }
 
 TEST(TICMPTest, StatusTexts) {

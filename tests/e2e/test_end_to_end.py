@@ -129,12 +129,20 @@ class ProgramRun:
         time.sleep(0.3)
         subprocess.run(["xdotool", "mousedown", "3"], env=env, capture_output=True)
 
+        def viewable(window):
+            info = subprocess.run(["xwininfo", "-id", window], env=env,
+                                  capture_output=True, text=True).stdout
+            return "Map State: IsViewable" in info
+
         def menu():
+            # The tree also lists windows that are made but not shown, or
+            # shown earlier and hidden again: only a shown one is the menu.
             tree = subprocess.run(["xwininfo", "-root", "-children"],
                                   env=env, capture_output=True, text=True).stdout
             for line in tree.splitlines():
                 place = re.search(r"^\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
-                if place and int(place.group(1), 16) != bar and int(place.group(3)) > 100:
+                if (place and int(place.group(1), 16) != bar and int(place.group(3)) > 100
+                        and viewable(place.group(1))):
                     return [int(v) for v in place.groups()[1:]]
             return None
 
@@ -324,8 +332,17 @@ class EndToEndTest(unittest.TestCase):
         self.assertTrue(run.boxes()[0].startswith("Can not find INI file!"))
         run.close_open_boxes()
         time.sleep(1)  # the start-up sequence goes on once the box is answered
-        self.assertTrue(run.choose_last_menu_entry(), run.lines())
-        self.assertEqual(run.process.wait(timeout=15), 0)
+        # Under Xvfb the press that opens the menu now and then lands on its
+        # first entry ("Reset", which reads the file again and says so in a
+        # box) before the pointer reaches "Exit": then the user tries again.
+        for attempt in range(3):
+            self.assertTrue(run.choose_last_menu_entry(), run.lines())
+            if support.wait_for(lambda: run.process.poll() is not None, 15):
+                break
+            run.close_open_boxes()
+        self.assertIsNotNone(run.process.poll(),
+                             f"Exit did not end the program; it logged {run.lines()}")
+        self.assertEqual(run.process.returncode, 0)
         with open(path, encoding="latin-1", newline="") as kept:
             self.assertEqual(kept.read(), text)
         self.assertEqual(text.count("\r\nDevice="), 5)

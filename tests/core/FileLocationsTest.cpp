@@ -149,7 +149,8 @@ TEST(FileLocationsTest, DecisionTable) {
         // A per-user folder is created on first use; a portable one exists.
         const std::vector<std::string> created =
             c.portable ? std::vector<std::string>{}
-                       : std::vector<std::string>{c.settingsFolder, c.skinsFolders.front()};
+                       : std::vector<std::string>{c.settingsFolder, c.skinsFolders.front(),
+                                                  got.stateFolder};
         EXPECT_EQ(got.foldersToCreate, created);
     }
 }
@@ -161,6 +162,32 @@ TEST(FileLocationsTest, ConfigHome) {
     EXPECT_EQ(FileLocations::configHome("", "/home/b"), Text("/home/b/.config/"));
     EXPECT_EQ(FileLocations::configHome("rel", "rel"), std::nullopt);
     EXPECT_EQ(FileLocations::configHome(std::nullopt, std::nullopt), std::nullopt);
+}
+
+TEST(FileLocationsTest, EventLogFileFollowsTheStateFolder) {
+    struct StateCase {
+        const char* what;
+        bool installed;
+        Text xdgStateHome;
+        Text home;
+        const char* eventLogFile;
+    };
+    const StateCase cases[] = {
+        {"portable: beside the program", false, "/s", "/home/ann", "/p/events.log"},
+        {"installed, XDG_STATE_HOME", true, "/s/", "/home/ann", "/s/tallylamp/events.log"},
+        {"installed, HOME", true, std::nullopt, "/home/ann",
+         "/home/ann/.local/state/tallylamp/events.log"},
+        {"installed, relative XDG_STATE_HOME", true, "st", "/home/ann",
+         "/home/ann/.local/state/tallylamp/events.log"},
+        {"installed, only XDG_CONFIG_HOME: with the settings", true, std::nullopt, std::nullopt,
+         "/c/tallylamp/events.log"},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileLocations got = FileLocations::decide(
+            {"/p/", !c.installed, false, c.installed, "/c", c.home, c.xdgStateHome});
+        EXPECT_EQ(got.eventLogFile(), c.eventLogFile);
+    }
 }
 
 TEST(FileLocationsTest, InstalledAtTheRootFolder) {

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--autostart=on"}, Action::Usage, std::nullopt},
         CommandLineCase{{"--check", "--headless"}, Action::Usage, std::nullopt},
         CommandLineCase{{"--headless", "--autostart", "on"}, Action::Usage, std::nullopt},
-        CommandLineCase{{"--check", "a.ini", "--settings", "b.ini"}, Action::Usage, std::nullopt},
+        CommandLineCase{{"--check", "a.ini", "--settings", "b.ini"}, Action::Usage, "b.ini"},
         // A wrong option is not hidden behind --help.
         CommandLineCase{{"--help", "--nope"}, Action::Usage, std::nullopt}));
 

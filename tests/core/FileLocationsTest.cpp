@@ -139,7 +139,7 @@ TEST(FileLocationsTest, DecisionTable) {
         SCOPED_TRACE(c.what);
         const FileLocations got =
             FileLocations::decide({c.executableFolder, c.writable, c.holdsSettings, c.installed,
-                                   c.xdgConfigHome, c.home});
+                                   c.xdgConfigHome, c.home, std::nullopt});
         EXPECT_EQ(got.portable, c.portable);
         EXPECT_EQ(got.settingsFolder, c.settingsFolder);
         EXPECT_EQ(got.skinsFolders, c.skinsFolders);
@@ -192,7 +192,8 @@ TEST(FileLocationsTest, EventLogFileFollowsTheStateFolder) {
 
 TEST(FileLocationsTest, InstalledAtTheRootFolder) {
     // A prefix of "/" puts the executable in /bin/ and the data in /share/.
-    const FileLocations got = FileLocations::decide({"/bin/", false, false, true, "/c", "/h"});
+    const FileLocations got =
+        FileLocations::decide({"/bin/", false, false, true, "/c", "/h", std::nullopt});
     EXPECT_EQ(got.dataFolder, "/share/tallylamp/");
     EXPECT_EQ(got.helperFolder, "/libexec/tallylamp/");
 }

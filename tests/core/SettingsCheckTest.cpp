@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "address \"ftp://host\" is neither tcp://HOST:PORT nor an http:// or "
                     "https:// address; it is pinged as a name that does not resolve",
                     false}}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(SettingsCheckTest, RefusesAFileWithoutTheHeader) {
     for (const std::string content : {"", "Interval=6\r\n", "[Other 2.20]\r\nInterval=6\r\n"}) {

@@ -151,6 +151,7 @@ class HeadlessTest(unittest.TestCase):
                                         env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, text=True)
         self.errors = ErrorLines(self.process.stderr)
+        self.addCleanup(self.process.stderr.close)
         self.assertTrue(support.wait_for(lambda: self.errors.find("metrics at http"), 15),
                         self.errors.all())
         self.metrics_url = re.search(r"(http://\S+)", self.errors.find("metrics at")[0]).group(1)
@@ -172,7 +173,6 @@ class HeadlessTest(unittest.TestCase):
         silent = self.host.address
         self.write_settings(settings_text(["Loop,127.0.0.1,Yes,None, ,No,",
                                            "Silent," + silent + ",Yes,None, ,No,"]))
-        before = os.stat(self.settings)
         with open(self.settings, "rb") as settings:
             original = settings.read()
         self.start()
@@ -187,7 +187,7 @@ class HeadlessTest(unittest.TestCase):
             lambda: self.errors.find(r"^<6>NOTIFICATION: Success\.$"), 15), self.errors.all())
         self.assertTrue(self.errors.find(r"^<3>DEVICE\(S\) OFF-LINE: Silent\.$"))
         # The message box the bar would show is a line of its own.
-        self.assertTrue(self.errors.find(r"^<6>MESSAGE: Device failure: Silent\.?$"),
+        self.assertTrue(self.errors.find(r"^<4>WARNING: Device failure: Silent\.$"),
                         self.errors.all())
 
         # A file that stops early is refused; the old list keeps running.
@@ -211,7 +211,8 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(self.process.wait(timeout=30), 0, self.errors.all())
         after = os.stat(self.settings)
         self.assertEqual((after.st_mtime_ns, after.st_size), (edited.st_mtime_ns, edited.st_size))
-        self.assertNotEqual(before.st_ino, None)
+        with open(self.settings, "rb") as settings:
+            self.assertEqual(settings.read(), original + b"Device=Added,127.0.0.2,Yes,None, ,No,\r\n")
         self.assertFalse(os.path.exists(os.path.join(self.folder, "TallyLamp.220")))
         self.assertFalse(os.path.exists(os.path.join(self.folder, "TallyLamp.ini")))
 

@@ -5,6 +5,7 @@
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
+#include "core/TileBoard.h"
 #include "metrics/MetricsAddress.h"
 #include "metrics/MonitorMetrics.h"
 #include "platform/PlatformServices.h"

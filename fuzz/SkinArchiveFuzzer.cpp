@@ -4,8 +4,8 @@
 // folder. Each input runs in a private temporary folder.
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
+#include "fakes/FakeClock.h"
 #include "platform/linux/LibZipSkinStore.h"
-#include "platform/linux/SystemClock.h"
 #include "ui/models/SkinInstaller.h"
 
 #include <cstddef>
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tally::LibZipSkinStore store;
     CountingMessages messages;
-    tally::SystemClock clock;
+    tally::test::FakeClock clock;
     tally::EventLog log(clock);
     tally::SkinInstaller installer(
         {.store = store, .messages = messages, .log = log}, skins.string() + "/",

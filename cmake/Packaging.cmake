@@ -47,8 +47,8 @@ if(TARGET tallylamp-gateway)
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_SECTION net)
     # Its configuration under /etc is listed as conffiles at packaging time.
     # The maintainer scripts reload systemd, restart a running gateway on an
-    # upgrade and stop it on removal, through deb-systemd-invoke.
-    set(CPACK_DEBIAN_GATEWAY_PACKAGE_DEPENDS init-system-helpers)
+    # upgrade and stop it on removal, through deb-systemd-invoke (from the
+    # essential package init-system-helpers, so no dependency is declared).
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA
         ${CPACK_TALLY_CONFFILES_DIR}/gateway/conffiles
         ${PROJECT_SOURCE_DIR}/gateway/dist/debian/postinst

@@ -78,9 +78,11 @@ if [[ ! -d /run/systemd/system ]]; then
     mkdir -p /run/systemd/system
     made_systemd_folder=yes
 fi
+# apt-get sets the PATH of the maintainer scripts from DPkg::Path.
 apt_get() {
     : >"$calls"
-    PATH="$stubs:$PATH" DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@" >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get -y -q \
+        -o DPkg::Path="$stubs:/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin" "$@" >/dev/null
 }
 called() { grep -qxF "$1" "$calls"; }
 

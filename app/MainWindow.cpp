@@ -35,8 +35,11 @@ MainWindow::MainWindow(MainWindowServices services)
                                       .skins = skins_,
                                       .readListener = *this,
                                       .log = log_}),
-      installer_(services.skins, services.messages, services.folders.userSkinsFolder,
-                 [] { QCoreApplication::processEvents(); }),
+      installer_(
+          {.store = services.skins, .messages = services.messages, .log = log_},
+          services.folders.userSkinsFolder,
+          [this](auto work, auto done) { unpackSkins(std::move(work), std::move(done)); },
+          [this] { skins_.refresh(); }),
       commands_(ProgramCommands::Links{.settingsFile = settingsFile_,
                                        .skins = skins_,
                                        .log = log_,
@@ -191,8 +194,13 @@ void MainWindow::startCheckCycle() {
 }
 
 void MainWindow::installWaitingSkins() {
-    if (installer_.installSkins() > 0)
-        skins_.refresh();
+    installer_.installSkins();
+}
+
+void MainWindow::unpackSkins(SkinInstaller::Work work, SkinInstaller::Done done) {
+    auto outcomes = std::make_shared<SkinInstaller::Outcomes>();
+    skinJob_.run([work = std::move(work), outcomes] { *outcomes = work(); },
+                 [done = std::move(done), outcomes] { done(std::move(*outcomes)); });
 }
 
 bool MainWindow::cycleBlockingWindowVisible() const {

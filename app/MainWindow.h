@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsReadListener.h"
+#include "ui/BackgroundJob.h"
 #include "ui/ToolbarWindow.h"
 #include "ui/models/ProgramCommands.h"
 #include "ui/models/ProgramWindow.h"
@@ -74,8 +75,8 @@ public:
     // archives first and starts nothing while a cycle is out or a window that
     // holds cycles off is open.
     void startCheckCycle() override;
-    // Unpacks skin archives dropped into the skins folder; new skins join
-    // the skins list at once.
+    // Starts unpacking the skin archives dropped into the skins folder, away
+    // from this thread; new skins join the skins list when it is done.
     void installWaitingSkins();
 
     // One of the windows during which no check cycle starts is visible: device
@@ -140,6 +141,8 @@ private:
                         const std::function<void()>& command);
     void connectJournal();
     void chooseOrientation(Orientation orientation);
+    // Runs the skin installer's unpacking on skinJob_'s thread.
+    void unpackSkins(SkinInstaller::Work work, SkinInstaller::Done done);
     void showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer);
     void storePlacement();
 
@@ -151,6 +154,7 @@ private:
     SkinCatalog skins_;
     SettingsFile settingsFile_;
     SkinInstaller installer_;
+    BackgroundJob skinJob_; // unpacks archives; goes before the installer, waiting for its job
     ProgramCommands commands_;
     QTimer startupTimer_;
     QTimer checkTimer_;

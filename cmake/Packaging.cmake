@@ -28,9 +28,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianStaging.cmake)
 set(CPACK_COMPONENTS_ALL monitor)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_NAME tallylamp)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_SECTION net)
-# setcap runs in the postinst.
-set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS libcap2-bin)
-set(CPACK_DEBIAN_MONITOR_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/app/dist/debian/postinst)
+# No file capability: the program links the toolkit, which loads plugins
+# from folders the environment names. It pings on ICMP ping sockets, which
+# the system allows for the groups in net.ipv4.ping_group_range.
 string(CONCAT CPACK_COMPONENT_MONITOR_DESCRIPTION
     "network device monitor on a small always-on-top bar\n"
     "Tally Lamp shows one tile per network device on a small, borderless bar\n"
@@ -46,7 +46,14 @@ if(TARGET tallylamp-gateway)
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_NAME tallylamp-gateway)
     set(CPACK_DEBIAN_GATEWAY_PACKAGE_SECTION net)
     # Its configuration under /etc is listed as conffiles at packaging time.
-    set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA ${CPACK_TALLY_CONFFILES_DIR}/gateway/conffiles)
+    # The maintainer scripts reload systemd, restart a running gateway on an
+    # upgrade and stop it on removal, through deb-systemd-invoke (from the
+    # essential package init-system-helpers, so no dependency is declared).
+    set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA
+        ${CPACK_TALLY_CONFFILES_DIR}/gateway/conffiles
+        ${PROJECT_SOURCE_DIR}/gateway/dist/debian/postinst
+        ${PROJECT_SOURCE_DIR}/gateway/dist/debian/prerm
+        ${PROJECT_SOURCE_DIR}/gateway/dist/debian/postrm)
     string(CONCAT CPACK_COMPONENT_GATEWAY_DESCRIPTION
         "notification gateway for Tally Lamp\n"
         "A small service that answers the requests the Tally Lamp monitor sends\n"

@@ -11,7 +11,8 @@ namespace tally {
 
 namespace {
 
-constexpr mode_t newFileMode = 0644;
+// The settings file holds a password: a new one is its owner's alone.
+constexpr mode_t newFileMode = 0600;
 
 // Owns a file descriptor and closes it when it goes out of scope.
 class FileDescriptor {
@@ -170,12 +171,19 @@ bool LocalFileStore::copyFileIfAbsent(const std::string& from, const std::string
     const FileDescriptor source(openRetrying(from, O_RDONLY));
     if (!source.isOpen())
         return false;
-    FileDescriptor target(openRetrying(to, O_WRONLY | O_CREAT | O_EXCL, newFileMode));
+    struct stat status {};
+    if (::fstat(source.get(), &status) != 0)
+        return false;
+    // Created owner-only, then given the source's exact mode: never more
+    // open than the file it copies, nor narrowed by the umask.
+    const mode_t mode = status.st_mode & 07777;
+    FileDescriptor target(openRetrying(to, O_WRONLY | O_CREAT | O_EXCL, mode & 0700));
     if (!target.isOpen())
         return false;
 
     const auto copy = [&target](std::string_view chunk) { return writeAll(target.get(), chunk); };
-    if (readChunks(source.get(), copy) && target.close())
+    if (readChunks(source.get(), copy) && ::fchmod(target.get(), mode & 0777) == 0 &&
+        target.close())
         return true;
     ::unlink(to.c_str());
     return false;

@@ -13,11 +13,12 @@ public:
 
     // Writes a temporary file next to the target, syncs it and renames it over
     // the target. The new file keeps the old one's permission bits, or gets
-    // 0644 when there was none. On failure the target is left as it was.
+    // 0600 when there was none. On failure the target is left as it was.
     std::string writeFileReplacing(const std::string& path, std::string_view content) override;
 
     // The copy is created with O_EXCL, so even a file appearing meanwhile is
-    // never overwritten. A copy that fails part-way is removed.
+    // never overwritten, and gets the source's permission bits. A copy that
+    // fails part-way is removed.
     bool copyFileIfAbsent(const std::string& from, const std::string& to) override;
 };
 

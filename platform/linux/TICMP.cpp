@@ -47,10 +47,12 @@ long long monotonicMicroseconds() {
 std::string noSocketMessage(int error) {
     std::string message = "Unable to get ping handle";
     if (error == EPERM || error == EACCES) {
-        message += ": this user may not send pings. Allow it with "
+        // No file capability is suggested: the toolkit loads plugins named
+        // by the environment, which would let any user run code with it.
+        message += ": this user may not send pings. Allow ping sockets for every group with "
                    "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\" "
-                   "(for every group), or give the program the right with "
-                   "setcap cap_net_raw+ep on its executable.";
+                   "(and the line net.ipv4.ping_group_range = 0 2147483647 "
+                   "in /etc/sysctl.d/ to keep it).";
     } else {
         message += std::string(" (") + std::strerror(error) + ")";
     }

@@ -463,9 +463,13 @@ TEST_F(MainWindowTest, ACheckCycleInstallsWaitingSkinArchives) {
     zip_file_add(archive, "vOK.bmp", zip_source_buffer(archive, bytes.data(), bytes.size(), 0), 0);
     ASSERT_EQ(zip_close(archive), 0);
     bar.action(QStringLiteral("Check Now"))->trigger();
+    // Unpacked on a thread of its own, then told on this one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !ui.calls.empty() && ui.calls.back() == "info: blue skin has been installed!";
+        },
+        10000));
     EXPECT_EQ(folder.read("skins/blue/vOK.bmp"), "bitmap");
-    ASSERT_FALSE(ui.calls.empty());
-    EXPECT_EQ(ui.calls.back(), "info: blue skin has been installed!");
 }
 
 // A zip archive of every bitmap of the default skin, each filled with one colour.
@@ -497,7 +501,11 @@ TEST_F(MainWindowTest, ASkinInstalledWhileRunningCanBeChosenPreviewedAndSaved) {
     MainWindow& bar = checked();
     writeSkinArchive(skinsFolder() / "blue.zip", blue);
     bar.action(QStringLiteral("Check Now"))->trigger();
-    ASSERT_EQ(ui.calls.back(), "info: blue skin has been installed!");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !ui.calls.empty() && ui.calls.back() == "info: blue skin has been installed!";
+        },
+        10000));
 
     bar.action(QStringLiteral("Settings..."))->trigger();
     SettingsDialog& dialog = bar.parts().settingsDialog();

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # The Debian package as an administrator and a user meet it: build it,
-# install it with apt-get, run the installed monitor as an ordinary user
-# under Xvfb (the first cycle pings 127.0.0.1 through the capability the
-# package set, with ping sockets switched off), Exit saves in the user's
+# install it with apt-get, find no file capability on any program that
+# links Qt, see the gateway package reload systemd, restart a running
+# gateway on upgrade and stop it on removal, run the installed monitor as an
+# ordinary user under Xvfb (the first cycle pings 127.0.0.1 on ping sockets,
+# with the group range Debian's systemd sets), Exit saves in the user's
 # configuration folder, "--autostart on" writes the entry, and purging
 # leaves nothing behind.
 #
-# Changes the machine (packages, a user, a sysctl it restores): runs only
-# with TALLY_PACKAGE_TEST=1 and as root; skips (77) otherwise.
+# The maintainer scripts meet stand-ins for systemctl and deb-systemd-invoke
+# that note each call (systemd need not run here), with /run/systemd/system
+# made for the time of the test when it is missing.
+#
+# Changes the machine (packages, a user, a sysctl, /run/systemd/system; all
+# restored): runs only with TALLY_PACKAGE_TEST=1 and as root; skips (77)
+# otherwise.
 # Arguments: [screen grabber] [picture to save of the bar]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,6 +33,11 @@ picture=${2:-}
 user=tallypkgtest
 home=/home/$user
 saved_range=$(cat /proc/sys/net/ipv4/ping_group_range)
+stubs=$(mktemp -d /tmp/tallypkgtest-stubs.XXXXXX)
+calls=$stubs/calls
+made_systemd_folder=""
+enable_link=/etc/systemd/system/multi-user.target.wants/tallylamp-gateway.service
+made_enable_link=""
 
 fail() {
     echo "FAILED: $*" >&2
@@ -35,7 +47,8 @@ fail() {
 names=()
 purge_installed() {
     for name in "${names[@]}"; do
-        if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "ok installed"; then
+        # Installed, or removed with its configuration kept.
+        if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -qE "ok (installed|config-files)"; then
             DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$name" >/dev/null || true
         fi
     done
@@ -44,11 +57,34 @@ purge_installed() {
 cleanup() {
     sysctl -q -w net.ipv4.ping_group_range="$saved_range" || true
     purge_installed # after a failure
+    if [[ -n $made_enable_link && -L $enable_link ]]; then rm -f "$enable_link"; fi
+    if [[ -n $made_systemd_folder ]]; then rmdir /run/systemd/system 2>/dev/null || true; fi
+    rm -rf "$stubs"
     if id "$user" >/dev/null 2>&1; then
         userdel -r -f "$user" >/dev/null 2>&1 || true
     fi
 }
 trap cleanup EXIT
+
+# Stand-ins that note how the maintainer scripts call them.
+for tool in systemctl deb-systemd-invoke; do
+    printf '#!/bin/sh
+echo "%s $*" >>"%s"
+exit 0
+' "$tool" "$calls" >"$stubs/$tool"
+    chmod 755 "$stubs/$tool"
+done
+if [[ ! -d /run/systemd/system ]]; then
+    mkdir -p /run/systemd/system
+    made_systemd_folder=yes
+fi
+# apt-get sets the PATH of the maintainer scripts from DPkg::Path.
+apt_get() {
+    : >"$calls"
+    DEBIAN_FRONTEND=noninteractive apt-get -y -q \
+        -o DPkg::Path="$stubs:/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin" "$@" >/dev/null
+}
+called() { grep -qxF "$1" "$calls"; }
 
 echo "== building the packages"
 scripts/package.sh
@@ -62,30 +98,60 @@ done
 
 echo "== installing"
 purge_installed # an earlier copy of the same version would not be set up again
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${debs[@]/#/./}" >/dev/null
+apt_get install "${debs[@]/#/./}"
 installed_files=$(dpkg -L "${names[@]}")
 [[ -x /usr/bin/tallylamp ]] || fail "/usr/bin/tallylamp missing"
 [[ -x /usr/libexec/tallylamp/remote-restart ]] || fail "remote-restart helper missing"
 [[ -f /usr/share/tallylamp/skins/opus/vOK.bmp ]] || fail "shipped skin missing"
 [[ -f /usr/share/tallylamp/help/index.html ]] || fail "help page missing"
-getcap /usr/bin/tallylamp | grep -q cap_net_raw || fail "no cap_net_raw on /usr/bin/tallylamp"
+
+echo "== no file capability on a program that links Qt"
+qt_programs=()
+while IFS= read -r path; do
+    [[ -f $path && ! -L $path && $(head -c 4 "$path" | od -An -tx1 | tr -d ' ') == 7f454c46 ]] || continue
+    if readelf -d "$path" 2>/dev/null | grep -q 'NEEDED.*\[libQt6'; then qt_programs+=("$path"); fi
+done <<<"$installed_files"
+echo "programs that link Qt: ${qt_programs[*]}"
+[[ " ${qt_programs[*]} " == *" /usr/bin/tallylamp "* ]] || fail "/usr/bin/tallylamp not seen as a Qt program"
+for program in "${qt_programs[@]}"; do
+    [[ -z $(getcap "$program") ]] || fail "file capability on $program: $(getcap "$program")"
+done
 # The gateway's service is installed, not enabled.
 if compgen -G "/etc/systemd/system/*.wants/tallylamp-gateway*" >/dev/null; then
     fail "the gateway service was enabled by installing it"
 fi
-if [[ " ${names[*]} " == *" tallylamp-gateway "* ]]; then
+gateway_deb=""
+for deb in "${debs[@]}"; do
+    if [[ $(dpkg-deb -f "$deb" Package) == tallylamp-gateway ]]; then gateway_deb=$deb; fi
+done
+if [[ -n $gateway_deb ]]; then
     [[ -f /usr/lib/systemd/system/tallylamp-gateway.service ]] || fail "gateway unit missing"
-    /usr/bin/tallylamp-gateway --config /usr/share/doc/tallylamp-gateway/gateway.conf.example \
-        --check || fail "the installed gateway rejects its own example configuration"
+    # Minimal systems drop /usr/share/doc: the example is kept beside it too.
+    for example in /usr/share/tallylamp-gateway/gateway.conf.example \
+        /usr/share/doc/tallylamp-gateway/gateway.conf.example; do
+        /usr/bin/tallylamp-gateway --config "$example" --check >/dev/null ||
+            fail "the installed gateway rejects its example configuration $example"
+    done
+
+    echo "== the gateway's service across install, upgrade and removal"
+    # The install above: systemd learns of the unit; nothing is started.
+    called "systemctl --system daemon-reload" || fail "install did not reload systemd: $(cat "$calls")"
+    if grep -q "deb-systemd-invoke\|start" "$calls"; then
+        fail "install started the gateway: $(cat "$calls")"
+    fi
+    apt_get install --reinstall "./$gateway_deb" # an upgrade to the same version
+    called "systemctl --system daemon-reload" || fail "upgrade did not reload systemd: $(cat "$calls")"
+    called "deb-systemd-invoke try-restart tallylamp-gateway.service" ||
+        fail "upgrade did not restart a running gateway: $(cat "$calls")"
 fi
 
-echo "== an ordinary user, ping sockets switched off"
+echo "== an ordinary user, ping sockets for every group as Debian's systemd allows"
 if id "$user" >/dev/null 2>&1; then userdel -r "$user" >/dev/null 2>&1 || true; fi
 useradd -m -s /bin/bash "$user"
-sysctl -q -w net.ipv4.ping_group_range="1 0"
-# Without the capability this user cannot ping at all: no ping socket...
-if runuser -u "$user" -- python3 -c 'import socket; socket.socket(socket.AF_INET, socket.SOCK_DGRAM, socket.IPPROTO_ICMP)' 2>/dev/null; then
-    fail "ping sockets still allowed; the capability would not be tested"
+sysctl -q -w net.ipv4.ping_group_range="0 2147483647"
+# This user has no raw sockets, so the program can only ping on ping sockets.
+if runuser -u "$user" -- python3 -c 'import socket; socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_ICMP)' 2>/dev/null; then
+    fail "the user may open raw sockets; ping sockets would not be tested"
 fi
 config=$home/.config/tallylamp
 runuser -u "$user" -- mkdir -p "$config"
@@ -141,8 +207,25 @@ runuser -u "$user" -- env -i HOME="$home" /usr/bin/tallylamp --autostart on
 grep -qx "Exec=/usr/bin/tallylamp" "$entry" || fail "autostart entry missing or wrong"
 desktop-file-validate "$entry"
 
+if [[ -n $gateway_deb ]]; then
+    echo "== removing the gateway stops it; purging drops the links that enabled it"
+    if [[ ! -e $enable_link && ! -L $enable_link ]]; then
+        mkdir -p "$(dirname "$enable_link")"
+        ln -s /usr/lib/systemd/system/tallylamp-gateway.service "$enable_link"
+        made_enable_link=yes
+    fi
+    apt_get remove tallylamp-gateway
+    called "deb-systemd-invoke stop tallylamp-gateway.service" ||
+        fail "removal did not stop the gateway: $(cat "$calls")"
+    called "systemctl --system daemon-reload" || fail "removal did not reload systemd: $(cat "$calls")"
+fi
+
 echo "== purging"
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "${names[@]}" >/dev/null
+apt_get purge "${names[@]}"
+if [[ -n $made_enable_link ]]; then
+    [[ ! -L $enable_link ]] || fail "purge left the link that enabled the gateway"
+    made_enable_link=""
+fi
 left=()
 while IFS= read -r path; do
     [[ -z $path || -d $path ]] && continue

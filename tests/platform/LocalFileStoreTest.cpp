@@ -99,11 +99,12 @@ TEST_F(LocalFileStoreTest, ReadReportsMissingFilesAndFolders) {
     }
 }
 
-TEST_F(LocalFileStoreTest, WriteCreatesFileWithUsualPermissions) {
+// The settings file holds a password: a new one is readable by its owner only.
+TEST_F(LocalFileStoreTest, WriteCreatesFileForItsOwnerOnly) {
     const std::string bytes = largeBytes();
     EXPECT_THAT(store.writeFileReplacing(pathOf("settings.ini"), bytes), IsEmpty());
     EXPECT_TRUE(readBytes("settings.ini") == bytes);
-    EXPECT_EQ(modeOf("settings.ini"), "644");
+    EXPECT_EQ(modeOf("settings.ini"), "600");
     EXPECT_EQ(snapshot().size(), 1u);
 }
 
@@ -143,6 +144,35 @@ TEST_F(LocalFileStoreTest, CopyIsMadeOnceAndNeverOverwritten) {
     writeBytes("source.txt", "changed");
     EXPECT_FALSE(store.copyFileIfAbsent(pathOf("source.txt"), pathOf("copy.txt")));
     EXPECT_TRUE(readBytes("copy.txt") == original);
+}
+
+// The copy is exactly as private as the file it copies, whatever the umask.
+TEST_F(LocalFileStoreTest, CopyTakesTheModeOfItsSource) {
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms readable = ownerOnly | fs::perms::group_read | fs::perms::others_read;
+    const struct {
+        fs::perms source;
+        mode_t umask;
+        const char* expected;
+    } cases[] = {
+        {ownerOnly, 022, "600"},
+        {fs::perms::owner_read, 022, "400"},
+        {readable, 022, "644"},
+        {readable, 077, "644"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.expected);
+        fs::remove(folder / "copy.txt");
+        writeBytes("source.txt", "password inside");
+        fs::permissions(folder / "source.txt", testCase.source);
+        const mode_t previous = ::umask(testCase.umask);
+        const bool copied = store.copyFileIfAbsent(pathOf("source.txt"), pathOf("copy.txt"));
+        ::umask(previous);
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(modeOf("copy.txt"), testCase.expected);
+        EXPECT_EQ(readBytes("copy.txt"), "password inside");
+        fs::permissions(folder / "source.txt", fs::perms::owner_all);
+    }
 }
 
 TEST_F(LocalFileStoreTest, FailedCopyCreatesNothing) {

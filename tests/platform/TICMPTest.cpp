@@ -617,7 +617,10 @@ TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
         GTEST_SKIP() << "cannot drop privileges here";
     EXPECT_EQ(said.rfind("Unable to get ping handle", 0), 0u) << said;
     EXPECT_NE(said.find("net.ipv4.ping_group_range"), std::string::npos) << said;
-    EXPECT_NE(said.find("setcap cap_net_raw+ep"), std::string::npos) << said;
+    EXPECT_NE(said.find("sysctl -w net.ipv4.ping_group_range=\"0 2147483647\""), std::string::npos)
+        << said;
+    // A capability on a program that loads plugins is no advice to give.
+    EXPECT_EQ(said.find("setcap"), std::string::npos) << said;
 }
 
 } // namespace

@@ -1,48 +1,91 @@
 #include "ui/models/SkinInstaller.h"
 
+#include "core/EventLog.h"
 #include "core/MessageBoxes.h"
 #include "platform/SkinStore.h"
 
 namespace tally {
 
-SkinInstaller::SkinInstaller(SkinStore& store, MessageBoxes& messages, std::string skinsFolder,
-                             ProcessEvents processEvents)
-    : store_(store), messages_(messages), skinsFolder_(std::move(skinsFolder)),
-      processEvents_(std::move(processEvents)) {}
+namespace {
+
+std::string refusalKey(const std::string& archive, const std::string& stamp) {
+    return archive + "\n" + stamp;
+}
+
+} // namespace
+
+SkinInstaller::SkinInstaller(Links links, std::string skinsFolder, RunAway runAway,
+                             Installed installed)
+    : links_(links), skinsFolder_(std::move(skinsFolder)), runAway_(std::move(runAway)),
+      installed_(std::move(installed)) {}
 
 std::string SkinInstaller::skinNameOf(const std::string& archiveName) {
     return archiveName.substr(0, archiveName.find('.'));
 }
 
-int SkinInstaller::installSkins() {
-    const auto archives = store_.zipArchiveNames(skinsFolder_);
-    const bool single = archives.size() == 1;
-    int installed = 0;
-    for (auto archive = archives.rbegin(); archive != archives.rend(); ++archive)
-        installed += installOne(*archive, single) ? 1 : 0;
-    if (archives.size() > 1 && installed > 0)
-        messages_.information("Multiple skins have now been installed!");
-    return installed;
+void SkinInstaller::installSkins() {
+    if (busy_)
+        return;
+    busy_ = true;
+    // The work gets copies: it may run while this thread goes on.
+    runAway_([&store = links_.store, folder = skinsFolder_,
+              refused = refused_] { return unpackWaiting(store, folder, refused); },
+             [this](Outcomes outcomes) {
+                 // Still busy while its message boxes wait for OK, so a cycle
+                 // started meanwhile does not unpack or tell again.
+                 tell(outcomes);
+                 busy_ = false;
+             });
 }
 
-bool SkinInstaller::installOne(const std::string& archiveName, bool tellSuccess) {
-    const std::string skin = skinNameOf(archiveName);
-    const std::string archivePath = skinsFolder_ + archiveName;
-    // A name that starts with "." would unpack into the skins folder itself.
-    const std::string failure = skin.empty()
-                                    ? std::string("the archive has no name before its first \".\"")
-                                    : store_.extractArchive(archivePath, skinsFolder_ + skin + "/");
-    if (processEvents_)
-        processEvents_();
-    store_.removeFile(archivePath);
-    if (!failure.empty()) {
-        messages_.error("The skin archive " + archiveName + " was not installed:\r\n" + failure +
-                        ".");
-        return false;
+SkinInstaller::Outcomes SkinInstaller::unpackWaiting(SkinStore& store,
+                                                     const std::string& skinsFolder,
+                                                     const std::set<std::string>& refused) {
+    Outcomes outcomes;
+    const auto archives = store.zipArchiveNames(skinsFolder);
+    for (auto archive = archives.rbegin(); archive != archives.rend(); ++archive) {
+        const std::string stamp = store.fileStamp(skinsFolder + *archive);
+        if (refused.count(refusalKey(*archive, stamp)) == 0)
+            outcomes.push_back(unpackOne(store, skinsFolder, *archive));
     }
-    if (tellSuccess)
-        messages_.information(skin + " skin has been installed!");
-    return true;
+    return outcomes;
+}
+
+SkinInstaller::Outcome SkinInstaller::unpackOne(SkinStore& store, const std::string& skinsFolder,
+                                                const std::string& archiveName) {
+    Outcome outcome{archiveName, skinNameOf(archiveName), {}, {}};
+    const std::string archivePath = skinsFolder + archiveName;
+    // A name that starts with "." would unpack into the skins folder itself.
+    outcome.failure = outcome.skin.empty()
+                          ? std::string("the archive has no name before its first \".\"")
+                          : store.extractArchive(archivePath, skinsFolder + outcome.skin + "/");
+    if (outcome.failure.empty())
+        store.removeFile(archivePath);
+    else
+        outcome.stamp = store.fileStamp(archivePath);
+    return outcome;
+}
+
+void SkinInstaller::tell(const Outcomes& outcomes) {
+    int installed = 0;
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.failure.empty()) {
+            ++installed;
+            links_.log.addToLog("SKINS: Installed " + outcome.skin + " from " + outcome.archive);
+            continue;
+        }
+        refused_.insert(refusalKey(outcome.archive, outcome.stamp));
+        links_.log.addToLog("SKINS: " + outcome.archive + " not installed, " + outcome.failure +
+                            "; the archive is left in the skins folder");
+        links_.messages.error("The skin archive " + outcome.archive + " was not installed:\r\n" +
+                              outcome.failure + ".");
+    }
+    if (outcomes.size() == 1 && installed == 1)
+        links_.messages.information(outcomes.front().skin + " skin has been installed!");
+    if (outcomes.size() > 1 && installed > 0)
+        links_.messages.information("Multiple skins have now been installed!");
+    if (installed > 0 && installed_)
+        installed_();
 }
 
 } // namespace tally

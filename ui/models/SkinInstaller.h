@@ -1,36 +1,69 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tally {
 
+class EventLog;
 class MessageBoxes;
 class SkinStore;
 
 // Unpacks the zip archives waiting in the skins folder, each into a skin
-// folder named after the archive up to its first ".", and deletes them.
+// folder named after the archive up to its first ".", and deletes them. The
+// unpacking runs away from the user-interface thread; what came of it is
+// told on that thread. A refused archive is kept where it is, and told once
+// until the file changes.
 class SkinInstaller {
 public:
-    using ProcessEvents = std::function<void()>;
+    // What came of one archive; failure is empty when it was installed.
+    struct Outcome {
+        std::string archive;
+        std::string skin;
+        std::string failure;
+        std::string stamp; // the archive's file stamp when it was refused
+    };
+    using Outcomes = std::vector<Outcome>;
+    using Work = std::function<Outcomes()>;
+    using Done = std::function<void(Outcomes)>;
+    // Runs work on another thread, then done with its result on the
+    // user-interface thread.
+    using RunAway = std::function<void(Work, Done)>;
+    // Called on the user-interface thread after at least one skin came in.
+    using Installed = std::function<void()>;
+
+    struct Links {
+        SkinStore& store;
+        MessageBoxes& messages;
+        EventLog& log;
+    };
 
     // skinsFolder ends with "/".
-    SkinInstaller(SkinStore& store, MessageBoxes& messages, std::string skinsFolder,
-                  ProcessEvents processEvents);
+    SkinInstaller(Links links, std::string skinsFolder, RunAway runAway, Installed installed);
 
-    // Returns how many archives were installed.
-    int installSkins();
+    // Starts installing the archives waiting; does nothing while an earlier
+    // start is still unpacking.
+    void installSkins();
+    bool busy() const { return busy_; }
 
     // "blue.new.zip" gives "blue".
     static std::string skinNameOf(const std::string& archiveName);
 
 private:
-    bool installOne(const std::string& archiveName, bool tellSuccess);
+    static Outcomes unpackWaiting(SkinStore& store, const std::string& skinsFolder,
+                                  const std::set<std::string>& refused);
+    static Outcome unpackOne(SkinStore& store, const std::string& skinsFolder,
+                             const std::string& archiveName);
+    void tell(const Outcomes& outcomes);
 
-    SkinStore& store_;
-    MessageBoxes& messages_;
+    Links links_;
     std::string skinsFolder_;
-    ProcessEvents processEvents_;
+    RunAway runAway_;
+    Installed installed_;
+    bool busy_ = false;
+    std::set<std::string> refused_; // archive name and stamp of each refusal told
 };
 
 } // namespace tally

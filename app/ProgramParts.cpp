@@ -27,6 +27,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
     : main_(main), services_(std::move(services)),
       gateway_(GatewayAddress::fromEnvironment(*services_.platform.environment)),
       wait_(QtUiWait::make([&main] { return main.ending(); })),
+      ownMachine_(*services_.platform.machine, wait_),
       diskCheck_(main.devices(), main, main.alertState(), *services_.platform.diskSurvey),
       cycle_({.devices = main.devices(),
               .settings = main.settings(),
@@ -46,7 +47,7 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       report_({.devices = main.devices(),
                .tiles = main,
                .state = main.alertState(),
-               .failedList = [this] { return dispatcher_.failedListForReports(); },
+               .failedDevices = [this] { return dispatcher_.failedDevicesForReports(); },
                .clock = *services_.platform.clock,
                .log = main.eventLog(),
                .printer = *services_.platform.reportPrinter,
@@ -60,7 +61,8 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
                  .quietTimer = *this,
                  .printer = report_,
                  .notifier = *this,
-                 .processEvents = &QtUiWait::processPendingEvents}),
+                 .processEvents = &QtUiWait::processPendingEvents,
+                 .ownMachine = ownMachine_}),
       dispatcher_(main.alertState(), main.settings(),
                   {.tiles = main,
                    .checkTimer = main,
@@ -77,7 +79,8 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
                     .log = main.eventLog(),
                     .messages = services_.messages,
                     .quietPeriod = schedule_,
-                    .processEventsOnce = &QtUiWait::processPendingEvents}),
+                    .processEventsOnce = &QtUiWait::processPendingEvents,
+                    .ownMachine = ownMachine_}),
       vendorPages_(site_, *services_.platform.browser, services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(
@@ -220,6 +223,7 @@ void ProgramParts::sendStatusSms() {
 void ProgramParts::refreshNotifierView() {
     notifierView_ = main_.alertState();
     notifierView_.failedNow = dispatcher_.failedListForReports();
+    notifierView_.failedDevices = dispatcher_.failedDevicesForReports();
 }
 
 std::string ProgramParts::lastFreeSpace(std::size_t device) const {

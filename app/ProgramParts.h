@@ -14,6 +14,7 @@
 #include "monitor/CycleHost.h"
 #include "monitor/DiskCheck.h"
 #include "reboot/OnDemandReboot.h"
+#include "reboot/OwnMachineCheck.h"
 #include "reboot/QuietPeriodTimer.h"
 #include "reboot/RebootSchedule.h"
 #include "support/ShellCommandRunner.h"
@@ -133,6 +134,7 @@ private:
     GatewayAddress gateway_;
     VendorWebSite site_;
     UiWait wait_;
+    OwnMachineCheck ownMachine_;
     QTimer quietTimer_;
     DiskCheck diskCheck_;
     CheckCycle cycle_;

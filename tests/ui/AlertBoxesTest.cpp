@@ -26,12 +26,12 @@ TEST(AlertBoxesTest, AlertsWaitForNobodyAndKeepOneBoxPerKind) {
     QMessageBox* failure = boxes.openAlert(AlertBoxKind::Failure);
     ASSERT_NE(failure, nullptr);
     EXPECT_FALSE(failure->isModal());
-    EXPECT_EQ(failure->windowTitle(), "Tally Lamp v2.22");
+    EXPECT_EQ(failure->windowTitle(), QStringLiteral("Tally Lamp v2.22"));
     EXPECT_EQ(failure->icon(), QMessageBox::Warning);
 
     boxes.alert(AlertBoxKind::Failure, AlertBoxLook::Warning, "Device failure: B.");
     EXPECT_EQ(boxes.openAlert(AlertBoxKind::Failure), failure);
-    EXPECT_EQ(failure->text(), "Device failure: B.");
+    EXPECT_EQ(failure->text(), QStringLiteral("Device failure: B."));
     EXPECT_EQ(visibleMessageBoxes(), 1);
 
     // Another kind has a box of its own; a joined text changes the look.
@@ -42,7 +42,7 @@ TEST(AlertBoxesTest, AlertsWaitForNobodyAndKeepOneBoxPerKind) {
     ASSERT_NE(lowDisk, nullptr);
     EXPECT_NE(lowDisk, failure);
     EXPECT_EQ(lowDisk->icon(), QMessageBox::Warning);
-    EXPECT_EQ(lowDisk->text(), "Low Disk space: Web.\n\nDevice back on-line: A.");
+    EXPECT_EQ(lowDisk->text(), QStringLiteral("Low Disk space: Web.\n\nDevice back on-line: A."));
     EXPECT_EQ(boxes.openAlert(AlertBoxKind::BackOnline), nullptr);
     EXPECT_EQ(visibleMessageBoxes(), 2);
 
@@ -53,7 +53,7 @@ TEST(AlertBoxesTest, AlertsWaitForNobodyAndKeepOneBoxPerKind) {
     EXPECT_EQ(visibleMessageBoxes(), 1);
     boxes.alert(AlertBoxKind::Failure, AlertBoxLook::Warning, "Device failure: C.");
     ASSERT_NE(boxes.openAlert(AlertBoxKind::Failure), nullptr);
-    EXPECT_EQ(boxes.openAlert(AlertBoxKind::Failure)->text(), "Device failure: C.");
+    EXPECT_EQ(boxes.openAlert(AlertBoxKind::Failure)->text(), QStringLiteral("Device failure: C."));
     EXPECT_EQ(visibleMessageBoxes(), 2);
 }
 

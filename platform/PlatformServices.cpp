@@ -46,7 +46,7 @@ PlatformServices makePlatformServices() {
     services.skins = std::make_unique<LibZipSkinStore>();
     services.placement = std::make_unique<QSettingsPlacementStore>();
     services.sound = std::make_unique<QtSoundPlayer>();
-    services.machine = std::make_unique<LinuxMachineAddresses>();
+    services.machine = std::make_unique<LinuxMachineAddresses>(*services.environment);
     return services;
 }
 

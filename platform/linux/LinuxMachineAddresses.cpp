@@ -1,16 +1,26 @@
 #include "platform/linux/LinuxMachineAddresses.h"
 
+#include "platform/Environment.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <spawn.h>
+#include <string_view>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace tally {
 
@@ -79,9 +89,11 @@ private:
 
 std::unique_ptr<NameLookup> LinuxMachineAddresses::lookUp(const std::string& name) {
     auto answer = std::make_shared<Answer>();
+    const std::string sshConfig = environment_.variable(kSshConfigVariable).value_or("");
     try {
-        std::thread([answer, name] {
-            std::vector<std::string> addresses = resolve(name);
+        std::thread([answer, name, sshConfig] {
+            const std::string sshHost = sshHostName(name, sshConfig);
+            std::vector<std::string> addresses = resolve(sshHost.empty() ? name : sshHost);
             const std::lock_guard lock(answer->mutex);
             answer->addresses = std::move(addresses);
             answer->done = true;
@@ -91,6 +103,52 @@ std::unique_ptr<NameLookup> LinuxMachineAddresses::lookUp(const std::string& nam
         return nullptr; // no thread to spare: the caller decides without an answer
     }
     return std::make_unique<ThreadedLookup>(std::move(answer));
+}
+
+std::string LinuxMachineAddresses::sshHostName(const std::string& name,
+                                               const std::string& sshConfig) {
+    std::vector<std::string> arguments{"ssh", "-G"};
+    if (!sshConfig.empty())
+        arguments.insert(arguments.end(), {"-F", sshConfig});
+    arguments.insert(arguments.end(), {"--", name});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    std::array<int, 2> pipeEnds{};
+    if (::pipe2(pipeEnds.data(), O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "ssh", &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string output;
+    if (spawned == 0) {
+        std::array<char, 4096> chunk{};
+        for (ssize_t got = 0; (got = ::read(pipeEnds[0], chunk.data(), chunk.size())) > 0;)
+            output.append(chunk.data(), static_cast<std::size_t>(got));
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            output.clear();
+    }
+    ::close(pipeEnds[0]);
+
+    constexpr std::string_view kKey = "hostname ";
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = std::min(output.find('\n', start), output.size());
+        const std::string_view line(output.data() + start, end - start);
+        if (line.starts_with(kKey))
+            return std::string(line.substr(kKey.size()));
+        start = end + 1;
+    }
+    return {};
 }
 
 std::vector<std::string> LinuxMachineAddresses::interfaceAddresses() const {

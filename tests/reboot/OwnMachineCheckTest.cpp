@@ -4,14 +4,17 @@
 #include "core/EventLog.h"
 #include "fakes/AlertBench.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeEnvironment.h"
 #include "fakes/FakeMachineAddresses.h"
 #include "fakes/RecordingCommandRunner.h"
 #include "fakes/RecordingQuietPeriod.h"
 #include "fakes/RecordingUi.h"
+#include "fakes/TemporaryFolder.h"
 #include "platform/linux/LinuxMachineAddresses.h"
 #include "reboot/OnDemandReboot.h"
 
 #include <array>
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -74,7 +77,13 @@ TEST(OwnMachineCheckTest, RefusesEveryNameThatLeadsToThisMachine) {
 // The real resolver and interface list. Only loopback, this machine and an
 // address of the benchmarking range are looked up: nothing leaves the machine.
 TEST(OwnMachineCheckTest, RealLookupsKnowThisMachine) {
-    LinuxMachineAddresses machine;
+    // An alias of the helper's ssh configuration counts as the host it names.
+    test::TemporaryFolder folder;
+    folder.write("ssh_config", "Host alias-of-me\n    HostName 127.0.0.9\n");
+    test::FakeEnvironment environment;
+    environment.variables[LinuxMachineAddresses::kSshConfigVariable] = folder.pathOf("ssh_config");
+    const bool haveSsh = ::system("command -v ssh >/dev/null 2>&1") == 0;
+    LinuxMachineAddresses machine(environment);
     const OwnMachineCheck check(machine, UiWait{});
     std::array<char, 256> hostName{};
     ASSERT_EQ(::gethostname(hostName.data(), hostName.size() - 1), 0);
@@ -90,7 +99,7 @@ TEST(OwnMachineCheckTest, RealLookupsKnowThisMachine) {
     ASSERT_EQ(std::find(own.begin(), own.end(), elsewhere), own.end());
 
     const std::vector<std::string> ownNames = {"localhost", "127.0.0.5", hostName.data(),
-                                               interfaceAddress};
+                                               interfaceAddress, haveSsh ? "alias-of-me" : ""};
     for (const std::string& name : ownNames) {
         if (name.empty())
             continue; // no address besides loopback on this machine

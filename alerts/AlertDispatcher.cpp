@@ -47,6 +47,10 @@ const std::string& AlertDispatcher::failedListForReports() const {
     return handling_ ? state_.failedNow : lastCompletedFailed_;
 }
 
+const DeviceMarks& AlertDispatcher::failedDevicesForReports() const {
+    return handling_ ? state_.failedDevices : lastCompletedFailedDevices_;
+}
+
 std::string AlertDispatcher::deviceText(const std::string& text, const std::string& devices) {
     const std::string before = extractField(text, 0, kPlaceholder, true);
     const std::string after = extractField(text, 1, kPlaceholder, true);
@@ -167,9 +171,11 @@ void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {
         online = deviceText(settings_.msgDeviceOnlineTxt, changes.backOnline);
 
     if (!lowDisk.empty() && failure.empty() && online.empty()) {
-        showInformation(lowDisk);
+        showBox(AlertBoxKind::LowDisk, AlertBoxLook::Information, lowDisk);
         return;
     }
+    // A joined text belongs to the kind of its first part.
+    const AlertBoxKind kind = failure.empty() ? AlertBoxKind::LowDisk : AlertBoxKind::Failure;
     std::string text = failure;
     if (!lowDisk.empty())
         text = text.empty() ? lowDisk : text + kTextSeparator + lowDisk;
@@ -177,17 +183,20 @@ void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {
     if (!text.empty() && !online.empty())
         text += kTextSeparator + online;
     if (!text.empty())
-        showWarning(text);
+        showBox(kind, AlertBoxLook::Warning, text);
 }
 
 void AlertDispatcher::showOtherCycleMessage(const CycleChanges& changes) {
     std::string message;
+    AlertBoxKind kind = AlertBoxKind::LowDisk;
     if (changes.lowDiskChanged && !state_.lowDiskNow.empty() && settings_.msgDeviceOnline)
         message = deviceText(settings_.msgLowDiskTxt, state_.lowDiskNow);
-    if (!changes.backOnline.empty() && settings_.msgDeviceOnline)
+    if (!changes.backOnline.empty() && settings_.msgDeviceOnline) {
         message = deviceText(settings_.msgDeviceOnlineTxt, changes.backOnline);
+        kind = AlertBoxKind::BackOnline;
+    }
     if (!message.empty())
-        showInformation(message);
+        showBox(kind, AlertBoxLook::Information, message);
 }
 
 void AlertDispatcher::remember() {
@@ -195,7 +204,9 @@ void AlertDispatcher::remember() {
         state_.failedBefore = state_.failedNow;
     state_.lowDiskBefore = state_.lowDiskNow;
     lastCompletedFailed_ = state_.failedNow;
+    lastCompletedFailedDevices_ = state_.failedDevices;
     state_.failedNow.clear();
+    state_.failedDevices.clear();
     handling_ = false;
     links_.checkTimer.start();
 }
@@ -220,14 +231,10 @@ void AlertDispatcher::sendEmail() {
     links_.notifier.sendStatusEmail();
 }
 
-void AlertDispatcher::showInformation(const std::string& text) {
+// The box does not wait for the user: the pass goes on to its end.
+void AlertDispatcher::showBox(AlertBoxKind kind, AlertBoxLook look, const std::string& text) {
     raised_.add(AlertKind::MessageBox);
-    links_.boxes.information(text);
-}
-
-void AlertDispatcher::showWarning(const std::string& text) {
-    raised_.add(AlertKind::MessageBox);
-    links_.boxes.warning(text);
+    links_.boxes.alert(kind, look, text);
 }
 
 std::string AlertDispatcher::runCommandLine() const {

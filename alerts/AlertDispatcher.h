@@ -1,6 +1,8 @@
 #pragma once
 
 #include "alerts/AlertCounts.h"
+#include "core/DeviceMarks.h"
+#include "core/MessageBoxes.h"
 
 #include <string>
 
@@ -8,7 +10,6 @@ namespace tally {
 
 class CheckTimer;
 class EventLog;
-class MessageBoxes;
 class ProgramStarter;
 class RebootSchedule;
 class SoundPlayer;
@@ -54,6 +55,8 @@ public:
     // while the alert pass runs, otherwise the last completed cycle's (the
     // live list is emptied at the end of each pass).
     const std::string& failedListForReports() const;
+    // The entries behind that list, for the same callers.
+    const DeviceMarks& failedDevicesForReports() const;
 
     // The alerts raised so far, by kind.
     const AlertCounts& raisedAlerts() const { return raised_; }
@@ -88,8 +91,7 @@ private:
     void startProgram();
     void sendSms();
     void sendEmail();
-    void showInformation(const std::string& text);
-    void showWarning(const std::string& text);
+    void showBox(AlertBoxKind kind, AlertBoxLook look, const std::string& text);
 
     AlertState& state_;
     const Settings& settings_;
@@ -98,6 +100,7 @@ private:
     bool suspended_ = false;
     bool handling_ = false;
     std::string lastCompletedFailed_;
+    DeviceMarks lastCompletedFailedDevices_;
 };
 
 } // namespace tally

@@ -68,22 +68,23 @@ std::string GatewayRequests::statusEMailBody(const DeviceList& devices, const Al
         }
         const std::string name = device.name();
         const bool measured = !lastFreeSpace || lastFreeSpace(index) != "0";
-        const bool low = measured && occursIn(name, alerts.lowDiskNow);
+        const bool low = measured && alerts.lowDiskDevices.marked(index, name);
         body += name + "|" + device.host() + "|" + (low ? "Disk Low" : "Unknown") + "|" +
-                (occursIn(name, alerts.failedNow) ? "Failed" : "OK") + "|";
+                (alerts.failedDevices.marked(index, name) ? "Failed" : "OK") + "|";
     }
     return body;
 }
 
 std::string GatewayRequests::statusSmsText(const DeviceList& devices, const AlertState& alerts) {
     std::string text;
-    for (const DeviceLine& device : devices.entries()) {
+    for (std::size_t index = 0; index < devices.size(); ++index) {
+        const DeviceLine& device = devices.at(index);
         if (device.isGap())
             continue;
         const std::string name = device.name();
-        if (occursIn(name, alerts.lowDiskNow))
+        if (alerts.lowDiskDevices.marked(index, name))
             text += name + " (Disk Low)%0A";
-        if (occursIn(name, alerts.failedNow))
+        if (alerts.failedDevices.marked(index, name))
             text += name + " (Failed)%0A";
     }
     return text;
@@ -96,11 +97,6 @@ std::vector<std::string> GatewayRequests::smsNumbers(const std::string& numberFi
     for (int i = 0; i < count; ++i)
         numbers.push_back(extractField(numberField, i, ";", true));
     return numbers;
-}
-
-bool GatewayRequests::occursIn(const std::string& name, const std::string& nameList) {
-    // An empty name occurs nowhere, as with a plain position search.
-    return !name.empty() && nameList.find(name) != std::string::npos;
 }
 
 } // namespace tally

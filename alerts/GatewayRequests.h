@@ -38,7 +38,9 @@ public:
     // 42: "42," + product code.
     static std::string releaseQuery(const std::string& gatewayUrl, const std::string& productCode);
 
-    // Per device "name|host|disk|ping|", per gap "||||".
+    // Per device "name|host|disk|ping|", per gap "||||". Each entry's disk
+    // and ping verdicts are its own (the alert state's marks), never found
+    // by its name in the joined lists.
     static std::string statusEMailBody(const DeviceList& devices, const AlertState& alerts,
                                        const LastFreeSpace& lastFreeSpace);
     // Per device "name (Disk Low)%0A" and/or "name (Failed)%0A"; gaps skipped.
@@ -47,11 +49,6 @@ public:
     // The ";"-separated entries of the number field; an empty field or a
     // trailing ";" gives an empty number.
     static std::vector<std::string> smsNumbers(const std::string& numberField);
-
-    // A name is in a name list when it occurs anywhere in the list's text, so
-    // "PC" counts as in "PC2". Deliberately not NameList::contains: the
-    // status texts sent to the gateway keep this looser match.
-    static bool occursIn(const std::string& name, const std::string& nameList);
 };
 
 } // namespace tally

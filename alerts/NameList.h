@@ -20,8 +20,8 @@ int countEntries(std::string_view list);
 // in list order, joined by ", ". An empty entry contributes nothing.
 std::string entriesNotIn(std::string_view list, std::string_view other);
 
-// True when one of the list's entries is exactly name. The gateway's status
-// texts match by plain occurrence instead (GatewayRequests::occursIn).
+// True when one of the list's entries is exactly name. A device's own
+// verdict comes from the alert state's marks, not from here.
 bool contains(std::string_view list, std::string_view name);
 
 } // namespace NameList

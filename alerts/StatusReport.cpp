@@ -1,6 +1,5 @@
 #include "alerts/StatusReport.h"
 
-#include "alerts/NameList.h"
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
@@ -31,9 +30,8 @@ constexpr int kColumnHeadY = 480;
 constexpr int kFirstRowY = 580;
 constexpr int kRowHeight = 70;
 
-std::string diskStatus(const std::string& name, const std::string& freeBytes,
-                       const std::string& lowDiskList) {
-    if (NameList::contains(lowDiskList, name))
+std::string diskStatus(bool low, const std::string& freeBytes) {
+    if (low)
         return "Disk Low";
     // No measurement leaves "0" in the tip data (or nothing, before the first).
     return freeBytes.empty() || freeBytes == "0" ? "Unknown" : "OK";
@@ -46,9 +44,10 @@ void StatusReport::printStatus() {
     if (links_.waitWhileChecking)
         links_.waitWhileChecking();
 
-    const std::string failed = links_.failedList ? links_.failedList() : links_.state.failedNow;
+    const DeviceMarks failed =
+        links_.failedDevices ? links_.failedDevices() : links_.state.failedDevices;
     const std::vector<Row> reportRows =
-        rows(links_.devices, links_.tiles, links_.state.lowDiskNow, failed);
+        rows(links_.devices, links_.tiles, links_.state.lowDiskDevices, failed);
     const std::string stamp = timeStamp(links_.clock.localNow());
     const std::string site = siteName_;
     const ReportPrinter::Outcome outcome = links_.printer.print(
@@ -71,8 +70,8 @@ void StatusReport::printStatus() {
 }
 
 std::vector<StatusReport::Row> StatusReport::rows(const DeviceList& devices, const TileBoard& tiles,
-                                                  const std::string& lowDiskList,
-                                                  const std::string& failedList) {
+                                                  const DeviceMarks& lowDisk,
+                                                  const DeviceMarks& failed) {
     std::vector<Row> result;
     const std::size_t count = devices.monitoredCount();
     result.reserve(count);
@@ -85,8 +84,8 @@ std::vector<StatusReport::Row> StatusReport::rows(const DeviceList& devices, con
         if (!row.gap) {
             const std::string freeBytes =
                 extractField(tiles.tipData(static_cast<int>(i)), 3, ",", true);
-            row.disk = diskStatus(row.name, freeBytes, lowDiskList);
-            row.ping = NameList::contains(failedList, row.name) ? "Failed" : "OK";
+            row.disk = diskStatus(lowDisk.marked(i, row.name), freeBytes);
+            row.ping = failed.marked(i, row.name) ? "Failed" : "OK";
         }
         result.push_back(std::move(row));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/VendorWebSite.h"
+#include "core/DeviceMarks.h"
 #include "core/StatusPrinter.h"
 #include "platform/Clock.h"
 #include "platform/PrintedPage.h"
@@ -41,8 +42,8 @@ public:
         const DeviceList& devices;
         const TileBoard& tiles; // tip data: name, host, total and free bytes
         const AlertState& state;
-        // The failed list to show (see AlertDispatcher::failedListForReports).
-        std::function<std::string()> failedList;
+        // The failed entries to show (see AlertDispatcher::failedDevicesForReports).
+        std::function<DeviceMarks()> failedDevices;
         const Clock& clock;
         EventLog& log;
         ReportPrinter& printer;
@@ -60,9 +61,10 @@ public:
 
     void printStatus() override;
 
-    // One row per device-list entry that has a tile, gaps included.
+    // One row per device-list entry that has a tile, gaps included; each
+    // entry's verdicts are its own marks.
     static std::vector<Row> rows(const DeviceList& devices, const TileBoard& tiles,
-                                 const std::string& lowDiskList, const std::string& failedList);
+                                 const DeviceMarks& lowDisk, const DeviceMarks& failed);
     // Five spaces, "hh:mm:ss", " (", "yyyy-mm-dd", ")".
     static std::string timeStamp(const LocalTime& now);
     static PrintedPage layout(const std::vector<Row>& rows, const std::string& timeStamp,

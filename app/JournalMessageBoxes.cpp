@@ -24,4 +24,9 @@ bool JournalMessageBoxes::confirm(const std::string& text) {
     return boxes_.confirm(text);
 }
 
+void JournalMessageBoxes::alert(AlertBoxKind kind, AlertBoxLook look, const std::string& text) {
+    journal_.messageBox(look == AlertBoxLook::Warning ? "warning" : "information", text);
+    boxes_.alert(kind, look, text);
+}
+
 } // namespace tally

@@ -15,6 +15,8 @@ public:
     void warning(const std::string& text) override;
     void information(const std::string& text) override;
     bool confirm(const std::string& text) override;
+    // Noted as the box it looks like, also when its text replaces an open box's.
+    void alert(AlertBoxKind kind, AlertBoxLook look, const std::string& text) override;
 
 private:
     MessageBoxes& boxes_;

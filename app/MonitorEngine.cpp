@@ -20,6 +20,8 @@ namespace tally {
 MonitorEngine::MonitorEngine(Links links)
     : links_(std::move(links)),
       gateway_(GatewayAddress::fromEnvironment(*links_.platform.environment)),
+      ownMachine_(*links_.platform.machine,
+                  QtUiWait::make([this] { return links_.host.ending(); })),
       diskCheck_(links_.devices, links_.board, links_.alertState, *links_.platform.diskSurvey),
       cycle_({.devices = links_.devices,
               .settings = links_.settings,
@@ -37,7 +39,7 @@ MonitorEngine::MonitorEngine(Links links)
       report_({.devices = links_.devices,
                .tiles = links_.board,
                .state = links_.alertState,
-               .failedList = [this] { return dispatcher_.failedListForReports(); },
+               .failedDevices = [this] { return dispatcher_.failedDevicesForReports(); },
                .clock = *links_.platform.clock,
                .log = links_.log,
                .printer = *links_.platform.reportPrinter,
@@ -51,7 +53,8 @@ MonitorEngine::MonitorEngine(Links links)
                  .quietTimer = *this,
                  .printer = report_,
                  .notifier = *this,
-                 .processEvents = &QtUiWait::processPendingEvents}),
+                 .processEvents = &QtUiWait::processPendingEvents,
+                 .ownMachine = ownMachine_}),
       dispatcher_(links_.alertState, links_.settings,
                   {.tiles = links_.board,
                    .checkTimer = links_.checkTimer,
@@ -115,6 +118,7 @@ void MonitorEngine::sendStatusSms() {
 void MonitorEngine::refreshNotifierView() {
     notifierView_ = links_.alertState;
     notifierView_.failedNow = dispatcher_.failedListForReports();
+    notifierView_.failedDevices = dispatcher_.failedDevicesForReports();
 }
 
 std::string MonitorEngine::lastFreeSpace(std::size_t device) const {

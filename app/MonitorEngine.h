@@ -12,6 +12,7 @@
 #include "monitor/CheckCycle.h"
 #include "monitor/CycleHost.h"
 #include "monitor/DiskCheck.h"
+#include "reboot/OwnMachineCheck.h"
 #include "reboot/QuietPeriodTimer.h"
 #include "reboot/RebootSchedule.h"
 
@@ -68,6 +69,7 @@ public:
     const CheckCycle& cycle() const { return cycle_; }
     AlertDispatcher& dispatcher() { return dispatcher_; }
     RebootSchedule& schedule() { return schedule_; }
+    const OwnMachineCheck& ownMachine() const { return ownMachine_; }
     GatewayNotifier& notifier() { return notifier_; }
     StatusReport& report() { return report_; }
     const GatewayAddress& gateway() const { return gateway_; }
@@ -103,6 +105,7 @@ private:
     Links links_;
     GatewayAddress gateway_;
     VendorWebSite site_;
+    OwnMachineCheck ownMachine_;
     QTimer quietTimer_;
     DiskCheck diskCheck_;
     CheckCycle cycle_;

@@ -149,6 +149,7 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
         if (!parts_.alerts.failedNow.empty())
             parts_.alerts.failedNow += ", ";
         parts_.alerts.failedNow += result.name;
+        parts_.alerts.failedDevices.mark(static_cast<std::size_t>(result.device), result.name);
     }
     if (batchOutstanding_ >= 1)
         return;

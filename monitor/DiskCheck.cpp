@@ -58,34 +58,38 @@ void DiskCheck::finalChecks(std::function<void()> then) {
 void DiskCheck::apply(const std::vector<Entry>& entries,
                       const std::vector<DiskMeasurement>& figures) {
     std::string lowNames;
+    DeviceMarks lowDevices;
     std::size_t next = 0;
     for (const Entry& entry : entries) {
         DiskMeasurement measured;
         if (entry.measured && next < figures.size())
             measured = figures[next++];
-        applyOne(entry, measured, lowNames);
+        if (applyOne(entry, measured)) {
+            appendName(lowNames, entry.device.name());
+            lowDevices.mark(entry.index, entry.device.name());
+        }
     }
     alerts_.lowDiskNow = lowNames;
+    alerts_.lowDiskDevices = lowDevices;
 }
 
-void DiskCheck::applyOne(const Entry& entry, const DiskMeasurement& measured,
-                         std::string& lowNames) {
+bool DiskCheck::applyOne(const Entry& entry, const DiskMeasurement& measured) {
     // The list may have been replaced while the shares were measured: the
     // figures belong to the entry as it was, and only there.
     if (entry.index >= devices_.monitoredCount() || !(devices_.at(entry.index) == entry.device))
-        return;
+        return false;
     const int tile = static_cast<int>(entry.index);
     const std::string tipStart = entry.device.name() + "," + entry.device.host() + ",";
     if (!measured.directoryExists) {
         board_.setTipData(tile, tipStart + "0,0");
-        return;
+        return false;
     }
     board_.setTipData(tile, tipStart + std::to_string(measured.totalBytes) + "," +
                                 std::to_string(measured.freeBytes));
-    if (isLow(entry.device, measured)) {
-        appendName(lowNames, entry.device.name());
-        board_.setTileState(tile, TileState::Low);
-    }
+    if (!isLow(entry.device, measured))
+        return false;
+    board_.setTileState(tile, TileState::Low);
+    return true;
 }
 
 bool DiskCheck::isLow(const DeviceLine& device, const DiskMeasurement& measured) {

@@ -60,7 +60,8 @@ private:
     };
 
     void apply(const std::vector<Entry>& entries, const std::vector<DiskMeasurement>& figures);
-    void applyOne(const Entry& entry, const DiskMeasurement& measured, std::string& lowNames);
+    // Shows the figures on the entry's tile; true when it is low on disk.
+    bool applyOne(const Entry& entry, const DiskMeasurement& measured);
 
     const DeviceList& devices_;
     TileBoard& board_;

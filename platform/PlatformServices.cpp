@@ -2,6 +2,7 @@
 
 #include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/LibZipSkinStore.h"
+#include "platform/linux/LinuxMachineAddresses.h"
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/PooledDiskSurvey.h"
 #include "platform/linux/ProcessEnvironment.h"
@@ -45,6 +46,7 @@ PlatformServices makePlatformServices() {
     services.skins = std::make_unique<LibZipSkinStore>();
     services.placement = std::make_unique<QSettingsPlacementStore>();
     services.sound = std::make_unique<QtSoundPlayer>();
+    services.machine = std::make_unique<LinuxMachineAddresses>(*services.environment);
     return services;
 }
 

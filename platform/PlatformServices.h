@@ -7,6 +7,7 @@
 #include "platform/FileStore.h"
 #include "platform/HttpClient.h"
 #include "platform/IcmpEcho.h"
+#include "platform/MachineAddresses.h"
 #include "platform/PlacementStore.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ProgramStarter.h"
@@ -34,6 +35,7 @@ struct PlatformServices {
     std::unique_ptr<SkinStore> skins;
     std::unique_ptr<PlacementStore> placement;
     std::unique_ptr<SoundPlayer> sound;
+    std::unique_ptr<MachineAddresses> machine; // names looked up off the calling thread
 };
 
 PlatformServices makePlatformServices();

@@ -3,6 +3,7 @@
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
+#include "reboot/OwnMachineCheck.h"
 #include "reboot/QuietPeriod.h"
 #include "reboot/RemoteRestartCommand.h"
 #include "support/CommandRunner.h"
@@ -44,20 +45,27 @@ bool OnDemandReboot::reboot(std::vector<std::size_t> selectedRows) {
     selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());
     // Copied: the entries may be refilled while window events run.
     const std::vector<std::string> entries = entries_;
+    bool commanded = false;
     for (const std::size_t row : selectedRows)
-        rebootOne(entries[row]);
-    links_.quietPeriod.restartQuietPeriod();
+        commanded = rebootOne(entries[row]) || commanded;
+    if (commanded)
+        links_.quietPeriod.restartQuietPeriod();
     return true;
 }
 
-void OnDemandReboot::rebootOne(const std::string& entry) {
+bool OnDemandReboot::rebootOne(const std::string& entry) {
     const std::string name = nameFromEntry(entry);
+    if (const auto refusal = links_.ownMachine.refusal(name)) {
+        links_.log.addToLog("REQUESTED REBOOT: " + name + "   RESULT:Refused, " + *refusal);
+        return false;
+    }
     std::string output = links_.runner.run(RemoteRestartCommand::commandLine(programFolder_, name));
     if (output.size() < kShortOutput)
         output = "OK";
     links_.log.addToLog("REQUESTED REBOOT: " + name + "   RESULT:" + output);
     if (links_.processEventsOnce)
         links_.processEventsOnce();
+    return true;
 }
 
 std::string OnDemandReboot::entryText(const std::string& name, const std::string& host) {

@@ -11,6 +11,7 @@ class CommandRunner;
 class DeviceList;
 class EventLog;
 class MessageBoxes;
+class OwnMachineCheck;
 class QuietPeriod;
 
 // The "Reboot Devices" dialog's model: the rebootable devices as list
@@ -29,6 +30,7 @@ public:
         MessageBoxes& messages;
         QuietPeriod& quietPeriod;
         std::function<void()> processEventsOnce;
+        const OwnMachineCheck& ownMachine; // this machine is never restarted
     };
 
     // programFolder ends with "/"; the helper is looked for there.
@@ -44,8 +46,10 @@ public:
     const std::vector<std::string>& entries() const { return entries_; }
 
     // Restarts the devices of the selected rows (any order; run in list
-    // order) after the user confirmed. True when it ran and the dialog is to
-    // hide; false when nothing was selected or the user said no.
+    // order) after the user confirmed; a device that is this machine is
+    // refused and logged. True when it ran and the dialog is to hide; false
+    // when nothing was selected or the user said no. The quiet period
+    // begins when at least one restart was commanded.
     bool reboot(std::vector<std::size_t> selectedRows);
 
     // name + "  (" + host + ")".
@@ -54,7 +58,8 @@ public:
     static std::string nameFromEntry(const std::string& entry);
 
 private:
-    void rebootOne(const std::string& entry);
+    // False when the device was refused.
+    bool rebootOne(const std::string& entry);
 
     const DeviceList& devices_;
     std::string programFolder_;

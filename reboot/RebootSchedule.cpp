@@ -7,6 +7,7 @@
 #include "core/StatusPrinter.h"
 #include "platform/Clock.h"
 #include "platform/ProgramStarter.h"
+#include "reboot/OwnMachineCheck.h"
 #include "reboot/QuietPeriodTimer.h"
 #include "reboot/RemoteRestartCommand.h"
 
@@ -20,6 +21,10 @@ void RebootSchedule::runRebootSchedule() {
         if (!device.rebootDue(now))
             continue;
         const std::string name = device.name();
+        if (const auto refusal = links_.ownMachine.refusal(name)) {
+            links_.log.addToLog(kLogPrefix + std::string("Refused, ") + *refusal);
+            continue;
+        }
         // The result is not awaited: an unreachable device is logged all the same.
         links_.programs.startDetached(RemoteRestartCommand::commandLine(programFolder_, name));
         links_.log.addToLog(kLogPrefix + name);

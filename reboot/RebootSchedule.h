@@ -10,6 +10,7 @@ namespace tally {
 class Clock;
 class DeviceList;
 class EventLog;
+class OwnMachineCheck;
 class ProgramStarter;
 class QuietPeriodTimer;
 class StatusNotifier;
@@ -34,6 +35,7 @@ public:
         StatusPrinter& printer;
         StatusNotifier& notifier;
         std::function<void()> processEvents;
+        const OwnMachineCheck& ownMachine; // this machine is never restarted
     };
 
     explicit RebootSchedule(Links links) : links_(std::move(links)) {}
@@ -41,7 +43,8 @@ public:
     // Folder of the running program, ending with "/": the restart helper lives there.
     void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
-    // Restarts every device due at this minute; the clock is read once.
+    // Restarts every device due at this minute; the clock is read once. A
+    // device that is this machine is refused, with a log line saying why.
     void runRebootSchedule();
 
     // A full quiet period begins now (also after an on-demand restart).

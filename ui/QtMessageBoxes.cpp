@@ -21,7 +21,16 @@ QString title() {
     return toQString(Settings::kProgramRelease);
 }
 
+QMessageBox::Icon iconOf(AlertBoxLook look) {
+    return look == AlertBoxLook::Warning ? QMessageBox::Warning : QMessageBox::Information;
+}
+
 } // namespace
+
+QtMessageBoxes::~QtMessageBoxes() {
+    for (const QPointer<QMessageBox>& box : alerts_)
+        delete box.data();
+}
 
 void QtMessageBoxes::error(const std::string& text) {
     QMessageBox::critical(nullptr, title(), shown(text));
@@ -38,6 +47,27 @@ void QtMessageBoxes::information(const std::string& text) {
 bool QtMessageBoxes::confirm(const std::string& text) {
     return QMessageBox::question(nullptr, title(), shown(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtMessageBoxes::alert(AlertBoxKind kind, AlertBoxLook look, const std::string& text) {
+    if (QMessageBox* open = openAlert(kind)) {
+        open->setIcon(iconOf(look));
+        open->setText(shown(text));
+        open->raise();
+        return;
+    }
+    QPointer<QMessageBox>& slot = alerts_.at(static_cast<std::size_t>(kind));
+    delete slot.data(); // closed but not yet gone
+    // Shown, not run: the caller goes on while the box waits for its OK.
+    slot = new QMessageBox(iconOf(look), title(), shown(text), QMessageBox::Ok);
+    slot->setWindowModality(Qt::NonModal);
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+    slot->show();
+}
+
+QMessageBox* QtMessageBoxes::openAlert(AlertBoxKind kind) const {
+    QMessageBox* box = alerts_.at(static_cast<std::size_t>(kind)).data();
+    return box != nullptr && box->isVisible() ? box : nullptr;
 }
 
 } // namespace tally

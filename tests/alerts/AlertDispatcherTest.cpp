@@ -306,6 +306,50 @@ TEST(AlertDispatcherTest, ReportsShowTheLastCompletedCycleBetweenCycles) {
     EXPECT_EQ(bench.dispatcher.failedListForReports(), "");
 }
 
+struct AlertBoxCase {
+    std::string name;
+    std::string failedBefore;
+    std::string failedNow;
+    std::string lowDiskNow;
+    AlertBoxKind kind;
+    std::string box;
+};
+
+// Each box goes out as the kind of its first text, and the pass goes on to
+// its end (the check timer runs again) without waiting for it to close.
+TEST(AlertDispatcherTest, EachBoxHasItsKindAndThePassEndsWithoutWaitingForIt) {
+    const std::vector<AlertBoxCase> cases = {
+        {"NewFailure", "", "A", "", AlertBoxKind::Failure, "warning: Device failure: A."},
+        {"FailureAndLowDisk", "", "A", "Mail", AlertBoxKind::Failure,
+         "warning: Device failure: A." + kSeparator + "Low Disk space: Mail."},
+        {"FailureAndRecovery", "C", "D", "", AlertBoxKind::Failure,
+         "warning: Device failure: D." + kSeparator + "Device back on-line: C."},
+        {"LowDiskAloneInAFiringCycle", "B", "B", "Mail", AlertBoxKind::LowDisk,
+         "info: Low Disk space: Mail."},
+        {"LowDiskAndRecoveryInAFiringCycle", "A, B", "B", "Mail", AlertBoxKind::LowDisk,
+         "warning: Low Disk space: Mail." + kSeparator + "Device back on-line: A."},
+        {"LowDiskInAQuietCycle", "", "", "Mail", AlertBoxKind::LowDisk,
+         "info: Low Disk space: Mail."},
+        {"BackOnline", "A", "", "", AlertBoxKind::BackOnline, "info: Device back on-line: A."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertBench bench;
+        bench.settings.threshold = 1;
+        bench.settings.msgDeviceFail = true;
+        bench.settings.msgLowDisk = true;
+        bench.settings.msgDeviceOnline = true;
+        bench.state.failedBefore = c.failedBefore;
+        bench.state.failedNow = c.failedNow;
+        bench.state.lowDiskNow = c.lowDiskNow;
+        bench.dispatcher.handleChecksComplete();
+        EXPECT_THAT(bench.recorder.ui.alertKinds, ElementsAre(c.kind));
+        ASSERT_GE(bench.recorder.calls.size(), 2U);
+        EXPECT_EQ(bench.recorder.calls.end()[-2], c.box);
+        EXPECT_EQ(bench.recorder.calls.back(), "timer start");
+    }
+}
+
 struct DeviceTextCase {
     std::string text;
     std::string expected;

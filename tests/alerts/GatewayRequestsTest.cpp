@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "fakes/DeviceListOf.h"
 #include "fakes/FakeEnvironment.h"
+#include "fakes/MarksOf.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -69,6 +70,8 @@ TEST(GatewayRequestsTest, StatusEMailBodyHasFourItemsPerDeviceAndFourBarsPerGap)
     AlertState alerts;
     alerts.failedNow = "Router";
     alerts.lowDiskNow = "Mail, Web";
+    alerts.failedDevices = test::marksOf(devices, alerts.failedNow);
+    alerts.lowDiskDevices = test::marksOf(devices, alerts.lowDiskNow);
     // Web is named in the low list but has no measurement yet.
     const std::map<std::size_t, std::string> freeSpace{{0, "0"}, {2, "1024"}, {3, "0"}};
     const auto lastFreeSpace = [&freeSpace](std::size_t index) { return freeSpace.at(index); };
@@ -76,13 +79,14 @@ TEST(GatewayRequestsTest, StatusEMailBodyHasFourItemsPerDeviceAndFourBarsPerGap)
               "Router|192.168.1.1|Unknown|Failed|||||Mail|mail|Disk Low|OK|Web|web|Unknown|OK|");
 }
 
-TEST(GatewayRequestsTest, NamesAreFoundByPlainOccurrenceInTheLists) {
+TEST(GatewayRequestsTest, NamesAreMatchedWholeNotByOccurrenceInTheLists) {
     const DeviceList devices = deviceListOf({"PC,pc,Yes,,,No,", "PC2,pc2,Yes,,,No,"});
     AlertState alerts;
     alerts.failedNow = "PC2";
-    EXPECT_EQ(GatewayRequests::statusSmsText(devices, alerts), "PC (Failed)%0APC2 (Failed)%0A");
+    alerts.failedDevices.mark(1, "PC2");
+    EXPECT_EQ(GatewayRequests::statusSmsText(devices, alerts), "PC2 (Failed)%0A");
     EXPECT_EQ(GatewayRequests::statusEMailBody(devices, alerts, {}),
-              "PC|pc|Unknown|Failed|PC2|pc2|Unknown|Failed|");
+              "PC|pc|Unknown|OK|PC2|pc2|Unknown|Failed|");
 }
 
 TEST(GatewayRequestsTest, StatusSmsTextHasOnePartPerConditionInListOrder) {
@@ -91,6 +95,8 @@ TEST(GatewayRequestsTest, StatusSmsTextHasOnePartPerConditionInListOrder) {
     AlertState alerts;
     alerts.failedNow = "C, A";
     alerts.lowDiskNow = "C";
+    alerts.failedDevices = test::marksOf(devices, alerts.failedNow);
+    alerts.lowDiskDevices = test::marksOf(devices, alerts.lowDiskNow);
     EXPECT_EQ(GatewayRequests::statusSmsText(devices, alerts),
               "A (Failed)%0AC (Disk Low)%0AC (Failed)%0A");
 }
@@ -216,6 +222,7 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
         settings.smsConsec = c.consec;
         for (std::size_t call = 0; call < c.calls.size(); ++call) {
             alerts.failedNow = c.calls[call].first;
+            alerts.failedDevices = test::marksOf(devices, alerts.failedNow);
             window.calls.clear();
             fresh.sendStatusSms();
             EXPECT_EQ(!window.calls.empty(), c.calls[call].second) << "call " << call;
@@ -226,6 +233,7 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
 TEST_F(GatewayNotifierTest, SmsGoesToEachNumberOneAfterTheOther) {
     settings.smsConsec = 1;
     alerts.failedNow = "B";
+    alerts.failedDevices.mark(1, "B");
     notifier.sendStatusSms();
     notifier.sendStatusSms();
     EXPECT_EQ(window.calls,
@@ -235,6 +243,7 @@ TEST_F(GatewayNotifierTest, SmsGoesToEachNumberOneAfterTheOther) {
 
 TEST_F(GatewayNotifierTest, EMailStatusDoesNotWait) {
     alerts.failedNow = "A";
+    alerts.failedDevices.mark(0, "A");
     notifier.sendStatusEmail();
     EXPECT_EQ(window.calls, (std::vector<std::string>{
                                 "G?10,admin@x.example|A|a|Unknown|Failed|B|b|Unknown|OK|"}));

@@ -35,7 +35,7 @@ struct ReportBench : test::AlertBench {
     AlertDispatcher* failedListSource = &dispatcher;
     CapturingPrinter printer{recorder.calls};
     StatusReport report{{devices, recorder.tiles, state,
-                         [this] { return failedListSource->failedListForReports(); }, clock, log,
+                         [this] { return failedListSource->failedDevicesForReports(); }, clock, log,
                          printer, [this] { recorder.calls.push_back("wait while checking"); },
                          [this] { recorder.calls.push_back("events"); }}};
 
@@ -52,15 +52,16 @@ struct ReportBench : test::AlertBench {
     }
 
     std::vector<Row> currentRows() {
-        return StatusReport::rows(devices, recorder.tiles, state.lowDiskNow,
-                                  dispatcher.failedListForReports());
+        return StatusReport::rows(devices, recorder.tiles, state.lowDiskDevices,
+                                  dispatcher.failedDevicesForReports());
     }
 };
 
 TEST(StatusReportTest, RowsGiveEachDeviceItsDiskAndPingStatus) {
     ReportBench bench;
     const auto rows =
-        StatusReport::rows(bench.devices, bench.recorder.tiles, "Mail, PC2", "Router, Mail, PC2");
+        StatusReport::rows(bench.devices, bench.recorder.tiles, bench.marksOf("Mail, PC2"),
+                           bench.marksOf("Router, Mail, PC2"));
     EXPECT_THAT(rows, ElementsAre(Row{"Router", "192.168.1.1", "Unknown", "Failed", false},
                                   Row{" ", " ", "", "", true},
                                   Row{"Mail", "mail", "Disk Low", "Failed", false},
@@ -166,6 +167,7 @@ TEST(StatusReportTest, AlertPassReportSeesTheCycleBeingHandled) {
     bench.settings.threshold = 1;
     bench.settings.printDeviceFail = true;
     bench.state.failedNow = "Mail";
+    bench.state.failedDevices.mark(2, "Mail");
     printing.handleChecksComplete();
     EXPECT_EQ(pingStatusOf(bench.printer.page, 2), "Failed");
     EXPECT_EQ(pingStatusOf(bench.printer.page, 0), "OK");

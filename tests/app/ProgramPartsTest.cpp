@@ -163,15 +163,21 @@ TEST_F(ProgramPartsTest, JournalRecordsBoxesTilesLogLinesAndWindows) {
     JournalMessageBoxes boxes(ui, journal);
     boxes.error("Line one\r\nback\\slash");
     EXPECT_EQ(ui.calls.back(), "error: Line one\r\nback\\slash"); // still shown
+    boxes.alert(AlertBoxKind::Failure, AlertBoxLook::Warning, "Device failure: A.");
+    boxes.alert(AlertBoxKind::Failure, AlertBoxLook::Warning, "Device failure: B.");
+    EXPECT_EQ(ui.calls.back(), "warning: Device failure: B.");
     journal.tileChanged(3, TileState::Dead);
     journal.logLine("14:05:32:> TALLYLAMP: Started.");
     QWidget window;
     window.setWindowTitle(QStringLiteral("Event Log"));
     window.installEventFilter(&journal);
     window.show();
-    EXPECT_EQ(linesOf(path), (std::vector<std::string>{
-                                 "BOX error Line one\\r\\nback\\\\slash", "TILE 3 Dead",
-                                 "LOG 14:05:32:> TALLYLAMP: Started.", "WINDOW Event Log shown"}));
+    EXPECT_EQ(linesOf(path),
+              (std::vector<std::string>{
+                  "BOX error Line one\\r\\nback\\\\slash",
+                  // a text that replaced an open box's is there too
+                  "BOX warning Device failure: A.", "BOX warning Device failure: B.", "TILE 3 Dead",
+                  "LOG 14:05:32:> TALLYLAMP: Started.", "WINDOW Event Log shown"}));
 
     Journal silent(std::nullopt);
     EXPECT_FALSE(silent.active());

@@ -8,6 +8,9 @@
 #include "fakes/AlertRecorder.h"
 #include "fakes/EventLogMessages.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeMachineAddresses.h"
+#include "fakes/MarksOf.h"
+#include "reboot/OwnMachineCheck.h"
 #include "reboot/RebootSchedule.h"
 
 #include <algorithm>
@@ -25,9 +28,11 @@ struct AlertBench {
     Settings settings;
     AlertState state;
     DeviceList devices;
+    FakeMachineAddresses machine; // every name unknown unless a test names it
+    OwnMachineCheck ownMachine{machine, {}};
     RebootSchedule reboots{{devices, settings, clock, recorder.programs, log, recorder.quietTimer,
                             recorder.printer, recorder.notifier,
-                            [this] { recorder.calls.push_back("events"); }}};
+                            [this] { recorder.calls.push_back("events"); }, ownMachine}};
     AlertDispatcher dispatcher{state,
                                settings,
                                {recorder.tiles, recorder.ui, log, recorder.sound, recorder.programs,
@@ -47,6 +52,8 @@ struct AlertBench {
         state.cycleHandled = false;
         state.failedNow = failedNow;
         state.lowDiskNow = lowDiskNow;
+        state.failedDevices = marksOf(failedNow);
+        state.lowDiskDevices = marksOf(lowDiskNow);
         dispatcher.handleChecksComplete();
         std::vector<std::string> actions;
         std::copy_if(recorder.calls.begin(), recorder.calls.end(), std::back_inserter(actions),
@@ -56,6 +63,8 @@ struct AlertBench {
                      });
         return actions;
     }
+
+    DeviceMarks marksOf(const std::string& list) const { return test::marksOf(devices, list); }
 };
 
 } // namespace tally::test

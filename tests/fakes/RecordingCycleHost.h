@@ -22,6 +22,7 @@ public:
     int eventPasses = 0;
     int cycleStarts = 0;
     std::vector<std::string> failedPerCycle;
+    std::vector<DeviceMarks> failedDevicesPerCycle;
     std::vector<std::string> lowDiskPerCycle;
     std::vector<std::string> notAllowedMessages;
     std::function<void()> duringEvents;  // runs inside processPendingEventsOnce
@@ -41,9 +42,11 @@ public:
     void cycleStarted() override { ++cycleStarts; }
     void checksComplete() override {
         failedPerCycle.push_back(alerts_.failedNow);
+        failedDevicesPerCycle.push_back(alerts_.failedDevices);
         lowDiskPerCycle.push_back(alerts_.lowDiskNow);
         board_.hideHighlighter();
         alerts_.failedNow.clear();
+        alerts_.failedDevices.clear();
         alerts_.cycleHandled = true;
     }
     void pingingNotAllowed(const std::string& message) override {

@@ -32,6 +32,12 @@ public:
         calls.push_back("confirm: " + text);
         return confirmAnswer;
     }
+    // Recorded as the box it looks like; its kind goes into alertKinds.
+    void alert(AlertBoxKind kind, AlertBoxLook look, const std::string& text) override {
+        alertKinds.push_back(kind);
+        calls.push_back((look == AlertBoxLook::Warning ? "warning: " : "info: ") + text);
+    }
+    std::vector<AlertBoxKind> alertKinds;
 
     void stop() override { calls.push_back("timer stop"); }
     void start() override { calls.push_back("timer start"); }

@@ -42,6 +42,10 @@ TEST_F(CheckCycleTest, WalksTheCheckableDevicesInBatchesOfTwelve) {
 
         EXPECT_EQ(board.highlights, c.highlights);
         EXPECT_EQ(host.failedPerCycle.back(), c.failedNow);
+        DeviceMarks failedDevices;
+        for (int i : c.silent)
+            failedDevices.mark(static_cast<std::size_t>(i), "D" + std::to_string(i));
+        EXPECT_EQ(host.failedDevicesPerCycle.back(), failedDevices);
         for (int i = 0; i < c.entries; ++i) {
             const TileState expected = c.gaps.count(i) != 0     ? TileState::Unknown
                                        : c.silent.count(i) != 0 ? TileState::Dead

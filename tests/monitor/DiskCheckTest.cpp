@@ -116,6 +116,10 @@ TEST_F(DiskCheckTest, TipDataAndLowListInDeviceListOrder) {
     finalChecks();
 
     EXPECT_EQ(alerts.lowDiskNow, "Alpha, Beta");
+    DeviceMarks lowDevices;
+    lowDevices.mark(0, "Alpha");
+    lowDevices.mark(4, "Beta");
+    EXPECT_EQ(alerts.lowDiskDevices, lowDevices);
     EXPECT_EQ(board.tipData(0), "Alpha,Alpha.lan,1048576000,419430400");
     EXPECT_EQ(board.tipData(1), "Gone,Gone.lan,0,0");
     EXPECT_EQ(board.tipData(2), " , ,0,0");

@@ -43,7 +43,7 @@ protected:
     StatusReport report{{bench.devices,
                          bench.recorder.tiles,
                          bench.state,
-                         [this] { return bench.dispatcher.failedListForReports(); },
+                         [this] { return bench.dispatcher.failedDevicesForReports(); },
                          bench.clock,
                          bench.log,
                          printer,

@@ -3,12 +3,14 @@
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeMachineAddresses.h"
 #include "fakes/RecordingCommandRunner.h"
 #include "fakes/RecordingQuietPeriod.h"
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/SystemClock.h"
+#include "reboot/OwnMachineCheck.h"
 #include "support/ShellCommandRunner.h"
 
 #include <filesystem>
@@ -34,12 +36,14 @@ protected:
     EventLog log{clock};
     test::RecordingUi ui;
     test::RecordingQuietPeriod quiet;
+    test::FakeMachineAddresses machine;
+    OwnMachineCheck ownMachine{machine, {}};
     DeviceList devices = rebootList();
 };
 
 TEST_F(OnDemandRebootTest, ListsTheRebootableDevicesAsNameAndHost) {
     test::RecordingCommandRunner runner;
-    OnDemandReboot model(devices, "/opt/tally/", {runner, log, ui, quiet, {}});
+    OnDemandReboot model(devices, "/opt/tally/", {runner, log, ui, quiet, {}, ownMachine});
     int waits = 0;
     model.open([&waits] { ++waits; });
     EXPECT_EQ(model.entries(),
@@ -52,7 +56,7 @@ TEST_F(OnDemandRebootTest, ListsTheRebootableDevicesAsNameAndHost) {
 
 TEST_F(OnDemandRebootTest, NothingSelectedOrNoAnswerDoesNothing) {
     test::RecordingCommandRunner runner;
-    OnDemandReboot model(devices, "/opt/tally/", {runner, log, ui, quiet, {}});
+    OnDemandReboot model(devices, "/opt/tally/", {runner, log, ui, quiet, {}, ownMachine});
     model.refill();
     EXPECT_FALSE(model.reboot({}));
     EXPECT_TRUE(ui.calls.empty());
@@ -69,7 +73,7 @@ TEST_F(OnDemandRebootTest, EmptyListRebootsNothing) {
     DeviceList none;
     none.append(DeviceLine("Router,192.168.1.1,Yes,,,No,"));
     test::RecordingCommandRunner runner;
-    OnDemandReboot model(none, "/opt/tally/", {runner, log, ui, quiet, {}});
+    OnDemandReboot model(none, "/opt/tally/", {runner, log, ui, quiet, {}, ownMachine});
     model.refill();
     EXPECT_TRUE(model.entries().empty());
     EXPECT_FALSE(model.reboot({0}));
@@ -92,7 +96,7 @@ TEST_F(OnDemandRebootTest, RunsTheHelperOncePerSelectedDeviceInListOrder) {
     ShellCommandRunner runner(processes, systemClock, UiWait{});
     int steps = 0;
     OnDemandReboot model(devices, folder.path().string() + "/",
-                         {runner, log, ui, quiet, [&steps] { ++steps; }});
+                         {runner, log, ui, quiet, [&steps] { ++steps; }, ownMachine});
     model.refill();
 
     EXPECT_TRUE(model.reboot({2, 1}));
@@ -112,7 +116,8 @@ TEST_F(OnDemandRebootTest, AMissingHelperIsLoggedWithWhatTheRunnerReturned) {
     ShellProcessRunner processes;
     SystemClock systemClock;
     ShellCommandRunner runner(processes, systemClock, UiWait{});
-    OnDemandReboot model(devices, folder.path().string() + "/", {runner, log, ui, quiet, {}});
+    OnDemandReboot model(devices, folder.path().string() + "/",
+                         {runner, log, ui, quiet, {}, ownMachine});
     model.refill();
     EXPECT_TRUE(model.reboot({0}));
     ASSERT_EQ(log.lines().size(), 1U);

@@ -121,7 +121,8 @@ TEST(RebootScheduleTest, ReadsTheClockOnceForAllDevices) {
                              bench.recorder.quietTimer,
                              bench.recorder.printer,
                              bench.recorder.notifier,
-                             {}}};
+                             {},
+                             bench.ownMachine}};
     schedule.setProgramFolder("/opt/tally/");
     schedule.runRebootSchedule();
     EXPECT_EQ(std::count_if(bench.recorder.calls.begin(), bench.recorder.calls.end(),

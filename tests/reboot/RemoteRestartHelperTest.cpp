@@ -357,7 +357,8 @@ TEST(RemoteRestartHelperTest, ScheduledRebootReachesTheDeviceThroughTheDetachedH
                              bench.recorder.quietTimer,
                              bench.recorder.printer,
                              bench.recorder.notifier,
-                             {}}};
+                             {},
+                             bench.ownMachine}};
     schedule.setProgramFolder(std::filesystem::path(TALLY_TEST_HELPER).parent_path().string() +
                               "/");
     bench.devices.append(DeviceLine("testhost,127.0.0.1,Yes,,,Yes,03:30(MTWTFSS)"));

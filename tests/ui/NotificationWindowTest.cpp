@@ -40,6 +40,8 @@ protected:
         devices.append(DeviceLine("Mail,mail,Yes,%>10,/srv,No,"));
         alerts.failedNow = "Router";
         alerts.lowDiskNow = "Mail";
+        alerts.failedDevices.mark(0, "Router");
+        alerts.lowDiskDevices.mark(2, "Mail");
     }
 
     // What the server received, escapes decoded, against the request texts.
@@ -112,6 +114,9 @@ TEST_F(NotificationWindowTest, FieldTextsArriveExactlyAsTyped) {
     devices.append(DeviceLine(name + ",pc1,Yes,,,No,"));
     alerts.failedNow = name;
     alerts.lowDiskNow.clear();
+    alerts.failedDevices.clear();
+    alerts.failedDevices.mark(0, name);
+    alerts.lowDiskDevices.clear();
     settings.smsPassword = "p#ss%41+&x";
     settings.smsNum = "+44 111";
     settings.emailAddr = "ops+alerts@x.example";

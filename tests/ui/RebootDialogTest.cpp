@@ -4,10 +4,12 @@
 #include "core/EventLog.h"
 #include "fakes/EventLogMessages.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeMachineAddresses.h"
 #include "fakes/RecordingCommandRunner.h"
 #include "fakes/RecordingQuietPeriod.h"
 #include "fakes/RecordingUi.h"
 #include "reboot/OnDemandReboot.h"
+#include "reboot/OwnMachineCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,9 @@ protected:
     test::RecordingUi ui;
     test::RecordingQuietPeriod quiet;
     test::RecordingCommandRunner runner;
-    OnDemandReboot model{devices, "/opt/tally/", {runner, log, ui, quiet, {}}};
+    test::FakeMachineAddresses machine;
+    OwnMachineCheck ownMachine{machine, {}};
+    OnDemandReboot model{devices, "/opt/tally/", {runner, log, ui, quiet, {}, ownMachine}};
     RebootDialog dialog{model};
 };
 

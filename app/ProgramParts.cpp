@@ -194,6 +194,10 @@ void ProgramParts::pingingNotAllowed(const std::string& message) {
     services_.messages.error(message);
 }
 
+void ProgramParts::pingsNotAttempted(const std::string& message) {
+    main_.eventLog().addToLog(message);
+}
+
 void ProgramParts::waitWhileChecking() {
     main_.waitWhileChecking();
 }

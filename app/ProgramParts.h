@@ -106,6 +106,7 @@ public:
     void cycleStarted() override { cycleTiming_.started(); }
     void checksComplete() override;
     void pingingNotAllowed(const std::string& message) override;
+    void pingsNotAttempted(const std::string& message) override;
     // DialogHost
     void waitWhileChecking() override;
     void rebuildBar() override;

@@ -1,7 +1,9 @@
 #include "app/MetricsServer.h"
 
-#include "app/LimitedTcpServer.h"
 #include "metrics/MetricsAddress.h"
+#include "net/GuardedTcpServer.h"
+
+#include <iostream>
 
 #include <QHttpServerResponder>
 
@@ -14,11 +16,21 @@ void notFound(QHttpServerResponder& responder) {
                     QHttpServerResponder::StatusCode::NotFound);
 }
 
+void toStandardError(const std::string& line) {
+    std::cerr << "tallylamp: metrics: " << line << std::endl;
+}
+
 } // namespace
 
-MetricsServer::MetricsServer(std::function<std::string()> text, QObject* parent)
+MetricsServer::MetricsServer(std::function<std::string()> text, Log log, QObject* parent)
     : QObject(parent), text_(std::move(text)),
-      tcp_(new LimitedTcpServer(kRequestByteLimit, kIdleMs, this)) {
+      tcp_(new GuardedTcpServer({.byteBudget = kRequestByteLimit,
+                                 .idleMs = kIdleMs,
+                                 .maxConnections = kMaxConnections,
+                                 .descriptorReserve = kDescriptorReserve,
+                                 .tooLargeStatus = "431 Request Header Fields Too Large",
+                                 .tooLargeBody = "request too large\n"},
+                                log ? std::move(log) : Log(&toStandardError), this)) {
     http_.route(QString::fromLatin1(kPath), QHttpServerRequest::Method::Get,
                 [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                     // The route is a pattern: only the path itself is served.

@@ -8,21 +8,33 @@
 
 namespace tally {
 
-class LimitedTcpServer;
+class GuardedTcpServer;
 struct MetricsAddress;
 
 // Serves "GET /metrics" on the user-interface thread's event loop: the
 // figures live there and writing them out is quick. Anything else is
-// answered 404; a request larger than kRequestByteLimit is cut off.
+// answered 404; a request larger than kRequestByteLimit is answered 431 and
+// closed. A flood of connections is refused beyond a few, long before the
+// monitor runs short of descriptors for its own checks.
 class MetricsServer : public QObject {
 public:
+    using Log = std::function<void(const std::string&)>;
+
     static constexpr qint64 kRequestByteLimit = 8 * 1024;
     static constexpr int kIdleMs = 30'000;
+    // A scraper or two need no more.
+    static constexpr int kMaxConnections = 8;
+    // Descriptors kept for the checks (two ping sockets per device of a
+    // batch), name look-ups, disk measurements and the event loops of new
+    // threads.
+    static constexpr int kDescriptorReserve = 24;
     static constexpr const char* kPath = "/metrics";
     static constexpr const char* kContentType = "text/plain; version=0.0.4; charset=utf-8";
 
-    // text writes the current figures.
-    MetricsServer(std::function<std::string()> text, QObject* parent = nullptr);
+    // text writes the current figures; log takes refused connections (by
+    // default to standard error).
+    explicit MetricsServer(std::function<std::string()> text, Log log = {},
+                           QObject* parent = nullptr);
 
     // False with error set when the address is not an IP address (or
     // "localhost") or cannot be listened on.
@@ -32,7 +44,7 @@ public:
 private:
     std::function<std::string()> text_;
     QHttpServer http_;
-    LimitedTcpServer* tcp_;
+    GuardedTcpServer* tcp_;
 };
 
 } // namespace tally

@@ -105,6 +105,10 @@ void MonitorEngine::pingingNotAllowed(const std::string& message) {
     links_.messages.error(message);
 }
 
+void MonitorEngine::pingsNotAttempted(const std::string& message) {
+    links_.log.addToLog(message);
+}
+
 void MonitorEngine::sendStatusEmail() {
     refreshNotifierView();
     notifier_.sendStatusEmail();

@@ -87,6 +87,7 @@ public:
     void cycleStarted() override { cycleTiming_.started(); }
     void checksComplete() override;
     void pingingNotAllowed(const std::string& message) override;
+    void pingsNotAttempted(const std::string& message) override;
     // QuietPeriodTimer
     void start(int milliseconds) override { quietTimer_.start(milliseconds); }
     void stop() override { quietTimer_.stop(); }

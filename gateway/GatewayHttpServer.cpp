@@ -1,6 +1,6 @@
 #include "gateway/GatewayHttpServer.h"
 
-#include "gateway/GuardedTcpServer.h"
+#include "net/GuardedTcpServer.h"
 
 #include <memory>
 
@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kDeliveryThreads = 8;
 constexpr qint64 kHeaderAllowance = 16 * 1024;
+constexpr int kIdleMs = 300'000; // longer than any delivery's time-outs together
 
 void write(QHttpServerResponder& responder, const Answer& answer) {
     responder.write(QByteArray::fromStdString(answer.text), "text/plain; charset=utf-8",
@@ -27,6 +28,17 @@ std::string peerText(const QHostAddress& address) {
     return (mapped ? QHostAddress(v4) : address).toString().toStdString();
 }
 
+// A request longer than the query limit and its headers is answered as the
+// service answers a long query, before it is read whole.
+ConnectionLimits limitsFor(const GatewayConfig& config) {
+    return {.byteBudget = static_cast<qint64>(config.server.maxRequestBytes) + kHeaderAllowance,
+            .idleMs = kIdleMs,
+            .maxConnections = GatewayHttpServer::kMaxConnections,
+            .descriptorReserve = GatewayHttpServer::kDescriptorReserve,
+            .tooLargeStatus = "414 URI Too Long",
+            .tooLargeBody = "Failed: request too large\n"};
+}
+
 } // namespace
 
 GatewayHttpServer::GatewayHttpServer(const GatewayConfig& config, GatewayService& service,
@@ -34,8 +46,8 @@ GatewayHttpServer::GatewayHttpServer(const GatewayConfig& config, GatewayService
                                      QObject* parent)
     : QObject(parent), config_(config), service_(service), log_(std::move(log)),
       tcp_(new GuardedTcpServer(
-          std::move(allow), static_cast<qint64>(config.server.maxRequestBytes) + kHeaderAllowance,
-          log_, this)) {
+          limitsFor(config), log_, this,
+          [allow = std::move(allow)](const QHostAddress& peer) { return allow.allows(peer); })) {
     uptime_.start();
     deliveries_.setMaxThreadCount(kDeliveryThreads);
     http_.route(QString::fromLatin1(kPath), QHttpServerRequest::Method::Get,

@@ -11,9 +11,11 @@
 #include <QObject>
 #include <QThreadPool>
 
-namespace tally::gateway {
-
+namespace tally {
 class GuardedTcpServer;
+} // namespace tally
+
+namespace tally::gateway {
 
 // The HTTP face of the gateway: GET /cgi-bin/userc.pl?<query>. Quick answers
 // are given at once; deliveries run on a thread pool and are answered when
@@ -21,6 +23,11 @@ class GuardedTcpServer;
 class GatewayHttpServer : public QObject {
 public:
     static constexpr const char* kPath = "/cgi-bin/userc.pl";
+    // Clients served at once; each may hold a request of the largest size.
+    static constexpr int kMaxConnections = 64;
+    // Descriptors kept for deliveries: their connections, name look-ups,
+    // certificate files, commands' pipes and the pool's threads.
+    static constexpr int kDescriptorReserve = 32;
 
     GatewayHttpServer(const GatewayConfig& config, GatewayService& service, AllowList allow,
                       std::function<void(const std::string&)> log, QObject* parent = nullptr);

@@ -23,8 +23,10 @@ bool isBlank(const std::string& text) {
 } // namespace
 
 CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                       std::shared_ptr<CompletionHandOver> handOver)
-    : parts_(parts), handOver_(std::move(handOver)), workers_(std::make_shared<PingWorkerPool>()) {
+                       std::shared_ptr<CompletionHandOver> handOver,
+                       std::shared_ptr<PingWorkerPool> workers)
+    : parts_(parts), handOver_(std::move(handOver)),
+      workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()) {
     for (int index = 0; index < kCheckers; ++index) {
         auto checker = std::make_unique<THostChecker>(index, echoFactory, handOver_, workers_);
         checker->setPingCount(2);
@@ -38,6 +40,8 @@ CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoF
                 [this](THostChecker&, const std::string& message) {
                     tellPingingNotAllowed(message);
                 },
+            .onPingNotAttempted = [this](THostChecker&,
+                                         const std::string& why) { notePingNotAttempted(why); },
         });
         checkers_[static_cast<std::size_t>(index)] = std::move(checker);
     }
@@ -164,6 +168,7 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
 
 void CheckCycle::endCycle() {
     forgetRemovedHosts();
+    tellPingsNotAttempted();
     phase_ = Phase::Ending;
     batchPosition_ = 0;
     batchOutstanding_ = 0;
@@ -195,6 +200,20 @@ void CheckCycle::tellPingingNotAllowed(const std::string& message) {
         if (*alive)
             parts_.host.pingingNotAllowed(message);
     });
+}
+
+void CheckCycle::notePingNotAttempted(const std::string& why) {
+    if (notAttempted_++ == 0)
+        notAttemptedWhy_ = why;
+}
+
+void CheckCycle::tellPingsNotAttempted() {
+    if (notAttempted_ == 0)
+        return;
+    parts_.host.pingsNotAttempted("PING: " + std::to_string(notAttempted_) +
+                                  " ping(s) of this cycle not attempted, " + notAttemptedWhy_);
+    notAttempted_ = 0;
+    notAttemptedWhy_.clear();
 }
 
 } // namespace tally

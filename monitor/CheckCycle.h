@@ -39,8 +39,10 @@ public:
         DiskCheck& diskCheck;
     };
 
+    // Without a pool of ping workers the cycle makes its own.
     CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-               std::shared_ptr<CompletionHandOver> handOver);
+               std::shared_ptr<CompletionHandOver> handOver,
+               std::shared_ptr<PingWorkerPool> workers = nullptr);
     ~CheckCycle();
     CheckCycle(const CheckCycle&) = delete;
     CheckCycle& operator=(const CheckCycle&) = delete;
@@ -78,6 +80,8 @@ private:
     void endCycle();
     void forgetRemovedHosts();
     void tellPingingNotAllowed(const std::string& message);
+    void notePingNotAttempted(const std::string& why);
+    void tellPingsNotAttempted();
 
     Parts parts_;
     std::shared_ptr<CompletionHandOver> handOver_;
@@ -91,6 +95,8 @@ private:
     int batchOutstanding_ = 0;
     std::vector<Slot> batch_;
     bool toldPingingNotAllowed_ = false;
+    int notAttempted_ = 0; // pings of this cycle not sent for want of resources
+    std::string notAttemptedWhy_;
 };
 
 } // namespace tally

@@ -23,6 +23,10 @@ public:
     // Pinging cannot be set up on this machine; message says why and how to
     // allow it. Called at most once per program run.
     virtual void pingingNotAllowed(const std::string& message) = 0;
+    // Some pings of the cycle just ended could not be sent for want of a
+    // thread or a socket; message says how many and why. At most once per
+    // cycle.
+    virtual void pingsNotAttempted(const std::string& message) = 0;
 };
 
 } // namespace tally

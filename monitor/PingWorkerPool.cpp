@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -17,7 +18,17 @@ struct PingWorkerPool::State {
     bool closing = false;
 };
 
-PingWorkerPool::PingWorkerPool() : state_(std::make_shared<State>()) {}
+namespace {
+
+void startDetached(std::function<void()> body) {
+    std::thread(std::move(body)).detach();
+}
+
+} // namespace
+
+PingWorkerPool::PingWorkerPool(ThreadStarter starter)
+    : starter_(starter ? std::move(starter) : ThreadStarter(&startDetached)),
+      state_(std::make_shared<State>()) {}
 
 PingWorkerPool::~PingWorkerPool() {
     const std::lock_guard lock(state_->mutex);
@@ -25,17 +36,25 @@ PingWorkerPool::~PingWorkerPool() {
     state_->jobArrived.notify_all();
 }
 
-void PingWorkerPool::run(std::function<void()> job) {
+bool PingWorkerPool::run(std::function<void()> job, std::string& failure) {
     const std::lock_guard lock(state_->mutex);
     state_->jobs.push_back(std::move(job));
     // Every job not yet taken needs a waiting worker of its own.
     if (static_cast<std::size_t>(state_->waiting) >= state_->jobs.size()) {
         state_->jobArrived.notify_one();
-        return;
+        return true;
+    }
+    try {
+        starter_([state = state_] { work(state); });
+    } catch (const std::exception& error) {
+        // Taken by no worker, as every worker is busy: it is still the last.
+        state_->jobs.pop_back();
+        failure = std::string("no thread to ping on: ") + error.what();
+        return false;
     }
     ++state_->workers;
     ++state_->started;
-    std::thread([state = state_] { work(state); }).detach();
+    return true;
 }
 
 void PingWorkerPool::work(const std::shared_ptr<State>& state) {

@@ -93,8 +93,7 @@ void THostChecker::startCheck() {
 void THostChecker::launch(const std::string& host) {
     auto ping = std::make_shared<TPingThread>(host, check_.size, check_.timeOut, check_.ttl);
     TPingThread::enter();
-    workers_->run([ping, factory = echoFactory_, channel = channel_, self = this] {
-        ping->run(*factory);
+    auto done = [ping, channel = channel_, self = this] {
         channel->deliver([ping, channel, self] {
             // Runs on the user-interface thread, where the channel is closed
             // before the checker goes, so an open channel means a live checker.
@@ -102,7 +101,19 @@ void THostChecker::launch(const std::string& host) {
                 self->pingDone(*ping);
         });
         TPingThread::leave();
-    });
+    };
+    std::string failure;
+    if (workers_->run(
+            [ping, factory = echoFactory_, done] {
+                ping->run(*factory);
+                done();
+            },
+            failure))
+        return;
+    // Handed over like any result, never reported in the middle of starting
+    // the check.
+    ping->notStarted(failure);
+    done();
 }
 
 void THostChecker::pingDone(const TPingThread& ping) {
@@ -118,11 +129,12 @@ void THostChecker::pingDone(const TPingThread& ping) {
     } else {
         log("Ping for " + ping.hostName() + ", " + ping.errorText(), 64, TLogStatus::stFailed);
         ++check_.failed;
-        if (!ping.setupError().empty()) {
+        if (ping.notAttempted())
             ++check_.unattempted;
-            if (events_.onEchoSetupFailure)
-                events_.onEchoSetupFailure(*this, ping.setupError());
-        }
+        if (!ping.setupError().empty() && events_.onEchoSetupFailure)
+            events_.onEchoSetupFailure(*this, ping.setupError());
+        if (!ping.shortage().empty() && events_.onPingNotAttempted)
+            events_.onPingNotAttempted(*this, ping.shortage());
     }
     if (check_.finished == check_.count)
         finishCheck();

@@ -55,6 +55,9 @@ public:
         LogEvent onLog{};
         // A ping whose echo object could not be set up, with the reason.
         SetupFailureEvent onEchoSetupFailure{};
+        // A ping not sent for want of a thread or a socket this time, with
+        // the reason; the next check tries again.
+        SetupFailureEvent onPingNotAttempted{};
     };
 
     // The echoes of the last finished check: how many were sent, and the
@@ -98,7 +101,8 @@ public:
     bool shuttingDown() const;
 
     // Every ping of the last finished check failed because no echo object
-    // could be set up: the check says nothing about the host.
+    // could be set up, or no thread or socket was to be had: the check says
+    // nothing about the host.
     bool lastCheckUnattempted() const { return lastCheckUnattempted_; }
     const Echoes& lastCheckEchoes() const { return lastEchoes_; }
 

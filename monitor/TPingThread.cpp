@@ -29,7 +29,7 @@ void TPingThread::run(const IcmpEchoFactory& factory) {
     try {
         echo = factory.create();
     } catch (const EchoSetupError& failure) {
-        setupError_ = failure.what();
+        (failure.shortOfResources() ? shortage_ : setupError_) = failure.what();
         return;
     }
     if (size_ != 0)

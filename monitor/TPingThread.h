@@ -17,8 +17,11 @@ public:
 
     // Builds a fresh echo object, sends one request and records the outcome.
     // An echo object that cannot be set up leaves a failed ping with an empty
-    // errorText() and the reason in setupError().
+    // errorText() and the reason in setupError(), or in shortage() when the
+    // system had no socket to spare this time.
     void run(const IcmpEchoFactory& factory);
+    // The ping could not be run at all (no thread for it): why.
+    void notStarted(std::string why) { shortage_ = std::move(why); }
 
     const std::string& hostName() const { return hostName_; }
     int echoCount() const { return echoCount_; }
@@ -28,6 +31,9 @@ public:
     std::uint16_t replyDataSize() const { return replyDataSize_; }
     const std::string& errorText() const { return errorText_; }
     const std::string& setupError() const { return setupError_; }
+    const std::string& shortage() const { return shortage_; }
+    // Nothing was sent, for either reason: the ping says nothing of the host.
+    bool notAttempted() const { return !setupError_.empty() || !shortage_.empty(); }
 
     // Pings in flight in this process, and the most seen at once since the
     // last reset; for checks that no worker is left behind.
@@ -50,6 +56,7 @@ private:
     std::uint16_t replyDataSize_ = 0;
     std::string errorText_;
     std::string setupError_;
+    std::string shortage_;
 
     static inline std::atomic<int> running_{0};
     static inline std::atomic<int> peak_{0};

@@ -20,9 +20,16 @@ struct EchoReply {
 
 // Raised only when an echo object cannot be set up (no socket may be
 // opened, say); the text says why and what the administrator can do.
+// shortOfResources: the system may allow pinging but had no descriptor or
+// memory to spare this time, so a later ping may well succeed.
 class EchoSetupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EchoSetupError(const std::string& what, bool shortOfResources = false)
+        : std::runtime_error(what), shortOfResources_(shortOfResources) {}
+    bool shortOfResources() const { return shortOfResources_; }
+
+private:
+    bool shortOfResources_;
 };
 
 // One ICMP echo request to one host, over IPv4 or, for a host with only

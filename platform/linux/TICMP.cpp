@@ -59,6 +59,11 @@ std::string noSocketMessage(int error) {
     return message;
 }
 
+// The system allows the socket but has none to spare right now.
+bool isShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 std::uint16_t checksum(const unsigned char* data, std::size_t length) {
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i + 1 < length; i += 2)
@@ -179,7 +184,7 @@ const addrinfo* preferredEntry(const addrinfo* found) {
 TICMP::TICMP() {
     identifier_ = nextIdentifier.fetch_add(1);
     if (const int error = openSocket(AF_INET); error != 0)
-        throw TICMPException(noSocketMessage(error));
+        throw TICMPException(noSocketMessage(error), isShortage(error));
 }
 
 // A ping socket of the family, else a raw one, in place of the socket open

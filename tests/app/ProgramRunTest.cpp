@@ -15,7 +15,9 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,6 +56,11 @@ protected:
                 ::dup2(errors, STDERR_FILENO);
             } else {
                 ::unsetenv("TALLYLAMP_METRICS");
+            }
+            if (fileLimit_) {
+                const rlimit few{static_cast<rlim_t>(*fileLimit_),
+                                 static_cast<rlim_t>(*fileLimit_)};
+                ::setrlimit(RLIMIT_NOFILE, &few);
             }
             std::vector<char*> argv = {program_.data()};
             for (const std::string& argument : arguments)
@@ -132,12 +139,31 @@ protected:
     pid_t pid_ = -1;
     bool journal_ = false;
     std::optional<std::string> metrics_; // TALLYLAMP_METRICS; standard error then goes to a file
+    std::optional<int> fileLimit_;       // RLIMIT_NOFILE of the program, as prlimit sets it
+
+    // The port the program announced for its metrics, or 0.
+    int metricsPort() const {
+        std::smatch served;
+        const std::regex announced("tallylamp: metrics at http://127\\.0\\.0\\.1:(\\d+)/metrics\n");
+        std::string said;
+        if (!pollUntil(
+                [&] {
+                    said = folder.read("stderr.txt");
+                    return std::regex_search(said, served, announced);
+                },
+                15s))
+            return 0;
+        return std::stoi(served[1]);
+    }
 };
 
 // The body of a GET of path on the loopback port; empty unless answered 200.
 // The server may keep the connection open: the body ends by its length.
 std::string httpGet(int port, const std::string& path) {
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    // A server that never answers fails the test rather than hanging it.
+    const timeval patience{10, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -259,6 +285,76 @@ TEST_F(ProgramRunTest, MetricsAreServedWhenSwitchedOn) {
           "\ntallylamp_alerts_raised_total{kind=\"message_box\"} 1\n"})
         EXPECT_NE(body.find(sample), std::string::npos) << sample << body;
     EXPECT_EQ(httpGet(std::stoi(served[1]), "/"), "");
+    EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
+}
+
+// A connection to the loopback port that sends nothing and is held open;
+// non-blocking, so a server that accepts no more cannot stall the test.
+int heldConnection(int port) {
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return client;
+}
+
+// The value of a sample line of a scrape, or -1.
+double sampleOf(const std::string& scrape, const std::string& name) {
+    const auto at = scrape.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::stod(scrape.substr(at + name.size() + 2));
+}
+
+// Three floods of 120 held connections on the metrics endpoint of a program
+// allowed 64 descriptors, together longer than the shortest check interval
+// (30 s), so that a cycle starts under a flood: the program lives, each
+// next scrape answers and the next cycle checks its device.
+TEST_F(ProgramRunTest, FloodsOfConnectionsNeverStopTheMonitor) {
+    folder.write("TallyLamp.ini", "[Tally Lamp 2.20]\r\nInterval=3\r\n"
+                                  "Device=Here,127.0.0.1,No,,,No,\r\n");
+    journal_ = true;
+    metrics_ = "127.0.0.1:0";
+    fileLimit_ = 64;
+    start();
+    ASSERT_TRUE(waitForJournalLine("TILE 0 OK")) << folder.read("journal.txt");
+    const int port = metricsPort();
+    ASSERT_NE(port, 0) << folder.read("stderr.txt");
+    const double firstCycles =
+        sampleOf(httpGet(port, "/metrics"), "tallylamp_cycles_completed_total");
+    ASSERT_GE(firstCycles, 1.0);
+    std::string scrape;
+    for (int flood = 1; flood <= 3; ++flood) {
+        SCOPED_TRACE(flood);
+        std::vector<int> held;
+        for (int i = 0; i < 120; ++i)
+            held.push_back(heldConnection(port));
+        std::this_thread::sleep_for(11s);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid_, &status, WNOHANG), 0) << folder.read("stderr.txt");
+        for (const int client : held)
+            ::close(client);
+        ASSERT_TRUE(pollUntil(
+            [&] {
+                scrape = httpGet(port, "/metrics");
+                return !scrape.empty();
+            },
+            15s, 200ms))
+            << folder.read("stderr.txt");
+    }
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            scrape = httpGet(port, "/metrics");
+            return sampleOf(scrape, "tallylamp_cycles_completed_total") > firstCycles;
+        },
+        35s, 500ms))
+        << scrape << folder.read("stderr.txt");
+    EXPECT_NE(scrape.find("\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\"} 1\n"),
+              std::string::npos)
+        << scrape;
+    EXPECT_NE(folder.read("stderr.txt").find("tallylamp: metrics: refusing new connections: "),
+              std::string::npos)
+        << folder.read("stderr.txt");
     EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
 }
 

@@ -3,11 +3,15 @@
 #include "fakes/CycleStandIns.h"
 #include "fakes/FakeEcho.h"
 #include "fakes/ManualHandOver.h"
+#include "monitor/PingWorkerPool.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace tally::test {
 
@@ -21,7 +25,16 @@ protected:
     std::shared_ptr<FakeEchoFactory> fakeEchoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<const IcmpEchoFactory> echoes;
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
-    CheckCycle cycle{parts(), echoes, handOver};
+    // Set, the ping pool can start no thread, as on a system out of them.
+    std::shared_ptr<std::atomic<bool>> threadsFail = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<PingWorkerPool> workers =
+        std::make_shared<PingWorkerPool>([fail = threadsFail](std::function<void()> body) {
+            if (*fail)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            std::thread(std::move(body)).detach();
+        });
+    CheckCycle cycle{parts(), echoes, handOver, workers};
 
     static std::string nameOf(int index) { return "D" + std::to_string(index); }
     static std::string hostOf(int index) { return "host" + std::to_string(index); }

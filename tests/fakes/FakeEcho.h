@@ -26,8 +26,10 @@ public:
     static Answer answered() { return {1, 0}; }
     static Answer timedOut() { return {0, IcmpStatus::RequestTimedOut}; }
 
-    // Every create() throws this message when set.
+    // Every create() throws this message when set, as a shortage of
+    // descriptors or memory when setupShortOfResources is.
     std::string setupFailure;
+    bool setupShortOfResources = false;
 
     void answer(const std::string& host, std::vector<Answer> answers) {
         const std::lock_guard lock(state_->mutex);
@@ -50,7 +52,7 @@ public:
 
     std::unique_ptr<IcmpEcho> create() const override {
         if (!setupFailure.empty())
-            throw EchoSetupError(setupFailure);
+            throw EchoSetupError(setupFailure, setupShortOfResources);
         return std::make_unique<Echo>(state_);
     }
 

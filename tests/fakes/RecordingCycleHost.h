@@ -25,6 +25,7 @@ public:
     std::vector<DeviceMarks> failedDevicesPerCycle;
     std::vector<std::string> lowDiskPerCycle;
     std::vector<std::string> notAllowedMessages;
+    std::vector<std::string> notAttemptedMessages;
     std::function<void()> duringEvents;  // runs inside processPendingEventsOnce
     std::function<void()> duringInstall; // runs inside installWaitingSkins (its message box)
 
@@ -51,6 +52,9 @@ public:
     }
     void pingingNotAllowed(const std::string& message) override {
         notAllowedMessages.push_back(message);
+    }
+    void pingsNotAttempted(const std::string& message) override {
+        notAttemptedMessages.push_back(message);
     }
     int cycles() const { return static_cast<int>(failedPerCycle.size()); }
 

@@ -6,6 +6,7 @@ import http.client
 import logging
 import http.server
 import os
+import resource
 import socket
 import ssl
 import subprocess
@@ -178,20 +179,36 @@ class RecordingHttpServer:
         self.server.server_close()
 
 
+def ask_on(connection, query, path=b"/cgi-bin/userc.pl"):
+    """The gateway request on an open connection, which it closes; returns
+    (status, body text)."""
+    raw = query if isinstance(query, bytes) else query.encode("latin-1")
+    with connection:
+        connection.sendall(b"GET " + path + b"?" + raw + b" HTTP/1.1\r\n"
+                           b"Host: 127.0.0.1\r\nConnection: close\r\n\r\n")
+        response = http.client.HTTPResponse(connection)
+        response.begin()
+        return response.status, response.read().decode("utf-8", "replace")
+
+
 class Gateway:
     """The gateway program on a free port with a configuration written here;
     its standard error is collected line by line."""
 
-    def __init__(self, config_text, folder=None):
+    def __init__(self, config_text, folder=None, file_limit=None):
         self.folder = folder or tempfile.mkdtemp(prefix="tally-gateway-")
         self.config = os.path.join(self.folder, "gateway.conf")
         with open(self.config, "w") as config:
             config.write(config_text)
         os.chmod(self.config, 0o600)
         self.log = []
+        # file_limit: RLIMIT_NOFILE of the program, as prlimit sets it.
+        limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (file_limit, file_limit))
+                 ) if file_limit else None
         self.process = subprocess.Popen([GATEWAY, "--config", self.config],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True, errors="replace")
+                                        stderr=subprocess.PIPE, text=True, errors="replace",
+                                        preexec_fn=limit)
         threading.Thread(target=self._read_log, daemon=True).start()
         listening = wait_for(lambda: [l for l in self.log if l.startswith("listening on ")], 10)
         if not listening:
@@ -207,13 +224,19 @@ class Gateway:
     def ask(self, query, timeout=60, path=b"/cgi-bin/userc.pl", host="127.0.0.1"):
         """GET /cgi-bin/userc.pl?query with the query sent as given (bytes or
         text); returns (status, body text)."""
-        raw = query if isinstance(query, bytes) else query.encode("latin-1")
         with socket.create_connection((host, self.port), timeout=timeout) as connection:
-            connection.sendall(b"GET " + path + b"?" + raw + b" HTTP/1.1\r\n"
-                               b"Host: 127.0.0.1\r\nConnection: close\r\n\r\n")
-            response = http.client.HTTPResponse(connection)
-            response.begin()
-            return response.status, response.read().decode("utf-8", "replace")
+            return ask_on(connection, query, path)
+
+    def hold_connections(self, count):
+        """count connections that send nothing, opened without waiting for
+        the gateway to take them."""
+        held = []
+        for _ in range(count):
+            client = socket.socket()
+            client.setblocking(False)
+            client.connect_ex(("127.0.0.1", self.port))
+            held.append(client)
+        return held
 
     def logged(self, fragment):
         return any(fragment in line for line in self.log)

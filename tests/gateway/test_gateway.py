@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 import gateway_support as support
@@ -367,9 +368,9 @@ class GatewayTest(unittest.TestCase):
                 self.assertEqual(gateway.ask(query), (400, "Failed: bad request\n"))
         self.assertEqual(gateway.ask("10,ops@example.com|" + "x" * 2000),
                          (414, "Failed: request too large\n"))
-        # Far past the limit the connection is cut before the request is read whole.
-        with self.assertRaises((ConnectionError, OSError, Exception)):
-            gateway.ask(b"10,ops@example.com|" + b"x" * 4_000_000, timeout=20)
+        # Far past the limit the request is refused before it is read whole.
+        self.assertEqual(gateway.ask(b"10,ops@example.com|" + b"x" * 4_000_000, timeout=20),
+                         (414, "Failed: request too large\n"))
         self.assertTrue(support.wait_for(lambda: gateway.logged("cut connection"), 5))
         self.assertEqual(server.messages, [])
         # Raw bytes that are not UTF-8 are replaced on reading the request
@@ -381,6 +382,51 @@ class GatewayTest(unittest.TestCase):
                     for sent in server.messages]
         self.assertEqual(subjects, ["Tally Lamp: Caf\ufffd failed", "Tally Lamp: Café failed"])
         self.assertAlive(gateway)
+
+    def test_every_request_up_to_the_limit_is_judged_at_once(self):
+        gateway = self.gateway("[server]\nmax_request_bytes = 1048576\n")
+        cases = [(70_000, 400, "Failed: bad request\n"),
+                 (1_048_000, 400, "Failed: bad request\n"),
+                 (1_048_577, 414, "Failed: request too large\n"),
+                 (1_200_000, 414, "Failed: request too large\n")]
+        for size, status, body in cases:
+            with self.subTest(size=size):
+                query = b"10,ops@example.com|" + b"x" * (size - 19)
+                started = time.monotonic()
+                self.assertEqual(gateway.ask(query, timeout=20), (status, body))
+                self.assertLess(time.monotonic() - started, 10)
+        self.assertAlive(gateway)
+
+    def test_floods_of_connections_leave_the_gateway_serving(self):
+        # Allowed 64 descriptors, as under prlimit --nofile=64.
+        provider = self.http()
+        gateway = self.keep(support.Gateway(
+            f"[server]\nport = 0\n[sms]\naccount = u:p\nprovider_url = {provider.url}/send?to={{number}}\n",
+            file_limit=64))
+        for flood in range(3):
+            with self.subTest(flood=flood):
+                # A client connected before the flood asks during it: its
+                # delivery needs a thread and a socket of the gateway's own.
+                early = socket.create_connection(("127.0.0.1", gateway.port), timeout=20)
+                held = gateway.hold_connections(120)
+                time.sleep(2)
+                self.assertEqual(support.ask_on(early, f"11,u,p,{556000 + flood},During"),
+                                 (200, "Success\n"))
+                self.assertIsNone(gateway.process.poll(), gateway.log)
+                for client in held:
+                    client.close()
+                answer = support.wait_for(lambda: self.try_ask(gateway, f"11,u,p,{555000 + flood},Flood"), 15)
+                self.assertEqual(answer, (200, "Success\n"), gateway.log)
+        self.assertEqual(len(provider.requests), 6)
+        self.assertTrue(gateway.logged("refusing new connections: "), gateway.log)
+
+    @staticmethod
+    def try_ask(gateway, query):
+        """The answer, or None when the connection failed or timed out."""
+        try:
+            return gateway.ask(query, timeout=5)
+        except OSError:
+            return None
 
     def test_a_flood_beyond_the_cap_is_refused(self):
         provider = self.http()

@@ -281,6 +281,55 @@ TEST_F(CheckCycleTest, PingingNotAllowedIsToldOnceAndRaisesNoFailures) {
     EXPECT_EQ(board.tileState(13), TileState::Unknown);
 }
 
+// A ping that finds no thread or no socket this time says nothing about its
+// device: the tile is left unknown, no failure is raised, no "not allowed"
+// box is shown, each cycle logs one line, and once resources are back the
+// devices are checked again.
+TEST_F(CheckCycleTest, PingsShortOfThreadsOrSocketsAreNotAttemptedAndLoggedOncePerCycle) {
+    struct Case {
+        const char* what;
+        bool threadsFail;
+        bool socketsFail;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"no thread", true, false,
+         "PING: 4 ping(s) of this cycle not attempted, no thread to ping on: "
+         "Resource temporarily unavailable"},
+        {"no socket", false, true,
+         "PING: 4 ping(s) of this cycle not attempted, Unable to get ping handle (Too many open "
+         "files)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *threadsFail = c.threadsFail;
+        fakeEchoes->setupFailure =
+            c.socketsFail ? "Unable to get ping handle (Too many open files)" : "";
+        fakeEchoes->setupShortOfResources = c.socketsFail;
+        fill(2);
+        host.failedPerCycle.clear();
+        host.notAttemptedMessages.clear();
+        board.states.clear();
+        for (int round = 1; round <= 2; ++round) {
+            ASSERT_TRUE(cycle.startBatch());
+            ASSERT_TRUE(finishCycles(round));
+        }
+        EXPECT_EQ(host.notAttemptedMessages, (std::vector<std::string>{c.logged, c.logged}));
+        EXPECT_EQ(host.failedPerCycle, (std::vector<std::string>{"", ""}));
+        EXPECT_TRUE(host.notAllowedMessages.empty());
+        EXPECT_EQ(board.tileState(0), TileState::Unknown);
+        EXPECT_EQ(board.tileState(1), TileState::Unknown);
+
+        *threadsFail = false;
+        fakeEchoes->setupFailure.clear();
+        ASSERT_TRUE(cycle.startBatch());
+        ASSERT_TRUE(finishCycles(3));
+        EXPECT_EQ(board.tileState(0), TileState::OK);
+        EXPECT_EQ(board.tileState(1), TileState::OK);
+        EXPECT_EQ(host.notAttemptedMessages.size(), 2u);
+    }
+}
+
 TEST_F(CheckCycleTest, ResultsStillOutAtShutDownAreDropped) {
     fill(3);
     fakeEchoes->hold();

@@ -15,6 +15,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -621,6 +622,42 @@ TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
         << said;
     // A capability on a program that loads plugins is no advice to give.
     EXPECT_EQ(said.find("setcap"), std::string::npos) << said;
+}
+
+// Construction in a process with every descriptor taken, in a child so the
+// test runner keeps its own: a shortage that passes, not a refusal.
+TEST(TICMPTest, WithNoDescriptorLeftConstructionReportsAShortage) {
+    std::string skipReason;
+    if (!echoOrSkip(skipReason))
+        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason;
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string said = "constructed";
+        const rlimit few{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        while (::dup(STDERR_FILENO) >= 0) {
+        }
+        try {
+            TICMP echo;
+        } catch (const TICMPException& failure) {
+            said = (failure.shortOfResources() ? "shortage: " : "refusal: ") +
+                   std::string(failure.what());
+        }
+        const ssize_t written = ::write(channel[1], said.data(), said.size());
+        ::_exit(written < 0 ? 1 : 0);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(said, "shortage: Unable to get ping handle (Too many open files)");
 }
 
 } // namespace

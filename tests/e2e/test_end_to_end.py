@@ -112,8 +112,7 @@ class ProgramRun:
         windows = sorted(int(w) for w in found)
         # The bar is the program's first window; later ones are its boxes.
         for window in windows[1:]:
-            subprocess.run(["xdotool", "key", "--window", str(window), "Return"],
-                           env=env, capture_output=True)
+            support.press_return_in(self.display, window)
         return len(windows) - 1
 
     def choose_last_menu_entry(self):
@@ -166,22 +165,22 @@ class ProgramRun:
 
 
 @unittest.skipUnless(support.is_root(), "needs root for network namespaces, mounts and raw ICMP")
-@unittest.skipUnless(support.have_tools("Xvfb", "xdotool", "xwininfo", "ip", "mount"),
-                     "needs Xvfb, xdotool, xwininfo, iproute2 and mount")
+@unittest.skipUnless(support.have_tools("Xvfb", "xdpyinfo", "xdotool", "xwininfo", "ip", "mount"),
+                     "needs Xvfb, xdpyinfo, xdotool, xwininfo, iproute2 and mount")
 @unittest.skipUnless(os.path.isfile(os.path.join(PROGRAM_DIR, "tallylamp")),
                      "TALLY_PROGRAM_DIR must name the built program folder")
 class EndToEndTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = support.Display()
         cls.host = support.SilentHost()
 
     @classmethod
     def tearDownClass(cls):
         cls.host.close()
-        cls.display.close()
 
     def setUp(self):
+        self.display = support.Display()
+        self.addCleanup(self.display.close)
         self.gateway = support.GatewayServer()
         self.volume = support.SmallVolume(size_mb=8, leave_free_mb=1)
         self.host.set_answering(False)
@@ -332,16 +331,9 @@ class EndToEndTest(unittest.TestCase):
         self.assertTrue(run.boxes()[0].startswith("Can not find INI file!"))
         run.close_open_boxes()
         time.sleep(1)  # the start-up sequence goes on once the box is answered
-        # Under Xvfb the press that opens the menu now and then lands on its
-        # first entry ("Reset", which reads the file again and says so in a
-        # box) before the pointer reaches "Exit": then the user tries again.
-        for attempt in range(3):
-            self.assertTrue(run.choose_last_menu_entry(), run.lines())
-            if support.wait_for(lambda: run.process.poll() is not None, 15):
-                break
-            run.close_open_boxes()
-        self.assertIsNotNone(run.process.poll(),
-                             f"Exit did not end the program; it logged {run.lines()}")
+        self.assertTrue(run.choose_last_menu_entry(), run.lines())
+        self.assertTrue(support.wait_for(lambda: run.process.poll() is not None, 15),
+                        f"Exit did not end the program; it logged {run.lines()}")
         self.assertEqual(run.process.returncode, 0)
         with open(path, encoding="latin-1", newline="") as kept:
             self.assertEqual(kept.read(), text)

@@ -116,17 +116,18 @@ class ProgramRun:
         return len(windows) - 1
 
     def choose_last_menu_entry(self):
-        """Holds the right button on the bar, moves to the menu's last entry
-        ("Exit") and lets go there, as a user would."""
+        """Right-clicks the bar, waits until its menu is on screen and clicks
+        the menu's last entry ("Exit"), as a user would. A click on the entry
+        chooses it whatever the menu made of the pointer's way there; a drag
+        with the button held chooses only if the menu saw the pointer arrive."""
         env = dict(os.environ, DISPLAY=self.display)
         found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
-            env=env, capture_output=True, text=True).stdout.split()
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$"],
+            env=env, capture_output=True, text=True, timeout=30).stdout.split()
         bar = min(int(w) for w in found)
-        subprocess.run(["xdotool", "mousemove", "--window", str(bar), "10", "10"],
-                       env=env, capture_output=True)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "mousedown", "3"], env=env, capture_output=True)
+        subprocess.run(["xdotool", "mousemove", "--sync", "--window", str(bar), "10", "10"],
+                       env=env, capture_output=True, timeout=10)
+        subprocess.run(["xdotool", "click", "3"], env=env, capture_output=True)
 
         def viewable(window):
             info = subprocess.run(["xwininfo", "-id", window], env=env,
@@ -146,13 +147,13 @@ class ProgramRun:
             return None
 
         place = support.wait_for(menu, 5)
-        if place:
-            width, height, left, top = place
-            subprocess.run(["xdotool", "mousemove", str(left + width // 2), str(top + height - 10)],
-                           env=env, capture_output=True)
-            time.sleep(0.3)
-        subprocess.run(["xdotool", "mouseup", "3"], env=env, capture_output=True)
-        return place is not None
+        if not place:
+            return False
+        width, height, left, top = place
+        subprocess.run(["xdotool", "mousemove", "--sync", str(left + width // 2), str(top + height - 10)],
+                       env=env, capture_output=True, timeout=10)
+        subprocess.run(["xdotool", "click", "1"], env=env, capture_output=True)
+        return True
 
     def close_open_boxes(self):
         support.wait_for(lambda: self.close_boxes() > 0, 10)

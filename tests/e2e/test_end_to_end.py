@@ -150,7 +150,8 @@ class ProgramRun:
         if not place:
             return False
         width, height, left, top = place
-        subprocess.run(["xdotool", "mousemove", "--sync", str(left + width // 2), str(top + height - 10)],
+        subprocess.run(["xdotool", "mousemove", "--sync",
+                        str(left + width // 2), str(top + height - 10)],
                        env=env, capture_output=True, timeout=10)
         subprocess.run(["xdotool", "click", "1"], env=env, capture_output=True)
         return True

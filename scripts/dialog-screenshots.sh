@@ -8,5 +8,5 @@ output="${1:-build/screenshots}"
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target dialog_screenshots >/dev/null
 mkdir -p "$output"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+QT_QPA_PLATFORM=xcb scripts/xvfb_display.py --screen 1280x1024x24 -- \
     build/tests/ui/dialog_screenshots "$output"

@@ -24,7 +24,7 @@ for orientation in vertical horizontal; do
         "Device=Silent,silent.invalid,No,,,No," \
         "Device= , , , , ,," \
         "Device=Low disk,127.0.0.1,No,%>1,/,No," >"$folder/TallyLamp.ini"
-    XDG_CONFIG_HOME="$folder/config" xvfb-run -a -s "-screen 0 320x320x24" bash -c '
+    XDG_CONFIG_HOME="$folder/config" scripts/xvfb_display.py --screen 320x320x24 -- bash -c '
         "$1/tallylamp" & program=$!
         sleep 8
         "$2" "$3"

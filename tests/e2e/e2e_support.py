@@ -7,9 +7,13 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from xvfb_display import XvfbDisplay  # noqa: E402  (the one way tests start an X server)
 
 
 class GatewayServer:
@@ -108,21 +112,26 @@ class SmallVolume:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
-class Display:
-    """An Xvfb server on a free display number."""
+class Display(XvfbDisplay):
+    """A private Xvfb server on a display number of its own (see
+    scripts/xvfb_display.py), answering by the time it is made."""
 
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reader:
-            self.name = ":" + reader.readline().strip()
+    def __init__(self, screen="1280x800x24"):
+        super().__init__(screen)
 
-    def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
+
+def press_return_in(display, window):
+    """Gives the window the keyboard focus, then types Return through the X
+    server's test extension. Given a window, xdotool chooses for each key
+    event on its own whether to fake it in the server or to send it to the
+    window: a box closes on the press, the release then goes to a window that
+    is gone, and the server holds Return down and repeats it into every menu
+    and box that opens later."""
+    env = dict(os.environ, DISPLAY=display)
+    focused = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)],
+                             env=env, capture_output=True, timeout=10)
+    if focused.returncode == 0:
+        subprocess.run(["xdotool", "key", "Return"], env=env, capture_output=True, timeout=10)
 
 
 def wait_for(condition, timeout, interval=0.2):

@@ -112,22 +112,22 @@ class ProgramRun:
         windows = sorted(int(w) for w in found)
         # The bar is the program's first window; later ones are its boxes.
         for window in windows[1:]:
-            subprocess.run(["xdotool", "key", "--window", str(window), "Return"],
-                           env=env, capture_output=True)
+            support.press_return_in(self.display, window)
         return len(windows) - 1
 
     def choose_last_menu_entry(self):
-        """Holds the right button on the bar, moves to the menu's last entry
-        ("Exit") and lets go there, as a user would."""
+        """Right-clicks the bar, waits until its menu is on screen and clicks
+        the menu's last entry ("Exit"), as a user would. A click on the entry
+        chooses it whatever the menu made of the pointer's way there; a drag
+        with the button held chooses only if the menu saw the pointer arrive."""
         env = dict(os.environ, DISPLAY=self.display)
         found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
-            env=env, capture_output=True, text=True).stdout.split()
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$"],
+            env=env, capture_output=True, text=True, timeout=30).stdout.split()
         bar = min(int(w) for w in found)
-        subprocess.run(["xdotool", "mousemove", "--window", str(bar), "10", "10"],
-                       env=env, capture_output=True)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "mousedown", "3"], env=env, capture_output=True)
+        subprocess.run(["xdotool", "mousemove", "--sync", "--window", str(bar), "10", "10"],
+                       env=env, capture_output=True, timeout=10)
+        subprocess.run(["xdotool", "click", "3"], env=env, capture_output=True)
 
         def viewable(window):
             info = subprocess.run(["xwininfo", "-id", window], env=env,
@@ -147,13 +147,14 @@ class ProgramRun:
             return None
 
         place = support.wait_for(menu, 5)
-        if place:
-            width, height, left, top = place
-            subprocess.run(["xdotool", "mousemove", str(left + width // 2), str(top + height - 10)],
-                           env=env, capture_output=True)
-            time.sleep(0.3)
-        subprocess.run(["xdotool", "mouseup", "3"], env=env, capture_output=True)
-        return place is not None
+        if not place:
+            return False
+        width, height, left, top = place
+        subprocess.run(["xdotool", "mousemove", "--sync",
+                        str(left + width // 2), str(top + height - 10)],
+                       env=env, capture_output=True, timeout=10)
+        subprocess.run(["xdotool", "click", "1"], env=env, capture_output=True)
+        return True
 
     def close_open_boxes(self):
         support.wait_for(lambda: self.close_boxes() > 0, 10)
@@ -166,22 +167,22 @@ class ProgramRun:
 
 
 @unittest.skipUnless(support.is_root(), "needs root for network namespaces, mounts and raw ICMP")
-@unittest.skipUnless(support.have_tools("Xvfb", "xdotool", "xwininfo", "ip", "mount"),
-                     "needs Xvfb, xdotool, xwininfo, iproute2 and mount")
+@unittest.skipUnless(support.have_tools("Xvfb", "xdpyinfo", "xdotool", "xwininfo", "ip", "mount"),
+                     "needs Xvfb, xdpyinfo, xdotool, xwininfo, iproute2 and mount")
 @unittest.skipUnless(os.path.isfile(os.path.join(PROGRAM_DIR, "tallylamp")),
                      "TALLY_PROGRAM_DIR must name the built program folder")
 class EndToEndTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = support.Display()
         cls.host = support.SilentHost()
 
     @classmethod
     def tearDownClass(cls):
         cls.host.close()
-        cls.display.close()
 
     def setUp(self):
+        self.display = support.Display()
+        self.addCleanup(self.display.close)
         self.gateway = support.GatewayServer()
         self.volume = support.SmallVolume(size_mb=8, leave_free_mb=1)
         self.host.set_answering(False)
@@ -332,16 +333,9 @@ class EndToEndTest(unittest.TestCase):
         self.assertTrue(run.boxes()[0].startswith("Can not find INI file!"))
         run.close_open_boxes()
         time.sleep(1)  # the start-up sequence goes on once the box is answered
-        # Under Xvfb the press that opens the menu now and then lands on its
-        # first entry ("Reset", which reads the file again and says so in a
-        # box) before the pointer reaches "Exit": then the user tries again.
-        for attempt in range(3):
-            self.assertTrue(run.choose_last_menu_entry(), run.lines())
-            if support.wait_for(lambda: run.process.poll() is not None, 15):
-                break
-            run.close_open_boxes()
-        self.assertIsNotNone(run.process.poll(),
-                             f"Exit did not end the program; it logged {run.lines()}")
+        self.assertTrue(run.choose_last_menu_entry(), run.lines())
+        self.assertTrue(support.wait_for(lambda: run.process.poll() is not None, 15),
+                        f"Exit did not end the program; it logged {run.lines()}")
         self.assertEqual(run.process.returncode, 0)
         with open(path, encoding="latin-1", newline="") as kept:
             self.assertEqual(kept.read(), text)

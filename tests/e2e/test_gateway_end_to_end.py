@@ -46,7 +46,8 @@ def settings_text(silent_address):
 
 
 @unittest.skipUnless(support.is_root(), "needs root for network namespaces and raw ICMP")
-@unittest.skipUnless(support.have_tools("Xvfb", "ip", "openssl"), "needs Xvfb, iproute2 and openssl")
+@unittest.skipUnless(support.have_tools("Xvfb", "xdpyinfo", "ip", "openssl"),
+                     "needs Xvfb, xdpyinfo, iproute2 and openssl")
 @unittest.skipUnless(os.path.isfile(os.path.join(PROGRAM_DIR, "tallylamp")) and
                      os.path.isfile(os.path.join(PROGRAM_DIR, "tallylamp-gateway")),
                      "TALLY_PROGRAM_DIR must name the built program folder")

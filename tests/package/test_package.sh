@@ -56,6 +56,7 @@ purge_installed() {
 
 cleanup() {
     sysctl -q -w net.ipv4.ping_group_range="$saved_range" || true
+    rm -f /tmp/tallypkgtest-xvfb-display
     purge_installed # after a failure
     if [[ -n $made_enable_link && -L $enable_link ]]; then rm -f "$enable_link"; fi
     if [[ -n $made_systemd_folder ]]; then rmdir /run/systemd/system 2>/dev/null || true; fi
@@ -160,6 +161,9 @@ printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=3" "Skin=opus" "Orientation=1" \
     "Device=Second,127.0.0.2,Yes,None, ,No," "Device= , , , , ,," "Device=Third,127.0.0.3,Yes,None, ,No," \
     | runuser -u "$user" -- tee "$config/TallyLamp.ini" >/dev/null
 
+# The user runs the display helper from a copy it can read.
+xdisplay=/tmp/tallypkgtest-xvfb-display
+install -m 755 scripts/xvfb_display.py "$xdisplay"
 grab=""
 if [[ -n $grabber && -n $picture && -x $grabber ]]; then
     grab=/tmp/tallypkgtest-grab
@@ -170,7 +174,7 @@ echo "== running /usr/bin/tallylamp under Xvfb"
 journal=$home/journal.txt
 runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin \
     TALLYLAMP_JOURNAL="$journal" TALLYLAMP_WEB_HOST=http://127.0.0.1:9 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 320x320x24" bash -c '
+    /usr/bin/python3 "$xdisplay" --screen 320x320x24 -- bash -c '
         /usr/bin/tallylamp & program=$!
         for _ in $(seq 120); do
             [[ $(grep -cxE "TILE [013] OK" "$1" 2>/dev/null) == 3 ]] && break

@@ -2,6 +2,7 @@
 
 #include "app/Journal.h"
 #include "app/ProgramParts.h"
+#include "app/WindowSystem.h"
 #include "platform/PlacementStore.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceDialog.h"
@@ -276,6 +277,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         move(placed.left, placed.top);
     }
     commands_.started();
+    WindowSystem::noteIfPlacedByCompositor(log_);
     parts_->started();
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramLocations.h"
 #include "app/TerminationWatcher.h"
+#include "app/WindowSystem.h"
 #include "platform/PlatformServices.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtText.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         if (const auto exitCode = tally::AutostartCommand::run(arguments, executablePath(),
                                                                *environment, std::cout, std::cerr))
             return *exitCode;
+        tally::WindowSystem::chooseBeforeStart(*environment);
     }
 
     QApplication application(argc, argv);

@@ -8,6 +8,7 @@
 #include "platform/PlatformServices.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtText.h"
+#include "ui/Translations.h"
 
 #include <filesystem>
 #include <iostream>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    tally::Translations::install();
     QApplication::setApplicationName(QString::fromLatin1(tally::Settings::kProgramRelease));
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -181,6 +181,17 @@
     </message>
 </context>
 <context>
+    <name>tally::EventLogWindow</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Event Log</source>
+        <translation>Ereignisprotokoll</translation>
+    </message>
+</context>
+<context>
     <name>tally::MainWindow</name>
     <message>
         <source>Reset Tally Lamp v2.11</source>

@@ -47,8 +47,9 @@ ToolbarWindow::ToolbarWindow(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFixedSize(32, 10);
-    setAccessibleName(tr("Devices"));
+    // Before anything asks for the bar's accessible interface, which Qt keeps.
     ToolbarAccessible::installFactory();
+    setAccessibleName(tr("Devices"));
 }
 
 void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,

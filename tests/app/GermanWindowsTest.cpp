@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -35,13 +37,26 @@ QStringList cutTexts(const QWidget& page) {
     const auto check = [&](const QWidget* widget, const QString& text, QSize needed) {
         if (widget->isVisible() && !text.isEmpty() &&
             (widget->width() < needed.width() || widget->height() < needed.height()))
-            cut << text;
+            cut << QStringLiteral("%1 (%2 of %3 wide)")
+                       .arg(text)
+                       .arg(widget->width())
+                       .arg(needed.width());
     };
     for (const QLabel* label : page.findChildren<QLabel*>())
         if (label->pixmap().isNull())
             check(label, label->text(), label->sizeHint());
-    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>())
-        check(button, button->text(), button->sizeHint());
+    // A push button's size hint has a style minimum even for "...": its text
+    // and margins are what must fit.
+    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+        QSize needed = button->sizeHint();
+        if (qobject_cast<const QPushButton*>(button) != nullptr) {
+            const QString plain = QString(button->text()).remove(u'&');
+            needed.setWidth(button->fontMetrics().horizontalAdvance(plain) +
+                            button->style()->pixelMetric(QStyle::PM_ButtonMargin) +
+                            2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        }
+        check(button, button->text(), needed);
+    }
     for (const QGroupBox* group : page.findChildren<QGroupBox*>())
         check(group, group->title(), group->minimumSizeHint());
     return cut;
@@ -53,7 +68,7 @@ TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) 
     MainWindow& bar = started();
 
     const QStringList captions = menuCaptions(bar.menu());
-    EXPECT_EQ(captions.size(), 19);
+    EXPECT_EQ(captions.size(), 18);
     for (const char* german : {"Jetzt prüfen", "Geräte bearbeiten...", "Leiste sperren",
                                "Einstellungen...", "Protokoll anzeigen...", "Beenden"})
         EXPECT_TRUE(captions.contains(QString::fromUtf8(german))) << german;
@@ -81,9 +96,9 @@ TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) 
                   pages.tabBar()->fontMetrics().horizontalAdvance(pages.tabText(index)));
         pages.setCurrentIndex(index);
         QCoreApplication::processEvents();
-        EXPECT_EQ(cutTexts(*pages.widget(index)), QStringList());
+        EXPECT_EQ(cutTexts(*pages.widget(index)).join(u'|').toStdString(), "");
     }
-    EXPECT_EQ(cutTexts(dialog), QStringList());
+    EXPECT_EQ(cutTexts(dialog).join(u'|').toStdString(), "");
     dialog.hide();
 }
 

@@ -117,8 +117,12 @@ TEST_F(SettingsDialogTest, TheKeyboardAloneWorksTheDialog) {
         field.setFocus();
         QTest::keyClicks(&field, QStringLiteral("!"));
         ui.confirmAnswer = true;
-        QTest::keyClick(&field, c.key.key(), c.key.keyboardModifiers());
-        EXPECT_FALSE(dialog->isVisible());
+        // Through the window, as the window system delivers keys: mnemonics
+        // are shortcuts, which only events from there reach.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keyClick(dialog->windowHandle(), c.key.key(), c.key.keyboardModifiers());
+        // A mnemonic presses its button visibly, which takes a moment.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 2000));
         EXPECT_EQ(savedSettings().find("MsgDeviceFailTxt=down!") != std::string::npos, c.saved);
     }
     // The buttons have mnemonics of their own.

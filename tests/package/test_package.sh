@@ -68,6 +68,7 @@ installed_files=$(dpkg -L "${names[@]}")
 [[ -x /usr/libexec/tallylamp/remote-restart ]] || fail "remote-restart helper missing"
 [[ -f /usr/share/tallylamp/skins/opus/vOK.bmp ]] || fail "shipped skin missing"
 [[ -f /usr/share/tallylamp/help/index.html ]] || fail "help page missing"
+[[ -f /usr/share/tallylamp/translations/tallylamp_de.qm ]] || fail "German translation missing"
 getcap /usr/bin/tallylamp | grep -q cap_net_raw || fail "no cap_net_raw on /usr/bin/tallylamp"
 # The gateway's service is installed, not enabled.
 if compgen -G "/etc/systemd/system/*.wants/tallylamp-gateway*" >/dev/null; then

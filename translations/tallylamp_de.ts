@@ -171,6 +171,66 @@
         <source>Constant Audio Alert</source>
         <translation>Dauerhafter Tonalarm</translation>
     </message>
+    <message>
+        <source>Unable to detect a suitable web browser!</source>
+        <translation>Kein geeigneter Webbrowser gefunden!</translation>
+    </message>
+    <message>
+        <source>Error in INI file!<byte value="xd"/>
+Expected version 2.00 or above.</source>
+        <translation>Fehler in der INI-Datei!<byte value="xd"/>
+Erwartet wird Version 2.00 oder neuer.</translation>
+    </message>
+    <message>
+        <source>Can not find INI file!<byte value="xd"/>
+To create a new INI file, you must first save your default settings.</source>
+        <translation>INI-Datei nicht gefunden!<byte value="xd"/>
+Um eine neue INI-Datei anzulegen, speichern Sie zuerst Ihre Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <source>Do you wish to save changes now?</source>
+        <translation>Möchten Sie die Änderungen jetzt speichern?</translation>
+    </message>
+    <message>
+        <source>The SMS password can only hold the characters 0 to 9, A to Z, a to y and : ; &lt; = &gt; ? @ [ \ ] ^ _ `<byte value="xd"/>
+The settings file could not give any other character back. Please enter another password.</source>
+        <translation>Das SMS-Passwort darf nur die Zeichen 0 bis 9, A bis Z, a bis y und : ; &lt; = &gt; ? @ [ \ ] ^ _ ` enthalten.<byte value="xd"/>
+Andere Zeichen könnte die Einstellungsdatei nicht zurückgeben. Bitte geben Sie ein anderes Passwort ein.</translation>
+    </message>
+    <message>
+        <source>A test e-mail cannot be sent: no gateway is connected.</source>
+        <translation>Es kann keine Test-E-Mail gesendet werden: kein Gateway verbunden.</translation>
+    </message>
+    <message>
+        <source>A test SMS cannot be sent: no gateway is connected.</source>
+        <translation>Es kann keine Test-SMS gesendet werden: kein Gateway verbunden.</translation>
+    </message>
+    <message>
+        <source>Unable to start web browser!</source>
+        <translation>Der Webbrowser kann nicht gestartet werden!</translation>
+    </message>
+    <message>
+        <source>No Skins Found!<byte value="xd"/>
+Please contact your administrator.</source>
+        <translation>Keine Designs gefunden!<byte value="xd"/>
+Bitte wenden Sie sich an Ihren Administrator.</translation>
+    </message>
+    <message>
+        <source>The device list is full.<byte value="xd"/>
+The toolbar shows at most 999 devices and gaps; delete an entry before adding another.</source>
+        <translation>Die Geräteliste ist voll.<byte value="xd"/>
+Die Leiste zeigt höchstens 999 Geräte und Lücken; löschen Sie einen Eintrag, bevor Sie einen weiteren hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Please enter a DeviceName.<byte value="xd"/>
+The device list ends at the first row without a name, so the devices below it would be lost. For an empty line between devices use &quot;Add Gap&quot;.</source>
+        <translation>Bitte geben Sie einen Gerätenamen ein.<byte value="xd"/>
+Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter gingen verloren. Für eine Leerzeile zwischen Geräten verwenden Sie &quot;Lücke hinzufügen&quot;.</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to reboot these machines now?</source>
+        <translation>Sollen diese Geräte wirklich jetzt neu gestartet werden?</translation>
+    </message>
 </context>
 <context>
     <name>TileAccessible</name>
@@ -178,6 +238,131 @@
         <source>%1: %2</source>
         <extracomment>A tile&apos;s spoken name: the device, then what its tile shows.</extracomment>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tally::AboutWindow</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Network device monitor</source>
+        <translation>Netzwerkgeräte-Monitor</translation>
+    </message>
+    <message>
+        <source>Version 2</source>
+        <translation>Version 2</translation>
+    </message>
+    <message>
+        <source>Click anywhere to close</source>
+        <translation>Zum Schließen irgendwo klicken</translation>
+    </message>
+</context>
+<context>
+    <name>tally::DeviceDialog</name>
+    <message>
+        <source>Device Details</source>
+        <translation>Gerätedaten</translation>
+    </message>
+    <message>
+        <source>Disk Space Checking</source>
+        <translation>Speicherplatzprüfung</translation>
+    </message>
+    <message>
+        <source>Reboot Schedule</source>
+        <translation>Neustartplan</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Enable Alarm</source>
+        <translation>Alarm aktivieren</translation>
+    </message>
+    <message>
+        <source>DeviceName:</source>
+        <translation>Gerätename:</translation>
+    </message>
+    <message>
+        <source>IP Address:</source>
+        <translation>IP-Adresse:</translation>
+    </message>
+    <message>
+        <source>No Notification</source>
+        <translation>Keine Benachrichtigung</translation>
+    </message>
+    <message>
+        <source>Notify If Disk Space Reaches</source>
+        <translation>Benachrichtigen, wenn der Speicher erreicht</translation>
+    </message>
+    <message>
+        <source>Notify If Disk Space Has Less than</source>
+        <translation>Benachrichtigen bei weniger als</translation>
+    </message>
+    <message>
+        <source>mb free</source>
+        <translation>MB frei</translation>
+    </message>
+    <message>
+        <source>gb free</source>
+        <translation>GB frei</translation>
+    </message>
+    <message>
+        <source>Drive Share Path:</source>
+        <translation>Freigabepfad:</translation>
+    </message>
+    <message>
+        <source>Rebootable</source>
+        <translation>Neustart erlaubt</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Zeit:</translation>
+    </message>
+</context>
+<context>
+    <name>tally::DeviceEditorWindow</name>
+    <message>
+        <source>Device Editor</source>
+        <translation>Geräteliste</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Add Device</source>
+        <translation>Gerät hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Gap</source>
+        <translation>Lücke hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Device</source>
+        <translation>Gerät löschen</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>Gerät bearbeiten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -267,6 +452,55 @@
     </message>
 </context>
 <context>
+    <name>tally::NewReleaseWindow</name>
+    <message>
+        <source>New Release</source>
+        <translation>Neue Version</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>- Go to Download Page -</source>
+        <translation>- Zur Download-Seite -</translation>
+    </message>
+</context>
+<context>
+    <name>tally::NotificationWindow</name>
+    <message>
+        <source>Notification</source>
+        <translation>Benachrichtigung</translation>
+    </message>
+    <message>
+        <source>Sending Notification</source>
+        <translation>Benachrichtigung wird gesendet</translation>
+    </message>
+</context>
+<context>
+    <name>tally::RebootDialog</name>
+    <message>
+        <source>Reboot Devices</source>
+        <translation>Geräte neu starten</translation>
+    </message>
+    <message>
+        <source>Select ALL</source>
+        <translation>ALLE auswählen</translation>
+    </message>
+    <message>
+        <source>Select NONE</source>
+        <translation>KEINE auswählen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>Neu starten</translation>
+    </message>
+</context>
+<context>
     <name>tally::SettingsDialog</name>
     <message>
         <source>Settings</source>
@@ -348,6 +582,17 @@ Mehrere Empfänger mit ; trennen</translation>
     <message>
         <source>Devices</source>
         <translation>Geräte</translation>
+    </message>
+</context>
+<context>
+    <name>tally::VersionHistoryWindow</name>
+    <message>
+        <source>Version History</source>
+        <translation>Versionsgeschichte</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

@@ -30,7 +30,7 @@ void centreOnScreen(QWidget& window) {
 DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settingsFile,
                                        DialogLinks links, QWidget* parent)
     : QDialog(parent), editor_(devices, settingsFile, links.messages, links.log, links.host) {
-    setWindowTitle(QStringLiteral("Device Editor"));
+    setWindowTitle(tr("Device Editor"));
 
     table_ = new QTableWidget(1, DeviceGrid::kColumns, this);
     QStringList titles;
@@ -65,22 +65,21 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     toolbar_ = new QWidget(this);
     auto* tools = new QHBoxLayout(toolbar_);
     tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(addToolButton(QStyle::SP_ArrowUp, tr("Move Up"), &DeviceEditorWindow::moveUp));
     tools->addWidget(
-        addToolButton(QStyle::SP_ArrowUp, QStringLiteral("Move Up"), &DeviceEditorWindow::moveUp));
-    tools->addWidget(addToolButton(QStyle::SP_ArrowDown, QStringLiteral("Move Down"),
-                                   &DeviceEditorWindow::moveDown));
-    tools->addWidget(addToolButton(QStyle::SP_FileDialogNewFolder, QStringLiteral("Add Device"),
+        addToolButton(QStyle::SP_ArrowDown, tr("Move Down"), &DeviceEditorWindow::moveDown));
+    tools->addWidget(addToolButton(QStyle::SP_FileDialogNewFolder, tr("Add Device"),
                                    &DeviceEditorWindow::addDevice));
-    tools->addWidget(addToolButton(QStyle::SP_ToolBarVerticalExtensionButton,
-                                   QStringLiteral("Add Gap"), &DeviceEditorWindow::addGap));
-    tools->addWidget(addToolButton(QStyle::SP_TrashIcon, QStringLiteral("Delete Device"),
+    tools->addWidget(addToolButton(QStyle::SP_ToolBarVerticalExtensionButton, tr("Add Gap"),
+                                   &DeviceEditorWindow::addGap));
+    tools->addWidget(addToolButton(QStyle::SP_TrashIcon, tr("Delete Device"),
                                    &DeviceEditorWindow::deleteDevice));
-    tools->addWidget(addToolButton(QStyle::SP_FileDialogDetailedView, QStringLiteral("Edit Device"),
+    tools->addWidget(addToolButton(QStyle::SP_FileDialogDetailedView, tr("Edit Device"),
                                    &DeviceEditorWindow::editDevice));
     tools->addStretch();
 
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     ok->setObjectName(QStringLiteral("ok"));
     ok->setAutoDefault(false);

@@ -1,5 +1,7 @@
 #include "ui/LogicTexts.h"
 
+#include "ui/QtText.h"
+
 #include <QCoreApplication>
 
 namespace tally {
@@ -51,12 +53,39 @@ namespace {
     QT_TRANSLATE_NOOP("LogicTexts", "Play Alert Once"),
     QT_TRANSLATE_NOOP("LogicTexts", "Play Alert Every Minute"),
     QT_TRANSLATE_NOOP("LogicTexts", "Constant Audio Alert"),
+    // Boxes the logic raises with fixed texts.
+    QT_TRANSLATE_NOOP("LogicTexts", "Unable to detect a suitable web browser!"),
+    QT_TRANSLATE_NOOP("LogicTexts", "Error in INI file!\r\nExpected version 2.00 or above."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Can not find INI file!\r\nTo create a new INI file, you "
+                                    "must first save your default settings."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Do you wish to save changes now?"),
+    QT_TRANSLATE_NOOP("LogicTexts",
+                      "The SMS password can only hold the characters 0 to 9, A to Z, a to y and "
+                      ": ; < = > ? @ [ \\ ] ^ _ `\r\nThe settings file could not give any other "
+                      "character back. Please enter another password."),
+    QT_TRANSLATE_NOOP("LogicTexts", "A test e-mail cannot be sent: no gateway is connected."),
+    QT_TRANSLATE_NOOP("LogicTexts", "A test SMS cannot be sent: no gateway is connected."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Unable to start web browser!"),
+    QT_TRANSLATE_NOOP("LogicTexts", "No Skins Found!\r\nPlease contact your administrator."),
+    QT_TRANSLATE_NOOP("LogicTexts",
+                      "The device list is full.\r\nThe toolbar shows at most 999 devices and "
+                      "gaps; delete an entry before adding another."),
+    QT_TRANSLATE_NOOP("LogicTexts",
+                      "Please enter a DeviceName.\r\nThe device list ends at the first row "
+                      "without a name, so the devices below it would be lost. For an empty line "
+                      "between devices use \"Add Gap\"."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Are you sure you wish to reboot these machines now?"),
 };
 
 } // namespace
 
 QString LogicTexts::translated(const char* source) {
     return QCoreApplication::translate(kContext, source);
+}
+
+QString LogicTexts::shown(const std::string& text) {
+    const QString translation = translated(text.c_str());
+    return translation != QString::fromUtf8(text) ? translation : toQString(text);
 }
 
 } // namespace tally

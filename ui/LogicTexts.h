@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 namespace tally {
@@ -12,6 +14,10 @@ public:
 
     // The translation of a known source text; any other text as it is.
     static QString translated(const char* source);
+    // A text from the logic for a box or window: its translation when it is
+    // a known source text, else the text itself (any 8-bit text the user
+    // typed comes through the usual conversion).
+    static QString shown(const std::string& text);
 };
 
 } // namespace tally

@@ -11,13 +11,13 @@
 namespace tally {
 
 NewReleaseWindow::NewReleaseWindow(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("New Release"));
+    setWindowTitle(tr("New Release"));
     message_ = new QLabel(toQString(ReleaseCheck::kDefaultMessage), this);
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    download_ = new QPushButton(QStringLiteral("- Go to Download Page -"), this);
+    ok_ = new QPushButton(tr("OK"), this);
+    download_ = new QPushButton(tr("- Go to Download Page -"), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(download_);

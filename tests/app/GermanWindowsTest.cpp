@@ -1,9 +1,20 @@
 #include "ProgramFolderFixture.h"
 #include "app/ProgramParts.h"
+#include "core/ReleaseCheck.h"
+#include "core/SettingsFile.h"
+#include "reboot/OnDemandReboot.h"
+#include "ui/LogicTexts.h"
+#include "ui/QtText.h"
 #include "ui/SettingsDialog.h"
 #include "ui/Translations.h"
+#include "ui/models/DeviceEditor.h"
+#include "ui/models/SettingsModel.h"
+#include "ui/models/SkinCatalog.h"
+#include "ui/models/VendorPages.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -100,6 +111,35 @@ TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) 
     }
     EXPECT_EQ(cutTexts(dialog).join(u'|').toStdString(), "");
     dialog.hide();
+}
+
+TEST_F(GermanWindowsTest, BoxesAndScreenReadersSpeakGermanWhileTypedTextsStayAsTheyAre) {
+    ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
+    // Every fixed text the logic shows in a box has its translation.
+    for (const char* english :
+         {ReleaseCheck::kNoBrowserText, SettingsFile::kVersionErrorText,
+          SettingsFile::kCannotReadText, SettingsModel::kSaveQuestion,
+          SettingsModel::kPasswordRefusedText, SettingsModel::kEMailTestUnavailableText,
+          SettingsModel::kSmsTestUnavailableText, VendorPages::kNoBrowserText,
+          SkinCatalog::kNoSkinsText, DeviceEditor::kSaveQuestion, DeviceEditor::kFullText,
+          DeviceEditor::kNameMissingText, OnDemandReboot::kConfirmText}) {
+        SCOPED_TRACE(english);
+        const QString shown = LogicTexts::shown(english);
+        EXPECT_NE(shown, QString::fromLatin1(english));
+        EXPECT_FALSE(shown.isEmpty());
+    }
+    // A text built from what the user typed (here with a Latin-1 byte) is
+    // shown as it is.
+    const std::string typed = "Device failure: Caf\xE9 printer";
+    EXPECT_EQ(LogicTexts::shown(typed), toQString(typed));
+
+    MainWindow& bar = started();
+    bar.setTileState(0, TileState::OK);
+    QAccessibleInterface* tiles = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_GT(tiles->childCount(), 0);
+    EXPECT_EQ(tiles->child(0)->text(QAccessible::Name),
+              QStringLiteral("Here, 127.0.0.1: antwortet"));
 }
 
 } // namespace

@@ -231,6 +231,74 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
         <source>Are you sure you wish to reboot these machines now?</source>
         <translation>Sollen diese Geräte wirklich jetzt neu gestartet werden?</translation>
     </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>Gerätename</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Alarmed</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Space Check</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Rebootable</source>
+        <translation>Neustart erlaubt</translation>
+    </message>
+    <message>
+        <source>RebootTimes</source>
+        <translation>Neustartzeit</translation>
+    </message>
+    <message>
+        <source>Add Device</source>
+        <translation>Gerät hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>Gerät bearbeiten</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Di</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Mi</translation>
+    </message>
+    <message>
+        <source>Thr</source>
+        <translation>Do</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>So</translation>
+    </message>
+    <message>
+        <source>New release now available!</source>
+        <translation>Neue Version verfügbar!</translation>
+    </message>
 </context>
 <context>
     <name>TileAccessible</name>

@@ -2,6 +2,7 @@
 
 #include "support/IntegerText.h"
 #include "ui/LineEditFilter.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 #include "ui/TwoDigitSpinBox.h"
 #include "ui/models/TypedTextFilter.h"
@@ -129,7 +130,7 @@ QWidget* DeviceDialog::makeRebootPage() {
     time->addStretch();
     auto* dayRow = new QHBoxLayout;
     for (std::size_t day = 0; day < days_.size(); ++day) {
-        days_[day] = new QCheckBox(toQString(DeviceFields::kDayCaptions[day]), page);
+        days_[day] = new QCheckBox(LogicTexts::translated(DeviceFields::kDayCaptions[day]), page);
         dayRow->addWidget(days_[day]);
     }
     auto* layout = new QVBoxLayout(page);

@@ -1,6 +1,7 @@
 #include "ui/DeviceEditorWindow.h"
 
 #include "ui/DeviceDialog.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
 #include <QGuiApplication>
@@ -35,7 +36,7 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     table_ = new QTableWidget(1, DeviceGrid::kColumns, this);
     QStringList titles;
     for (const char* title : DeviceGrid::kTitles)
-        titles << toQString(title);
+        titles << LogicTexts::translated(title);
     table_->setHorizontalHeaderLabels(titles);
     table_->horizontalHeader()->setFixedHeight(DeviceGrid::kTitleHeight);
     table_->horizontalHeader()->setHighlightSections(false);
@@ -138,7 +139,7 @@ void DeviceEditorWindow::moveDown() {
 
 void DeviceEditorWindow::addDevice() {
     if (editor_.addDevice())
-        deviceDialog_->openWithTitle(toQString(editor_.dialogTitle()));
+        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()));
 }
 
 void DeviceEditorWindow::addGap() {
@@ -153,7 +154,7 @@ void DeviceEditorWindow::deleteDevice() {
 
 void DeviceEditorWindow::editDevice() {
     if (editor_.editDevice())
-        deviceDialog_->openWithTitle(toQString(editor_.dialogTitle()));
+        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()));
 }
 
 void DeviceEditorWindow::deviceAccepted() {

@@ -1,6 +1,7 @@
 #include "ui/NewReleaseWindow.h"
 
 #include "core/ReleaseCheck.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@ namespace tally {
 
 NewReleaseWindow::NewReleaseWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("New Release"));
-    message_ = new QLabel(toQString(ReleaseCheck::kDefaultMessage), this);
+    message_ = new QLabel(LogicTexts::translated(ReleaseCheck::kDefaultMessage), this);
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -3,6 +3,8 @@
 #include "core/ReleaseCheck.h"
 #include "core/SettingsFile.h"
 #include "reboot/OnDemandReboot.h"
+#include "ui/DeviceDialog.h"
+#include "ui/DeviceEditorWindow.h"
 #include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 #include "ui/SettingsDialog.h"
@@ -105,6 +107,23 @@ TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) 
         EXPECT_EQ(pages.tabText(index), germanTabs[index]);
         EXPECT_GE(pages.tabBar()->tabRect(index).width(),
                   pages.tabBar()->fontMetrics().horizontalAdvance(pages.tabText(index)));
+        pages.setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cutTexts(*pages.widget(index)).join(u'|').toStdString(), "");
+    }
+    EXPECT_EQ(cutTexts(dialog).join(u'|').toStdString(), "");
+    dialog.hide();
+}
+
+TEST_F(GermanWindowsTest, TheDeviceDialogInGermanCutsNoLabel) {
+    ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
+    MainWindow& bar = started();
+    DeviceDialog& dialog = bar.parts().deviceEditor().deviceDialog();
+    dialog.openWithTitle(QStringLiteral("Gerät bearbeiten"));
+    QTabWidget& pages = dialog.pages();
+    EXPECT_EQ(pages.tabText(0), QString::fromUtf8("Gerätedaten"));
+    for (int index = 0; index < pages.count(); ++index) {
+        SCOPED_TRACE(pages.tabText(index).toStdString());
         pages.setCurrentIndex(index);
         QCoreApplication::processEvents();
         EXPECT_EQ(cutTexts(*pages.widget(index)).join(u'|').toStdString(), "");

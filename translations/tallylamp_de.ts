@@ -342,14 +342,6 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
         <translation>Neustartplan</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>Enable Alarm</source>
         <translation>Alarm aktivieren</translation>
     </message>
@@ -393,6 +385,14 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
         <source>Time:</source>
         <translation>Zeit:</translation>
     </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
 </context>
 <context>
     <name>tally::DeviceEditorWindow</name>
@@ -425,12 +425,12 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
         <translation>Gerät bearbeiten</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
@@ -552,20 +552,20 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
         <translation>Geräte neu starten</translation>
     </message>
     <message>
-        <source>Select ALL</source>
-        <translation>ALLE auswählen</translation>
+        <source>Select &amp;ALL</source>
+        <translation>A&amp;LLE auswählen</translation>
     </message>
     <message>
-        <source>Select NONE</source>
-        <translation>KEINE auswählen</translation>
+        <source>Select &amp;NONE</source>
+        <translation>&amp;KEINE auswählen</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
-        <source>Reboot</source>
-        <translation>Neu starten</translation>
+        <source>&amp;Reboot</source>
+        <translation>&amp;Neu starten</translation>
     </message>
 </context>
 <context>

@@ -79,8 +79,8 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
                                    &DeviceEditorWindow::editDevice));
     tools->addStretch();
 
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    auto* ok = new QPushButton(tr("OK"), this);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
+    auto* ok = new QPushButton(tr("&OK"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     ok->setObjectName(QStringLiteral("ok"));
     ok->setAutoDefault(false);

@@ -16,10 +16,10 @@ RebootDialog::RebootDialog(OnDemandReboot& model, QWidget* parent)
     setModal(false);
     list_ = new QListWidget(this);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    selectAll_ = new QPushButton(tr("Select ALL"), this);
-    selectNone_ = new QPushButton(tr("Select NONE"), this);
-    cancel_ = new QPushButton(tr("Cancel"), this);
-    reboot_ = new QPushButton(tr("Reboot"), this);
+    selectAll_ = new QPushButton(tr("Select &ALL"), this);
+    selectNone_ = new QPushButton(tr("Select &NONE"), this);
+    cancel_ = new QPushButton(tr("&Cancel"), this);
+    reboot_ = new QPushButton(tr("&Reboot"), this);
     for (QPushButton* button : {selectAll_, selectNone_, cancel_, reboot_})
         button->setAutoDefault(false);
 

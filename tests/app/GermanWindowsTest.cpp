@@ -7,6 +7,7 @@
 #include "ui/DeviceEditorWindow.h"
 #include "ui/LogicTexts.h"
 #include "ui/QtText.h"
+#include "ui/RebootDialog.h"
 #include "ui/SettingsDialog.h"
 #include "ui/Translations.h"
 #include "ui/models/DeviceEditor.h"
@@ -18,6 +19,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -113,6 +115,28 @@ TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) 
     }
     EXPECT_EQ(cutTexts(dialog).join(u'|').toStdString(), "");
     dialog.hide();
+}
+
+// Translated mnemonics stay distinct within their dialog.
+TEST_F(GermanWindowsTest, GermanMnemonicsStayDistinctInEachDialog) {
+    ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
+    MainWindow& bar = started();
+    ProgramParts& parts = bar.parts();
+    const QWidget* dialogs[] = {&parts.settingsDialog(), &parts.deviceEditor(),
+                                &parts.deviceEditor().deviceDialog(), &parts.rebootDialog()};
+    for (const QWidget* dialog : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        QStringList keys;
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            if (!key.isEmpty() && button->window() == dialog)
+                keys << key.toString();
+        }
+        EXPECT_GE(keys.size(), 2);
+        const auto count = keys.size();
+        keys.removeDuplicates();
+        EXPECT_EQ(keys.size(), count) << keys.join(u' ').toStdString();
+    }
 }
 
 TEST_F(GermanWindowsTest, TheDeviceDialogInGermanCutsNoLabel) {

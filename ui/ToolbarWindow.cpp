@@ -4,6 +4,7 @@
 #include "ui/ToolbarAccessible.h"
 #include "ui/models/SkinCatalog.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -85,6 +86,9 @@ void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,
     highlighterShown_ = false;
     setFixedSize(layout_.barSize().width, layout_.barSize().height);
     update();
+    // Screen readers read the tiles afresh.
+    QAccessibleEvent rebuilt(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&rebuilt);
 }
 
 bool ToolbarWindow::validDevice(int device) const {

@@ -21,6 +21,7 @@ FileLocationFacts ProgramLocations::facts(const std::string& executableFolder,
         QFileInfo(folder + QStringLiteral("../") + QString::fromLatin1(FileLocations::kDataFolder))
             .isDir();
     facts.xdgConfigHome = environment.variable("XDG_CONFIG_HOME");
+    facts.xdgStateHome = environment.variable("XDG_STATE_HOME");
     facts.home = environment.variable("HOME");
     return facts;
 }

@@ -13,8 +13,8 @@ namespace {
 
 int pipeEnds[2] = {-1, -1};
 
-extern "C" void onTerminationSignal(int) {
-    const char byte = 1;
+extern "C" void onTerminationSignal(int signal) {
+    const auto byte = static_cast<char>(signal);
     // Async-signal-safe; a full pipe already holds a request.
     [[maybe_unused]] const auto written = ::write(pipeEnds[0], &byte, 1);
 }
@@ -43,9 +43,15 @@ TerminationWatcher::~TerminationWatcher() {
 
 void TerminationWatcher::readPipe() {
     char bytes[16];
-    while (::read(pipeEnds[1], bytes, sizeof bytes) > 0) {
-    }
-    Q_EMIT terminationRequested();
+    bool terminate = false;
+    bool hangUp = false;
+    for (ssize_t count = 0; (count = ::read(pipeEnds[1], bytes, sizeof bytes)) > 0;)
+        for (ssize_t index = 0; index < count; ++index)
+            (bytes[index] == SIGHUP ? hangUp : terminate) = true;
+    if (hangUp)
+        Q_EMIT hangUpRequested();
+    if (terminate)
+        Q_EMIT terminationRequested();
 }
 
 } // namespace tally

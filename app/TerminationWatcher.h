@@ -6,9 +6,9 @@ class QSocketNotifier;
 
 namespace tally {
 
-// Turns SIGTERM (and SIGHUP, SIGINT) into a Qt signal on the user-interface
-// thread. The handler only writes one byte to a pipe; everything else
-// happens when the event loop reads it.
+// Turns SIGTERM and SIGINT, and SIGHUP apart from them, into Qt signals on
+// the user-interface thread. The handler only writes the signal's number to
+// a pipe; everything else happens when the event loop reads it.
 class TerminationWatcher : public QObject {
     Q_OBJECT
 
@@ -18,6 +18,7 @@ public:
 
 Q_SIGNALS:
     void terminationRequested();
+    void hangUpRequested();
 
 private:
     void readPipe();

@@ -1,10 +1,14 @@
-#include "app/AutostartCommand.h"
+#include "app/CommandLineActions.h"
+#include "app/EventLogRecorder.h"
+#include "app/HeadlessProgram.h"
 #include "app/Journal.h"
 #include "app/JournalMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "app/ProgramLocations.h"
 #include "app/TerminationWatcher.h"
 #include "app/WindowSystem.h"
+#include "core/CommandLine.h"
+#include "platform/LineFile.h"
 #include "platform/PlatformServices.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtText.h"
@@ -18,24 +22,16 @@
 
 namespace {
 
+constexpr std::size_t kLogFileBytes = 1 << 20;
+constexpr int kLogFileCopies = 3;
+
 std::string executablePath() {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // "--autostart on|off" needs no display: carried out before Qt starts.
-    {
-        const auto environment = tally::makeEnvironment();
-        const std::vector<std::string> arguments(argv + 1, argv + argc);
-        if (const auto exitCode = tally::AutostartCommand::run(arguments, executablePath(),
-                                                               *environment, std::cout, std::cerr))
-            return *exitCode;
-        tally::WindowSystem::chooseBeforeStart(*environment);
-    }
-
+// The toolbar on the desktop.
+int runBar(int argc, char** argv, const tally::CommandLine& command) {
     QApplication application(argc, argv);
     tally::Translations::install();
     QApplication::setApplicationName(QString::fromLatin1(tally::Settings::kProgramRelease));
@@ -59,16 +55,48 @@ int main(int argc, char** argv) {
                                                            .messages = messages,
                                                            .platform = platform,
                                                            .journal = journal.get()});
+    if (command.settingsFile)
+        mainWindow.settingsFile().useFile(*command.settingsFile);
+    const tally::EventLogRecorder recorder(
+        mainWindow.eventLog(), *platform.clock,
+        tally::makeRotatingLineFile(folders.eventLogFile(), kLogFileBytes, kLogFileCopies),
+        nullptr);
     QObject::connect(&mainWindow, &tally::MainWindow::programEnded, &application,
                      &QCoreApplication::exit, Qt::QueuedConnection);
 
-    // A logout or SIGTERM ends the program the way "Exit" does.
+    // A logout, SIGTERM or a hang-up ends the program the way "Exit" does.
     tally::TerminationWatcher termination;
-    QObject::connect(&termination, &tally::TerminationWatcher::terminationRequested, &mainWindow,
-                     &tally::MainWindow::endSession);
+    for (const auto signal : {&tally::TerminationWatcher::terminationRequested,
+                              &tally::TerminationWatcher::hangUpRequested})
+        QObject::connect(&termination, signal, &mainWindow, &tally::MainWindow::endSession);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &mainWindow,
                      [&mainWindow](QSessionManager&) { mainWindow.endSession(); });
 
     mainWindow.show();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The command line is answered before any application object exists:
+    // none of its actions needs a display.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const tally::CommandLine command = tally::CommandLine::parse(arguments);
+    {
+        const auto environment = tally::makeEnvironment();
+        if (const auto exitCode = tally::CommandLineActions::run(
+                command, arguments, executablePath(), *environment, std::cout, std::cerr))
+            return *exitCode;
+        if (command.action == tally::CommandLine::Action::Headless)
+            return tally::HeadlessProgram::run(argc, argv, command.settingsFile);
+        if (const auto missing = tally::CommandLineActions::missingDisplay(*environment)) {
+            std::cerr << *missing << std::endl;
+            return 1;
+        }
+        tally::WindowSystem::chooseBeforeStart(*environment);
+    }
+
+    // The bar: the platform it runs on is settled here, before the application object.
+    return runBar(argc, argv, command);
 }

@@ -69,3 +69,7 @@ if(TARGET tallylamp-gateway)
     install(FILES ${TALLY_DIST_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tallylamp-gateway COMPONENT gateway)
 endif()
+
+# The headless monitor as a systemd user service.
+install(FILES ${TALLY_DIST_DIR}/tallylamp.service
+    DESTINATION lib/systemd/user COMPONENT monitor)

@@ -10,6 +10,9 @@ void EventLog::addToLog(std::string_view message) {
     line += ":> ";
     line += message;
     line += '.';
+    if (lines_.size() >= kMaxLines)
+        lines_.erase(lines_.begin(),
+                     lines_.begin() + static_cast<long>(lines_.size() - kMaxLines + 1));
     lines_.push_back(std::move(line));
     if (lineAdded_)
         lineAdded_(lines_.back());

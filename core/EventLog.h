@@ -9,11 +9,16 @@ namespace tally {
 
 class Clock;
 
-// What the program did since it started, in memory only: oldest first, never
-// trimmed. Each line is "hh:mm:ss:> message." with the local time of day.
+// What the program did since it started, in memory: oldest first, the newest
+// kMaxLines kept (a flapping device adds thousands a day; the dated log file
+// keeps the older ones). Each line is "hh:mm:ss:> message." with the local
+// time of day.
 class EventLog {
 public:
     using LineAdded = std::function<void(const std::string& line)>;
+    static constexpr std::size_t kMaxLines = 100'000;
+    // Before each line's message: "hh:mm:ss:> ".
+    static constexpr std::size_t kTimePrefixLength = 11;
 
     explicit EventLog(const Clock& clock) : clock_(clock) {}
 

@@ -32,6 +32,7 @@ FileLocations FileLocations::portableIn(const std::string& programFolder) {
     locations.skinsFolders = {locations.userSkinsFolder};
     locations.dataFolder = programFolder;
     locations.helperFolder = programFolder;
+    locations.stateFolder = programFolder;
     return locations;
 }
 
@@ -43,6 +44,15 @@ FileLocations::configHome(const std::optional<std::string>& xdgConfigHome,
         return withSlash(*xdgConfigHome);
     if (absolute(home))
         return withSlash(*home) + ".config/";
+    return std::nullopt;
+}
+
+std::optional<std::string> FileLocations::stateHome(const std::optional<std::string>& xdgStateHome,
+                                                    const std::optional<std::string>& home) {
+    if (absolute(xdgStateHome))
+        return withSlash(*xdgStateHome);
+    if (absolute(home))
+        return withSlash(*home) + ".local/state/";
     return std::nullopt;
 }
 
@@ -66,7 +76,10 @@ FileLocations FileLocations::decide(const FileLocationFacts& facts) {
     locations.dataFolder = facts.installedLayout ? prefix + kDataFolder : executable;
     locations.helperFolder = facts.installedLayout ? prefix + kHelperFolder : executable;
     locations.skinsFolders = {locations.userSkinsFolder, locations.dataFolder + kSkinsFolderName};
-    locations.foldersToCreate = {locations.settingsFolder, locations.userSkinsFolder};
+    const auto state = stateHome(facts.xdgStateHome, facts.home);
+    locations.stateFolder = state ? *state + kFolderName + "/" : locations.settingsFolder;
+    locations.foldersToCreate = {locations.settingsFolder, locations.userSkinsFolder,
+                                 locations.stateFolder};
     return locations;
 }
 

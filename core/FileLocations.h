@@ -17,6 +17,7 @@ struct FileLocationFacts {
     bool installedLayout = false;
     std::optional<std::string> xdgConfigHome;
     std::optional<std::string> home;
+    std::optional<std::string> xdgStateHome;
 };
 
 // Where the program's files are. A portable program keeps everything in the
@@ -29,6 +30,7 @@ struct FileLocations {
     // Beside the executable's folder (bin/) in an installed layout.
     static constexpr const char* kDataFolder = "share/tallylamp/";
     static constexpr const char* kHelperFolder = "libexec/tallylamp/";
+    static constexpr const char* kEventLogFileName = "events.log";
 
     bool portable = true;
     std::string settingsFolder;               // TallyLamp.ini, TallyLamp.220, report PDFs
@@ -36,6 +38,7 @@ struct FileLocations {
     std::vector<std::string> skinsFolders;    // read in this order: the first holder of a name wins
     std::string dataFolder;                   // help/index.html
     std::string helperFolder;                 // the remote-restart helper
+    std::string stateFolder;                  // events.log and its older copies
     std::vector<std::string> foldersToCreate; // before first use
 
     // Everything in one folder (ending with "/"), as the build folder runs.
@@ -46,6 +49,12 @@ struct FileLocations {
     // it is an absolute path, else $HOME/.config. Nothing when neither is usable.
     static std::optional<std::string> configHome(const std::optional<std::string>& xdgConfigHome,
                                                  const std::optional<std::string>& home);
+    // The same for state kept between runs: $XDG_STATE_HOME, else
+    // $HOME/.local/state.
+    static std::optional<std::string> stateHome(const std::optional<std::string>& xdgStateHome,
+                                                const std::optional<std::string>& home);
+
+    std::string eventLogFile() const { return stateFolder + kEventLogFileName; }
 };
 
 } // namespace tally

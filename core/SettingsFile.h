@@ -88,7 +88,11 @@ public:
     // A value as the file stores it: line breaks become spaces.
     static std::string storedText(std::string value);
 
-    std::string filePath() const { return programFolder_ + kFileName; }
+    // Reads and writes path instead of the usual file in the program folder.
+    void useFile(std::string path) { filePath_ = std::move(path); }
+    std::string filePath() const {
+        return filePath_.empty() ? programFolder_ + kFileName : filePath_;
+    }
     std::string backupFilePath() const { return programFolder_ + kBackupFileName; }
 
 private:
@@ -103,6 +107,7 @@ private:
     void writeKey(const SettingKey& key, std::string& out) const;
 
     std::string programFolder_;
+    std::string filePath_; // empty: the usual file
     std::string unreadReason_;
     Settings& settings_;
     DeviceList& devices_;

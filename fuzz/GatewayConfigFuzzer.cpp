@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.config.has_value() == !result.error.empty())
         std::abort();
     if (result.config) {
-        (void)result.config->holdsPasswords();
+        (void)result.config->holdsSecrets();
         (void)result.config->smsDeliveryConfigured();
     }
     (void)tally::gateway::splitCommandLine(text);

@@ -21,18 +21,6 @@ std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* 
     return length;
 }
 
-curl_usessl tlsMode(StartTls mode) {
-    switch (mode) {
-    case StartTls::Required:
-        return CURLUSESSL_ALL;
-    case StartTls::Optional:
-        return CURLUSESSL_TRY;
-    case StartTls::Off:
-        return CURLUSESSL_NONE;
-    }
-    return CURLUSESSL_ALL;
-}
-
 } // namespace
 
 std::string CurlMailTransport::envelopeAddress(const std::string& from) {
@@ -43,11 +31,27 @@ std::string CurlMailTransport::envelopeAddress(const std::string& from) {
     return from.substr(open + 1, close - open - 1);
 }
 
+// "optional" is tried as "required" first: a server without STARTTLS then
+// gets a second try in clear, and that one never carries the login.
 DeliveryResult CurlMailTransport::send(const MailMessage& message) {
+    const bool startTls = smtp_.url.rfind("smtp://", 0) == 0;
+    if (!startTls || smtp_.startTls == StartTls::Off)
+        return attempt(message, Security::AsUrl).result;
+    const Attempt secure = attempt(message, Security::StartTls);
+    if (!secure.startTlsRefused || smtp_.startTls != StartTls::Optional)
+        return secure.result;
+    DeliveryResult clear = attempt(message, Security::ClearWithoutLogin).result;
+    if (!clear.delivered && !smtp_.user.empty())
+        clear.error += " (the server offers no STARTTLS, so the login was not sent)";
+    return clear;
+}
+
+CurlMailTransport::Attempt CurlMailTransport::attempt(const MailMessage& message,
+                                                      Security security) {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                    &curl_easy_cleanup);
     if (!curl)
-        return {false, "could not start the SMTP client"};
+        return {{false, "could not start the SMTP client"}, false};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(nullptr,
                                                                            &curl_slist_free_all);
     for (const std::string& recipient : message.recipients)
@@ -57,11 +61,11 @@ DeliveryResult CurlMailTransport::send(const MailMessage& message) {
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, smtp_.url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    if (smtp_.url.rfind("smtp://", 0) == 0)
-        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(tlsMode(smtp_.startTls)));
+    if (security == Security::StartTls)
+        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!smtp_.caFile.empty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, smtp_.caFile.c_str());
-    if (!smtp_.user.empty()) {
+    if (!smtp_.user.empty() && security != Security::ClearWithoutLogin) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, smtp_.user.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, smtp_.password.c_str());
     }
@@ -82,8 +86,9 @@ DeliveryResult CurlMailTransport::send(const MailMessage& message) {
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
     const CURLcode result = curl_easy_perform(handle);
     if (result != CURLE_OK)
-        return {false, error[0] != '\0' ? std::string(error) : curl_easy_strerror(result)};
-    return {true, {}};
+        return {{false, error[0] != '\0' ? std::string(error) : curl_easy_strerror(result)},
+                result == CURLE_USE_SSL_FAILED};
+    return {{true, {}}, false};
 }
 
 } // namespace tally::gateway

@@ -6,7 +6,8 @@
 namespace tally::gateway {
 
 // Sends through the configured SMTP server with libcurl: smtp:// with
-// STARTTLS (as configured) or smtps://, optional login, time-outs.
+// STARTTLS (as configured) or smtps://, optional login, time-outs. The login
+// goes over TLS only, unless starttls is off.
 class CurlMailTransport : public MailTransport {
 public:
     explicit CurlMailTransport(const SmtpSettings& smtp) : smtp_(smtp) {}
@@ -16,6 +17,17 @@ public:
     static std::string envelopeAddress(const std::string& from);
 
 private:
+    enum class Security {
+        AsUrl,            // smtps:// from the first byte, or smtp:// with STARTTLS off
+        StartTls,         // smtp:// that must switch to TLS
+        ClearWithoutLogin // smtp:// whose server refused STARTTLS
+    };
+    struct Attempt {
+        DeliveryResult result;
+        bool startTlsRefused = false;
+    };
+    Attempt attempt(const MailMessage& message, Security security);
+
     const SmtpSettings& smtp_;
 };
 

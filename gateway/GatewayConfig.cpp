@@ -69,8 +69,19 @@ const std::map<std::string, Setter>& setters() {
          [](auto& c, auto& v) {
              c.server.maxRequestBytes = static_cast<std::size_t>(number(v, 256, 1048576));
          }},
+        // The older single key sets each budget not set on its own line.
         {"server.messages_per_minute",
-         [](auto& c, auto& v) { c.server.messagesPerMinute = number(v, 1, 100000); }},
+         [](auto& c, auto& v) {
+             const int perMinute = number(v, 1, 100000);
+             if (!c.lineOf.contains("server.email_per_minute"))
+                 c.server.emailPerMinute = perMinute;
+             if (!c.lineOf.contains("server.sms_per_minute"))
+                 c.server.smsPerMinute = perMinute;
+         }},
+        {"server.email_per_minute",
+         [](auto& c, auto& v) { c.server.emailPerMinute = number(v, 1, 100000); }},
+        {"server.sms_per_minute",
+         [](auto& c, auto& v) { c.server.smsPerMinute = number(v, 1, 100000); }},
         {"smtp.url",
          [](auto& c, auto& v) {
              requirePrefix(v, {"smtp://", "smtps://"});
@@ -201,9 +212,9 @@ GatewayConfig::Result GatewayConfig::parse(const std::string& text) {
     return {std::move(config), {}};
 }
 
-bool GatewayConfig::holdsPasswords() const {
+bool GatewayConfig::holdsSecrets() const {
     return !smtp.password.empty() || !sms.accounts.empty() || !sms.authPassword.empty() ||
-           !sms.header.empty();
+           !sms.header.empty() || !webhook.urls.empty();
 }
 
 std::optional<std::vector<std::string>> splitCommandLine(const std::string& line) {

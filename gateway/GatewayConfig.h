@@ -13,7 +13,11 @@ struct ServerSettings {
     int port = 8330;                                    // 0: any free port (the log names it)
     std::vector<std::string> allow{"127.0.0.1", "::1"}; // addresses or CIDR blocks
     std::size_t maxRequestBytes = 8192;
-    int messagesPerMinute = 10;
+    // Separate budgets: e-mail requests carry no credentials and must not
+    // use up the text messages of the accounts. An e-mail counts once per
+    // recipient.
+    int emailPerMinute = 10;
+    int smsPerMinute = 10;
 };
 
 enum class StartTls { Required, Optional, Off };
@@ -66,7 +70,8 @@ struct GatewayConfig {
     struct Result;
     static Result parse(const std::string& text);
 
-    bool holdsPasswords() const;
+    // Passwords, tokens or webhook URLs (whose path is an access token).
+    bool holdsSecrets() const;
     bool smsDeliveryConfigured() const { return !sms.providerUrl.empty() || !sms.command.empty(); }
 };
 

@@ -80,6 +80,11 @@ void GatewayHttpServer::answer(const QHttpServerRequest& request,
         write(responder, {404, "Failed: not found\n"});
         return;
     }
+    // A connection kept open past a stop gets no new work.
+    if (stopping_) {
+        write(responder, {503, "Failed: the gateway is stopping\n"});
+        return;
+    }
     const std::string query = request.url().query(QUrl::FullyEncoded).toStdString();
     const std::string peer = peerText(request.remoteAddress());
     auto decision = service_.decide(query, peer, uptime_.elapsed());
@@ -94,17 +99,31 @@ void GatewayHttpServer::answer(const QHttpServerRequest& request,
     ++underWay_;
     QtConcurrent::run(&deliveries_, [this, delivery = std::move(*decision.delivery)] {
         return service_.deliver(delivery);
-    }).then(this, [this, socket, pending](const Answer& answer) {
+    }).then(this, [this, socket, pending](const GatewayService::Delivered& delivered) {
         if (socket && socket->isOpen()) {
-            write(*pending, answer);
+            write(*pending, delivered.answer);
             socket->flush(); // before a stop ends the event loop
         }
-        if (--underWay_ == 0 && stopped_)
-            stopped_();
+        if (delivered.forWebhooks)
+            postAfterAnswer(*delivered.forWebhooks);
+        finishOne();
     });
 }
 
+void GatewayHttpServer::postAfterAnswer(const StatusMessage& message) {
+    ++underWay_;
+    QtConcurrent::run(&deliveries_, [this, message] {
+        service_.postWebhooks(message);
+    }).then(this, [this] { finishOne(); });
+}
+
+void GatewayHttpServer::finishOne() {
+    if (--underWay_ == 0 && stopped_)
+        stopped_();
+}
+
 void GatewayHttpServer::stop(std::function<void()> stopped) {
+    stopping_ = true;
     tcp_->close();
     log_("stopping" + (underWay_ > 0
                            ? " after " + std::to_string(underWay_) + " delivery(ies) under way"

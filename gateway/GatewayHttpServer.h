@@ -30,12 +30,14 @@ public:
     bool listen(std::string& error);
     quint16 port() const;
 
-    // Takes no new connections, lets the deliveries under way finish and be
-    // answered, then calls stopped.
+    // Takes no new connections, answers new requests on open ones 503, lets
+    // the deliveries and webhook posts under way finish, then calls stopped.
     void stop(std::function<void()> stopped);
 
 private:
     void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+    void postAfterAnswer(const StatusMessage& message);
+    void finishOne();
 
     const GatewayConfig& config_;
     GatewayService& service_;
@@ -43,7 +45,8 @@ private:
     QHttpServer http_;
     GuardedTcpServer* tcp_;
     QThreadPool deliveries_;
-    int underWay_ = 0; // deliveries not answered yet
+    int underWay_ = 0; // deliveries and webhook posts not finished yet
+    bool stopping_ = false;
     std::function<void()> stopped_;
     QElapsedTimer uptime_; // monotonic: the message cap ignores clock changes
 };

@@ -58,6 +58,9 @@ GatewayRequest parseEmail(const std::string& fields) {
     }
     if (request.recipients.empty())
         return BadRequest{"e-mail without an address"};
+    if (request.recipients.size() > kMaxRecipients)
+        return BadRequest{"e-mail to " + std::to_string(request.recipients.size()) +
+                          " addresses, more than " + std::to_string(kMaxRecipients)};
     const std::string body = fields.substr(bar + 1);
     if (body == kTestMessage) {
         request.isTest = true;
@@ -80,17 +83,16 @@ GatewayRequest parseEmail(const std::string& fields) {
     return request;
 }
 
+// "+", digits and spaces, starting with "+" or a digit: the number reaches an
+// SMS command as a word of its own, and a word starting with "-" would be
+// read as an option.
 bool isPhoneNumber(const std::string& number) {
-    bool digit = false;
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        const char c = number[i];
-        digit = digit || (c >= '0' && c <= '9');
-        const bool allowed = (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '(' ||
-                             c == ')' || c == '.' || (c == '+' && i == 0);
-        if (!allowed)
-            return false;
-    }
-    return digit && number.size() <= 32;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (number.empty() || number.size() > 32 || (number[0] != '+' && !digit(number[0])))
+        return false;
+    return std::all_of(number.begin() + 1, number.end(),
+                       [&digit](char c) { return digit(c) || c == ' '; }) &&
+           std::any_of(number.begin(), number.end(), digit);
 }
 
 GatewayRequest smsOf(std::string user, std::string password, const std::string& number,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
@@ -44,6 +45,9 @@ struct BadRequest {
 using GatewayRequest = std::variant<EmailRequest, SmsRequest, ReleaseQuery, BadRequest>;
 
 inline constexpr const char* kTestMessage = "Tally Lamp Test Message";
+
+// Addresses one e-mail request may name; each counts against the e-mail budget.
+inline constexpr std::size_t kMaxRecipients = 10;
 
 // Reads the query after "?" as it arrived (still percent-encoded) and splits
 // it into the fields of its request code: an SMS on its raw commas when it

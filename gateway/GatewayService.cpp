@@ -1,7 +1,7 @@
 #include "gateway/GatewayService.h"
 
 #include "gateway/OutgoingRequests.h"
-#include "gateway/StatusMessage.h"
+#include "gateway/UrlOrigin.h"
 #include "gateway/Utf8Text.h"
 
 namespace tally::gateway {
@@ -10,6 +10,9 @@ namespace {
 Answer success() {
     return {200, "Success\n"};
 }
+// The release query's product code is logged, but no more of it than this.
+constexpr std::size_t kLoggedProductCodeBytes = 64;
+
 Answer failed(int status, const std::string& reason) {
     return {status, "Failed: " + singleLine(reason) + "\n"};
 }
@@ -32,7 +35,8 @@ bool sameText(const std::string& a, const std::string& b) {
 } // namespace
 
 GatewayService::GatewayService(const GatewayConfig& config, GatewayPorts ports)
-    : config_(config), ports_(std::move(ports)), limiter_(config.server.messagesPerMinute) {}
+    : config_(config), ports_(std::move(ports)), emailBudget_(config.server.emailPerMinute),
+      smsBudget_(config.server.smsPerMinute) {}
 
 Answer GatewayService::refuse(int status, const std::string& reason, const std::string& logLine) {
     ports_.log(logLine);
@@ -51,7 +55,11 @@ GatewayService::Decision GatewayService::decide(const std::string& rawQuery,
         return {refuse(400, "bad request", "refused " + peer + ": bad request: " + bad->detail),
                 {}};
     if (const auto* release = std::get_if<ReleaseQuery>(&request)) {
-        ports_.log("release query from " + peer + " for \"" + release->productCode + "\"");
+        const std::string code = cutToBytes(release->productCode, kLoggedProductCodeBytes);
+        ports_.log("release query from " + peer + " for \"" + code + "\"" +
+                   (code.size() < release->productCode.size()
+                        ? " (cut from " + std::to_string(release->productCode.size()) + " bytes)"
+                        : std::string()));
         // The monitor compares the whole body with the release it knows: no
         // line end after the text.
         return {Answer{200, config_.releaseText.empty() ? "failed" : config_.releaseText}, {}};
@@ -64,14 +72,17 @@ GatewayService::Decision GatewayService::decide(const std::string& rawQuery,
 GatewayService::Decision GatewayService::decideEmail(const EmailRequest& request,
                                                      const std::string& peer, std::int64_t nowMs) {
     const std::string to = joined(request.recipients, ", ");
-    if (config_.smtp.url.empty())
+    const bool smtp = !config_.smtp.url.empty();
+    if (!smtp && config_.webhook.urls.empty())
         return {refuse(503, "e-mail is not configured",
                        "e-mail to " + to + " from " + peer + " failed: no [smtp] url"),
                 {}};
-    if (!limiter_.admit(nowMs))
+    // Each recipient is one message; a chat-only site posts one.
+    const auto messages = smtp ? static_cast<int>(request.recipients.size()) : 1;
+    if (!emailBudget_.admit(nowMs, messages))
         return {refuse(429, "too many messages, try later",
-                       "e-mail to " + to + " from " + peer + " failed: over the cap of " +
-                           std::to_string(config_.server.messagesPerMinute) + " a minute"),
+                       "e-mail to " + to + " from " + peer + " failed: over the budget of " +
+                           std::to_string(config_.server.emailPerMinute) + " e-mails a minute"),
                 {}};
     return {{}, Delivery{request}};
 }
@@ -88,10 +99,10 @@ GatewayService::Decision GatewayService::decideSms(const SmsRequest& request,
         return {refuse(503, "SMS is not configured",
                        who + " failed: no provider_url or command in [sms]"),
                 {}};
-    if (!limiter_.admit(nowMs))
+    if (!smsBudget_.admit(nowMs))
         return {refuse(429, "too many messages, try later",
-                       who + " failed: over the cap of " +
-                           std::to_string(config_.server.messagesPerMinute) + " a minute"),
+                       who + " failed: over the budget of " +
+                           std::to_string(config_.server.smsPerMinute) + " text messages a minute"),
                 {}};
     return {{}, Delivery{request}};
 }
@@ -103,13 +114,15 @@ bool GatewayService::accountMatches(const std::string& user, const std::string& 
     return match;
 }
 
-Answer GatewayService::deliver(const Delivery& delivery) {
+GatewayService::Delivered GatewayService::deliver(const Delivery& delivery) {
     if (const auto* email = std::get_if<EmailRequest>(&delivery))
         return deliverEmail(*email);
-    return deliverSms(std::get<SmsRequest>(delivery));
+    return {deliverSms(std::get<SmsRequest>(delivery)), {}};
 }
 
-Answer GatewayService::deliverEmail(const EmailRequest& request) {
+GatewayService::Delivered GatewayService::deliverEmail(const EmailRequest& request) {
+    if (config_.smtp.url.empty())
+        return {deliverToWebhooksOnly(request), {}};
     const StatusMessage message = StatusMessage::fromEmail(request);
     const MailMessage mail = composeMail(config_.smtp.from, request.recipients, message,
                                          ports_.date(), ports_.messageId());
@@ -117,34 +130,25 @@ Answer GatewayService::deliverEmail(const EmailRequest& request) {
         "e-mail \"" + message.subject + "\" to " + joined(request.recipients, ", ");
     const DeliveryResult result = ports_.mail.send(mail);
     if (!result.delivered)
-        return refuse(502, "SMTP server: " + result.error, what + " failed: " + result.error);
+        return {refuse(502, "SMTP server: " + result.error, what + " failed: " + result.error), {}};
     ports_.log(what + " delivered");
-    if (!request.isTest)
-        postWebhooks(message);
-    return success();
+    if (request.isTest || config_.webhook.urls.empty())
+        return {success(), {}};
+    return {success(), message};
+}
+
+// A chat-only site: the webhooks are the delivery, test messages included.
+Answer GatewayService::deliverToWebhooksOnly(const EmailRequest& request) {
+    if (postWebhooks(StatusMessage::fromEmail(request)))
+        return success();
+    return failed(502, "no webhook took the message");
 }
 
 Answer GatewayService::deliverSms(const SmsRequest& request) {
     const std::string what =
         std::string(request.isTest ? "test SMS" : "SMS") + " to " + request.number;
-    if (!config_.sms.command.empty()) {
-        const auto arguments = smsCommand(config_.sms, request.number, request.text);
-        const CommandOutcome outcome = ports_.command.run(arguments, config_.sms.timeoutSeconds);
-        std::string problem;
-        if (!outcome.started)
-            problem = "could not start " + arguments.front() + ": " + outcome.error;
-        else if (outcome.timedOut)
-            problem = arguments.front() + " took longer than " +
-                      std::to_string(config_.sms.timeoutSeconds) + " s";
-        else if (!outcome.error.empty())
-            problem = arguments.front() + " " + outcome.error;
-        else if (outcome.exitCode != 0)
-            problem = arguments.front() + " exited with " + std::to_string(outcome.exitCode);
-        if (!problem.empty())
-            return refuse(502, "SMS command: " + problem, what + " failed: " + problem);
-        ports_.log(what + " handed to " + arguments.front());
-        return success();
-    }
+    if (!config_.sms.command.empty())
+        return runSmsCommand(request, what);
     const HttpOutcome outcome =
         ports_.http.perform(smsProviderRequest(config_.sms, request.number, request.text));
     if (!outcome.answered)
@@ -156,17 +160,50 @@ Answer GatewayService::deliverSms(const SmsRequest& request) {
     return success();
 }
 
-void GatewayService::postWebhooks(const StatusMessage& message) {
-    for (const std::string& url : config_.webhook.urls) {
+Answer GatewayService::runSmsCommand(const SmsRequest& request, const std::string& what) {
+    const auto arguments = smsCommand(config_.sms, request.number, request.text);
+    if (!arguments)
+        return refuse(502,
+                      "SMS command: the text would be read as an option (put \"--\" before "
+                      "{text} in command)",
+                      what + " failed: the text starts with \"-\" and no \"--\" comes before it "
+                             "in [sms] command");
+    const std::string& program = arguments->front();
+    const CommandOutcome outcome = ports_.command.run(*arguments, config_.sms.timeoutSeconds);
+    std::string problem;
+    if (!outcome.started)
+        problem = "could not start " + program + ": " + outcome.error;
+    else if (outcome.timedOut)
+        problem =
+            program + " took longer than " + std::to_string(config_.sms.timeoutSeconds) + " s";
+    else if (!outcome.error.empty())
+        problem = program + " " + outcome.error;
+    else if (outcome.exitCode != 0)
+        problem = program + " exited with " + std::to_string(outcome.exitCode);
+    if (!problem.empty())
+        return refuse(502, "SMS command: " + problem, what + " failed: " + problem);
+    ports_.log(what + " handed to " + program);
+    return success();
+}
+
+bool GatewayService::postWebhooks(const StatusMessage& message) {
+    bool taken = false;
+    for (std::size_t i = 0; i < config_.webhook.urls.size(); ++i) {
+        const std::string& url = config_.webhook.urls[i];
+        // The URL's path is its access token: the log names the host only.
+        const std::string which = "webhook " + std::to_string(i + 1) + " (" + urlOrigin(url) + ")";
         const HttpOutcome outcome =
             ports_.http.perform(webhookRequest(config_.webhook, url, message));
-        if (!outcome.answered)
-            ports_.log("webhook " + url + " failed: " + outcome.error);
-        else if (outcome.status < 200 || outcome.status > 299)
-            ports_.log("webhook " + url + " failed: answered " + std::to_string(outcome.status));
-        else
-            ports_.log("webhook " + url + " delivered");
+        if (!outcome.answered) {
+            ports_.log(which + " failed: " + outcome.error);
+        } else if (outcome.status < 200 || outcome.status > 299) {
+            ports_.log(which + " failed: answered " + std::to_string(outcome.status));
+        } else {
+            ports_.log(which + " delivered");
+            taken = true;
+        }
     }
+    return taken;
 }
 
 } // namespace tally::gateway

@@ -6,6 +6,7 @@
 #include "gateway/HttpTransport.h"
 #include "gateway/MailTransport.h"
 #include "gateway/RateLimiter.h"
+#include "gateway/StatusMessage.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,8 +36,10 @@ struct GatewayPorts {
 };
 
 // Answers the monitor's requests. decide() is quick (parsing, accounts, the
-// message cap) and runs where the request arrives; deliver() blocks on the
-// SMTP server, SMS provider or command and runs on a worker thread.
+// budgets) and runs where the request arrives; deliver() blocks on the SMTP
+// server, SMS provider, command or (without SMTP) the webhooks and runs on a
+// worker thread; postWebhooks() blocks too and runs after the answer is out,
+// so a slow webhook never turns a delivered e-mail into a failure.
 class GatewayService {
 public:
     using Delivery = std::variant<EmailRequest, SmsRequest>;
@@ -44,24 +47,32 @@ public:
         std::optional<Answer> answer;     // answered at once
         std::optional<Delivery> delivery; // or to be delivered first
     };
+    struct Delivered {
+        Answer answer;
+        std::optional<StatusMessage> forWebhooks; // to post once answered
+    };
 
     GatewayService(const GatewayConfig& config, GatewayPorts ports);
 
     Decision decide(const std::string& rawQuery, const std::string& peer, std::int64_t nowMs);
-    Answer deliver(const Delivery& delivery);
+    Delivered deliver(const Delivery& delivery);
+    // Posts to every webhook; true when one of them took the message.
+    bool postWebhooks(const StatusMessage& message);
 
 private:
     Decision decideEmail(const EmailRequest& request, const std::string& peer, std::int64_t nowMs);
     Decision decideSms(const SmsRequest& request, const std::string& peer, std::int64_t nowMs);
-    Answer deliverEmail(const EmailRequest& request);
+    Delivered deliverEmail(const EmailRequest& request);
+    Answer deliverToWebhooksOnly(const EmailRequest& request);
     Answer deliverSms(const SmsRequest& request);
-    void postWebhooks(const StatusMessage& message);
+    Answer runSmsCommand(const SmsRequest& request, const std::string& what);
     bool accountMatches(const std::string& user, const std::string& password) const;
     Answer refuse(int status, const std::string& reason, const std::string& logLine);
 
     const GatewayConfig& config_;
     GatewayPorts ports_;
-    RateLimiter limiter_;
+    RateLimiter emailBudget_;
+    RateLimiter smsBudget_;
 };
 
 } // namespace tally::gateway

@@ -28,12 +28,30 @@ OutgoingHttpRequest smsProviderRequest(const SmsSettings& sms, const std::string
     return request;
 }
 
-std::vector<std::string> smsCommand(const SmsSettings& sms, const std::string& number,
-                                    const std::string& text) {
+std::optional<std::vector<std::string>>
+smsCommand(const SmsSettings& sms, const std::string& number, const std::string& text) {
     std::vector<std::string> arguments;
-    for (const std::string& word : sms.command)
-        arguments.push_back(fillTemplate(word, {{"number", number}, {"text", text}}));
+    bool optionsEnded = false;
+    for (const std::string& word : sms.command) {
+        std::string filled = fillTemplate(word, {{"number", number}, {"text", text}});
+        const bool fieldStartsOption = !word.starts_with('-') && filled.starts_with('-');
+        if (fieldStartsOption && !optionsEnded && !arguments.empty())
+            return std::nullopt;
+        optionsEnded = optionsEnded || (word == "--" && !arguments.empty());
+        arguments.push_back(std::move(filled));
+    }
     return arguments;
+}
+
+bool commandGuardsFields(const std::vector<std::string>& command) {
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < command.size(); ++i) {
+        const std::string& word = command[i];
+        if (!optionsEnded && word.starts_with("{text}"))
+            return false;
+        optionsEnded = optionsEnded || word == "--";
+    }
+    return true;
 }
 
 OutgoingHttpRequest webhookRequest(const WebhookSettings& webhook, const std::string& url,

@@ -2,14 +2,15 @@
 
 namespace tally::gateway {
 
-bool RateLimiter::admit(std::int64_t nowMs) {
+bool RateLimiter::admit(std::int64_t nowMs, int count) {
     constexpr std::int64_t kWindowMs = 60'000;
     const std::lock_guard lock(mutex_);
     while (!sent_.empty() && nowMs - sent_.front() >= kWindowMs)
         sent_.pop_front();
-    if (sent_.size() >= static_cast<std::size_t>(perMinute_))
+    if (count < 0 ||
+        sent_.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(perMinute_))
         return false;
-    sent_.push_back(nowMs);
+    sent_.insert(sent_.end(), static_cast<std::size_t>(count), nowMs);
     return true;
 }
 

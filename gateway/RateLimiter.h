@@ -11,8 +11,9 @@ class RateLimiter {
 public:
     explicit RateLimiter(int perMinute) : perMinute_(perMinute) {}
 
-    // True, and counts the message, when one more fits at nowMs.
-    bool admit(std::int64_t nowMs);
+    // True, and counts them, when count more messages fit at nowMs; a request
+    // that does not fit whole counts nothing.
+    bool admit(std::int64_t nowMs, int count = 1);
 
 private:
     const int perMinute_;

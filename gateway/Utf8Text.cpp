@@ -76,6 +76,15 @@ std::string singleLine(const std::string& utf8) {
     return mapControls(utf8, [](std::string& out, char) { out += ' '; });
 }
 
+std::string cutToBytes(const std::string& utf8, std::size_t maxBytes) {
+    if (utf8.size() <= maxBytes)
+        return utf8;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    return utf8.substr(0, end);
+}
+
 std::string plainLines(const std::string& utf8) {
     return mapControls(utf8, [](std::string& out, char c) {
         if (c == '\n' || c == '\t')

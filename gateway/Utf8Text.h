@@ -17,6 +17,10 @@ std::size_t codePointCount(const std::string& utf8);
 // space, so the text cannot start a new header or line.
 std::string singleLine(const std::string& utf8);
 
+// At most maxBytes of valid UTF-8 text, cut before the code point that would
+// not fit whole.
+std::string cutToBytes(const std::string& utf8, std::size_t maxBytes);
+
 // Keeps line feeds and tabs, drops carriage returns and turns other control
 // characters into spaces.
 std::string plainLines(const std::string& utf8);

@@ -6,8 +6,10 @@
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayHttpServer.h"
 #include "gateway/GatewayService.h"
+#include "gateway/OutgoingRequests.h"
 #include "gateway/ProcessCommandTransport.h"
 #include "gateway/StopRequests.h"
+#include "gateway/UrlOrigin.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,17 +54,27 @@ std::string at(const GatewayConfig& config, const std::string& key) {
                                         : "line " + std::to_string(found->second) + ": ";
 }
 
-// Passwords in a file that others may read deserve a word at start.
+// Secrets in a file that others may read deserve a word at start.
 void warnAboutReaders(const std::string& path, const GatewayConfig& config) {
     struct stat status {};
-    if (!config.holdsPasswords() || ::stat(path.c_str(), &status) != 0)
+    if (!config.holdsSecrets() || ::stat(path.c_str(), &status) != 0)
         return;
     if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", status.st_mode & 07777u);
-        logLine("warning: " + path + " holds passwords and others can read it (mode " + mode +
-                "); make it readable by the gateway's user only (chmod 600)");
+        logLine("warning: " + path + " holds secrets and others can read it (mode " + mode +
+                "): passwords, tokens or webhook URLs; make it readable by the gateway's user "
+                "only (chmod 600)");
     }
+}
+
+// A command whose {text} stands where an option may: texts that start with
+// "-" will be refused, so the file should say "--" first.
+void warnAboutUnguardedCommand(const std::string& path, const GatewayConfig& config) {
+    if (!config.sms.command.empty() && !commandGuardsFields(config.sms.command))
+        logLine("warning: " + path + ": " + at(config, "sms.command") +
+                "{text} could be read as an option; put \"--\" before it if " +
+                config.sms.command.front() + " takes one (texts starting with \"-\" are refused)");
 }
 
 // What --check looks at beyond the file's syntax: files and programs named.
@@ -84,8 +96,10 @@ std::string checkReferences(const GatewayConfig& config) {
 void printSummary(const std::string& path, const GatewayConfig& config) {
     std::cout << path << ": configuration OK\n"
               << "  listening on " << config.server.listen << ":" << config.server.port
-              << ", at most " << config.server.messagesPerMinute << " messages a minute\n"
-              << "  e-mail: " << (config.smtp.url.empty() ? "not configured" : config.smtp.url)
+              << ", at most " << config.server.emailPerMinute << " e-mails and "
+              << config.server.smsPerMinute << " text messages a minute\n"
+              << "  e-mail: "
+              << (config.smtp.url.empty() ? "not configured" : urlOrigin(config.smtp.url))
               << "\n  SMS: "
               << (!config.sms.command.empty()       ? "command " + config.sms.command.front()
                   : !config.sms.providerUrl.empty() ? "provider " + config.sms.method
@@ -126,6 +140,7 @@ std::optional<LoadedConfig> loadConfig(const std::string& path) {
         return std::nullopt;
     }
     warnAboutReaders(path, config);
+    warnAboutUnguardedCommand(path, config);
     return LoadedConfig{std::move(*parsed.config), std::move(*allow)};
 }
 
@@ -134,9 +149,18 @@ std::string messageId(const std::string& host) {
            (host.empty() ? "tallylamp-gateway" : host);
 }
 
+// libcurl's global state, declared before the server so that it is cleaned
+// up only after the delivery pool has drained.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+    CurlGlobal(const CurlGlobal&) = delete;
+    CurlGlobal& operator=(const CurlGlobal&) = delete;
+};
+
 // Answers requests until the process is stopped.
 int serve(const LoadedConfig& loaded) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const CurlGlobal curl;
     CurlMailTransport mail(loaded.config.smtp);
     CurlHttpTransport http;
     ProcessCommandTransport command;
@@ -155,9 +179,7 @@ int serve(const LoadedConfig& loaded) {
     }
     logLine("listening on " + loaded.config.server.listen + ":" + std::to_string(server.port()));
     StopRequests stopRequests([&server] { server.stop(&QCoreApplication::quit); });
-    const int status = QCoreApplication::exec();
-    curl_global_cleanup();
-    return status;
+    return QCoreApplication::exec();
 }
 
 } // namespace

@@ -9,13 +9,14 @@
 # prints one line saying what went wrong and exits non-zero:
 #   2 bad arguments, 3 computer not reachable, 4 restart refused there.
 #
-# Environment:
-#   TALLY_RESTART_SSH_CONFIG   ssh configuration file to use (ssh -F)
-#   TALLY_RESTART_USER         user to log in as (default: ssh's choice)
-#   TALLY_RESTART_TIMEOUT      connect time-out in seconds (default 10)
-#   TALLY_RESTART_COMMAND      command run there; the comment follows it as
-#                              one quoted argument (default: sudo -n shutdown -r now,
-#                              with -f: the same; shutdown always closes programs)
+# Environment (each also read under its older name TALLY_RESTART_..., which
+# the TALLYLAMP_RESTART_... name overrides):
+#   TALLYLAMP_RESTART_SSH_CONFIG   ssh configuration file to use (ssh -F)
+#   TALLYLAMP_RESTART_USER         user to log in as (default: ssh's choice)
+#   TALLYLAMP_RESTART_TIMEOUT      connect time-out in seconds (default 10)
+#   TALLYLAMP_RESTART_COMMAND      command run there; the comment follows it as
+#                                  one quoted argument (default: sudo -n shutdown -r now,
+#                                  with -f: the same; shutdown always closes programs)
 
 program=remote-restart
 
@@ -68,18 +69,21 @@ case $name in
 '' | -* | *[!A-Za-z0-9._:-]*) usage "not a valid computer name: \\\\$name" ;;
 esac
 
-timeout=${TALLY_RESTART_TIMEOUT:-10}
+ssh_config=${TALLYLAMP_RESTART_SSH_CONFIG:-$TALLY_RESTART_SSH_CONFIG}
+ssh_user=${TALLYLAMP_RESTART_USER:-$TALLY_RESTART_USER}
+restart_command=${TALLYLAMP_RESTART_COMMAND:-$TALLY_RESTART_COMMAND}
+timeout=${TALLYLAMP_RESTART_TIMEOUT:-${TALLY_RESTART_TIMEOUT:-10}}
 case $timeout in
-'' | *[!0-9]*) usage "TALLY_RESTART_TIMEOUT is not a number of seconds: $timeout" ;;
+'' | *[!0-9]*) usage "TALLYLAMP_RESTART_TIMEOUT is not a number of seconds: $timeout" ;;
 esac
 
 # The comment reaches the far side's shell: quote it for that shell.
 quoted_comment=\'$(printf '%s' "$comment" | sed "s/'/'\\\\''/g")\'
-remote_command="${TALLY_RESTART_COMMAND:-sudo -n shutdown -r now} $quoted_comment"
+remote_command="${restart_command:-sudo -n shutdown -r now} $quoted_comment"
 
 set -- -n -o BatchMode=yes -o ConnectTimeout="$timeout"
-[ -z "$TALLY_RESTART_SSH_CONFIG" ] || set -- "$@" -F "$TALLY_RESTART_SSH_CONFIG"
-[ -z "$TALLY_RESTART_USER" ] || set -- "$@" -l "$TALLY_RESTART_USER"
+[ -z "$ssh_config" ] || set -- "$@" -F "$ssh_config"
+[ -z "$ssh_user" ] || set -- "$@" -l "$ssh_user"
 
 errors=$(ssh "$@" -- "$name" "$remote_command" 2>&1 >/dev/null)
 status=$?

@@ -17,4 +17,11 @@ std::string timeOfDayText(const LocalTime& time) {
     return text.data();
 }
 
+std::string isoDateTimeText(const LocalTime& time) {
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month,
+                  time.day, time.hour, time.minute, time.second);
+    return text.data();
+}
+
 } // namespace tally

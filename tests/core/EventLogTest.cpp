@@ -39,5 +39,19 @@ TEST(EventLogTest, KeepsEveryLineInOrder) {
     EXPECT_EQ(log.lines().back(), "00:00:00:> LINE 19999.");
 }
 
+TEST(EventLogTest, KeepsTheNewestLinesOnly) {
+    test::FakeClock clock;
+    EventLog log(clock);
+    std::size_t seen = 0;
+    log.setLineAddedHandler([&](const std::string&) { ++seen; });
+    const std::size_t added = EventLog::kMaxLines + 5;
+    for (std::size_t i = 0; i < added; ++i)
+        log.addToLog("LINE " + std::to_string(i));
+    ASSERT_EQ(log.lines().size(), EventLog::kMaxLines);
+    EXPECT_EQ(log.lines().front(), "00:00:00:> LINE 5.");
+    EXPECT_EQ(log.lines().back(), "00:00:00:> LINE " + std::to_string(added - 1) + ".");
+    EXPECT_EQ(seen, added);
+}
+
 } // namespace
 } // namespace tally

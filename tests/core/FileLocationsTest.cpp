@@ -139,7 +139,7 @@ TEST(FileLocationsTest, DecisionTable) {
         SCOPED_TRACE(c.what);
         const FileLocations got =
             FileLocations::decide({c.executableFolder, c.writable, c.holdsSettings, c.installed,
-                                   c.xdgConfigHome, c.home});
+                                   c.xdgConfigHome, c.home, std::nullopt});
         EXPECT_EQ(got.portable, c.portable);
         EXPECT_EQ(got.settingsFolder, c.settingsFolder);
         EXPECT_EQ(got.skinsFolders, c.skinsFolders);
@@ -149,7 +149,8 @@ TEST(FileLocationsTest, DecisionTable) {
         // A per-user folder is created on first use; a portable one exists.
         const std::vector<std::string> created =
             c.portable ? std::vector<std::string>{}
-                       : std::vector<std::string>{c.settingsFolder, c.skinsFolders.front()};
+                       : std::vector<std::string>{c.settingsFolder, c.skinsFolders.front(),
+                                                  got.stateFolder};
         EXPECT_EQ(got.foldersToCreate, created);
     }
 }
@@ -163,9 +164,36 @@ TEST(FileLocationsTest, ConfigHome) {
     EXPECT_EQ(FileLocations::configHome(std::nullopt, std::nullopt), std::nullopt);
 }
 
+TEST(FileLocationsTest, EventLogFileFollowsTheStateFolder) {
+    struct StateCase {
+        const char* what;
+        bool installed;
+        Text xdgStateHome;
+        Text home;
+        const char* eventLogFile;
+    };
+    const StateCase cases[] = {
+        {"portable: beside the program", false, "/s", "/home/ann", "/p/events.log"},
+        {"installed, XDG_STATE_HOME", true, "/s/", "/home/ann", "/s/tallylamp/events.log"},
+        {"installed, HOME", true, std::nullopt, "/home/ann",
+         "/home/ann/.local/state/tallylamp/events.log"},
+        {"installed, relative XDG_STATE_HOME", true, "st", "/home/ann",
+         "/home/ann/.local/state/tallylamp/events.log"},
+        {"installed, only XDG_CONFIG_HOME: with the settings", true, std::nullopt, std::nullopt,
+         "/c/tallylamp/events.log"},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileLocations got = FileLocations::decide(
+            {"/p/", !c.installed, false, c.installed, "/c", c.home, c.xdgStateHome});
+        EXPECT_EQ(got.eventLogFile(), c.eventLogFile);
+    }
+}
+
 TEST(FileLocationsTest, InstalledAtTheRootFolder) {
     // A prefix of "/" puts the executable in /bin/ and the data in /share/.
-    const FileLocations got = FileLocations::decide({"/bin/", false, false, true, "/c", "/h"});
+    const FileLocations got =
+        FileLocations::decide({"/bin/", false, false, true, "/c", "/h", std::nullopt});
     EXPECT_EQ(got.dataFolder, "/share/tallylamp/");
     EXPECT_EQ(got.helperFolder, "/libexec/tallylamp/");
 }

@@ -31,7 +31,8 @@ TEST(GatewayConfigTest, ReadsEverySectionWithDefaultsForTheRest) {
     EXPECT_EQ(config.server.listen, "127.0.0.1");
     EXPECT_EQ(config.server.port, 9000);
     EXPECT_EQ(config.server.allow, (std::vector<std::string>{"127.0.0.1", "10.0.0.0/8"}));
-    EXPECT_EQ(config.server.messagesPerMinute, 10);
+    EXPECT_EQ(config.server.emailPerMinute, 10);
+    EXPECT_EQ(config.server.smsPerMinute, 10);
     EXPECT_EQ(config.smtp.password, "p=w");
     EXPECT_EQ(config.smtp.startTls, StartTls::Off);
     ASSERT_EQ(config.sms.accounts.size(), 2u);
@@ -41,7 +42,7 @@ TEST(GatewayConfigTest, ReadsEverySectionWithDefaultsForTheRest) {
               (std::vector<std::string>{"/bin/send", "{text} now", "{number}"}));
     EXPECT_EQ(config.webhook.urls.size(), 2u);
     EXPECT_EQ(config.releaseText, "Tally Lamp v2.23");
-    EXPECT_TRUE(config.holdsPasswords());
+    EXPECT_TRUE(config.holdsSecrets());
     EXPECT_EQ(config.lineOf.at("smtp.url"), 7);
 }
 
@@ -80,7 +81,36 @@ TEST(GatewayConfigTest, AnEmptyFileGivesTheDefaults) {
     ASSERT_TRUE(result.config);
     EXPECT_EQ(result.config->server.port, 8330);
     EXPECT_EQ(result.config->server.allow, (std::vector<std::string>{"127.0.0.1", "::1"}));
-    EXPECT_FALSE(result.config->holdsPasswords());
+    EXPECT_FALSE(result.config->holdsSecrets());
+}
+
+TEST(GatewayConfigTest, EachBudgetHasItsKeyAndTheOlderKeySetsTheOthers) {
+    struct Case {
+        std::string server;
+        int email;
+        int sms;
+    };
+    const Case cases[] = {
+        {"", 10, 10},
+        {"messages_per_minute = 4\n", 4, 4},
+        {"email_per_minute = 7\n", 7, 10},
+        {"messages_per_minute = 4\nsms_per_minute = 2\n", 4, 2},
+        {"sms_per_minute = 2\nmessages_per_minute = 4\n", 4, 2},
+        {"email_per_minute = 7\nmessages_per_minute = 4\nsms_per_minute = 2\n", 7, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        const auto result = GatewayConfig::parse("[server]\n" + c.server);
+        ASSERT_TRUE(result.config) << result.error;
+        EXPECT_EQ(result.config->server.emailPerMinute, c.email);
+        EXPECT_EQ(result.config->server.smsPerMinute, c.sms);
+    }
+}
+
+TEST(GatewayConfigTest, WebhookUrlsArePasswordsToo) {
+    const auto result = GatewayConfig::parse("[webhook]\nurl = https://chat.example/hooks/t0k\n");
+    ASSERT_TRUE(result.config) << result.error;
+    EXPECT_TRUE(result.config->holdsSecrets());
 }
 
 } // namespace

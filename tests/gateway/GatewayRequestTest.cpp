@@ -19,6 +19,19 @@ TEST(GatewayRequestTest, StatusEMailIsDecodedThenSplitIntoRowsInListOrder) {
                                                    {"Mail", "mail", "Disk Low", "OK"}}));
 }
 
+TEST(GatewayRequestTest, AnEMailNamesAtMostTenRecipients) {
+    std::string addresses;
+    for (int i = 1; i <= 10; ++i)
+        addresses += std::to_string(i) + "@x.example;";
+    const auto request = parseGatewayQuery("10," + addresses + "|Tally Lamp Test Message");
+    ASSERT_TRUE(std::holds_alternative<EmailRequest>(request));
+    EXPECT_EQ(std::get<EmailRequest>(request).recipients.size(), 10u);
+    const auto eleven =
+        parseGatewayQuery("10," + addresses + "11@x.example|Tally Lamp Test Message");
+    ASSERT_TRUE(std::holds_alternative<BadRequest>(eleven));
+    EXPECT_EQ(std::get<BadRequest>(eleven).detail, "e-mail to 11 addresses, more than 10");
+}
+
 TEST(GatewayRequestTest, TestFormsAreRecognised) {
     const auto email = parseGatewayQuery("10,a@x.example|Tally%20Lamp%20Test%20Message");
     ASSERT_TRUE(std::holds_alternative<EmailRequest>(email));
@@ -30,12 +43,12 @@ TEST(GatewayRequestTest, TestFormsAreRecognised) {
 
 TEST(GatewayRequestTest, SmsFieldsWithLineBreaksAndACommaInThePassword) {
     const auto request = parseGatewayQuery(
-        "11,user,pa,ss%20w,+44 20 7946-0000,Loop1 (Disk Low)%0ASilent (Failed)%0A");
+        "11,user,pa,ss%20w,+44 20 7946 0000,Loop1 (Disk Low)%0ASilent (Failed)%0A");
     const auto* sms = std::get_if<SmsRequest>(&request);
     ASSERT_NE(sms, nullptr);
     EXPECT_EQ(sms->user, "user");
     EXPECT_EQ(sms->password, "pa,ss w");
-    EXPECT_EQ(sms->number, "+44 20 7946-0000");
+    EXPECT_EQ(sms->number, "+44 20 7946 0000");
     EXPECT_EQ(sms->text, "Loop1 (Disk Low)\nSilent (Failed)");
     EXPECT_FALSE(sms->isTest);
 }
@@ -85,9 +98,20 @@ TEST(GatewayRequestTest, MalformedQueriesAreBadRequests) {
         "11,user,pass,555",   // no text
         "11,user,pass,,text", // no number
         "11,user,pass,call me,text",
+        // A number is "+", digits and spaces: nothing an SMS command could
+        // take for an option.
+        "11,user,pass,-555,text",
+        "11,user,pass,--help,text",
+        "11,user,pass,555-1234,text",
+        "11,user,pass,(0)555,text",
+        "11,user,pass,+44+1,text",
+        "11,user,pass,+,text",
+        "11,user,pass,555.1,text",
         "11,user,pass,555,%0A%0A",
         "11,user,pass,555,50%", // broken escape
         "10,a@x.example|%zzRouter|h|Unknown|OK|",
+        "10,1@x.example;2@x.example;3@x.example;4@x.example;5@x.example;6@x.example;"
+        "7@x.example;8@x.example;9@x.example;10@x.example;11@x.example|Tally Lamp Test Message",
     };
     for (const char* query : cases)
         EXPECT_TRUE(std::holds_alternative<BadRequest>(parseGatewayQuery(query))) << query;

@@ -48,6 +48,35 @@ TEST(OutgoingRequestsTest, CommandGetsNumberAndTextAsSeparateWords) {
                                         "--message=a; rm -rf /\nb"}));
 }
 
+TEST(OutgoingRequestsTest, AFieldNeverStartsAnOptionWord) {
+    struct Case {
+        std::string command;
+        std::string text;
+        bool guarded; // no {text} word stands before a "--"
+        std::optional<std::vector<std::string>> arguments;
+    };
+    const Case cases[] = {
+        {"/bin/send {number} {text}", "Router (Failed)", false,
+         std::vector<std::string>{"/bin/send", "555", "Router (Failed)"}},
+        {"/bin/send {number} {text}", "-rf (Failed)", false, std::nullopt},
+        {"/bin/send {number} \"{text} now\"", "--help", false, std::nullopt},
+        {"/bin/send -- {number} {text}", "--help", true,
+         std::vector<std::string>{"/bin/send", "--", "555", "--help"}},
+        {"/bin/send --to {number} --text={text}", "--help", true,
+         std::vector<std::string>{"/bin/send", "--to", "555", "--text=--help"}},
+        {"/bin/send -t {text} -- {number}", "-x", false, std::nullopt},
+        {"/bin/send -- -t {text}", "-x", true,
+         std::vector<std::string>{"/bin/send", "--", "-t", "-x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " / " + c.text);
+        SmsSettings sms;
+        sms.command = *splitCommandLine(c.command);
+        EXPECT_EQ(commandGuardsFields(sms.command), c.guarded);
+        EXPECT_EQ(smsCommand(sms, "555", c.text), c.arguments);
+    }
+}
+
 TEST(OutgoingRequestsTest, WebhookBodyIsJsonFromTheTemplate) {
     WebhookSettings webhook;
     const OutgoingHttpRequest post =

@@ -58,10 +58,13 @@ class Certificate:
 
 class SmtpServer:
     """aiosmtpd on 127.0.0.1 that wants STARTTLS and a login (or, with
-    implicit_tls, TLS from the first byte) and keeps what it receives."""
+    implicit_tls, TLS from the first byte; with plain, no TLS at all and a
+    login allowed in clear) and keeps what it receives and each login tried."""
 
-    def __init__(self, certificate, user="mailer", password="s3cret", implicit_tls=False):
+    def __init__(self, certificate, user="mailer", password="s3cret", implicit_tls=False,
+                 plain=False):
         self.messages = []
+        self.logins = []
         owner = self
 
         class Handler:
@@ -71,19 +74,22 @@ class SmtpServer:
                     "to": list(envelope.rcpt_tos),
                     "content": envelope.original_content or envelope.content,
                     "tls": session.ssl is not None,
-                    "login": session.authenticated,
+                    "login": bool(session.authenticated),
                 })
                 return "250 OK"
 
         def authenticate(server, session, envelope, mechanism, data):
+            owner.logins.append({"mechanism": mechanism, "tls": session.ssl is not None})
             good = (isinstance(data, LoginPassword) and data.login == user.encode()
                     and data.password == password.encode())
             return AuthResult(success=good, handled=False)  # False: the server says 535
 
         self.port = free_port()
         options = dict(hostname="127.0.0.1", port=self.port, authenticator=authenticate,
-                       auth_require_tls=True)
-        if implicit_tls:
+                       auth_require_tls=not plain)
+        if plain:
+            pass
+        elif implicit_tls:
             options["ssl_context"] = certificate.server_context()
         else:
             options["tls_context"] = certificate.server_context()
@@ -125,21 +131,29 @@ class StalledServer:
 
 class RecordingHttpServer:
     """Keeps each request (method, path, headers, body) as it arrived and
-    answers with the status it is told."""
+    answers with the status it is told; while hold is cleared, requests wait
+    (counted in waiting) before they are kept and answered."""
 
     def __init__(self):
         self.requests = []
         self.status = 200
+        self.hold = threading.Event()
+        self.hold.set()
+        self.waiting = 0
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def record(self):
                 length = int(self.headers.get("Content-Length", "0"))
+                body = self.rfile.read(length)
+                owner.waiting += 1
+                owner.hold.wait(60)
+                owner.waiting -= 1
                 owner.requests.append({
                     "method": self.command,
                     "path": self.path,
                     "headers": dict(self.headers.items()),
-                    "body": self.rfile.read(length),
+                    "body": body,
                 })
                 body = b"{}"
                 self.send_response(owner.status)
@@ -159,6 +173,7 @@ class RecordingHttpServer:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):
+        self.hold.set()
         self.server.shutdown()
         self.server.server_close()
 

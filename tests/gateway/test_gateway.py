@@ -4,6 +4,7 @@ and bad, oversized and too many requests."""
 
 import email
 import email.policy
+import http.client
 import json
 import os
 import shutil
@@ -103,6 +104,60 @@ class GatewayTest(unittest.TestCase):
             "text": "Tally Lamp: Router failed; Mail low on disk space\n\n" + content})
         self.assertTrue(support.wait_for(lambda: gateway.logged("delivered"), 5))
 
+    def test_a_delivered_email_is_answered_before_a_slow_webhook_and_stop_waits_for_it(self):
+        server = self.smtp()
+        hook = self.http()
+        hook.hold.clear()
+        gateway = self.gateway(smtp_section(server, self.certificate) +
+                               f"[webhook]\nurl = {hook.url}/hook\ntimeout = 60\n")
+        self.closers.append(hook.hold.set)  # before the gateway is stopped
+        answers = []
+        threading.Thread(target=lambda: answers.append(gateway.ask(STATUS_QUERY)),
+                         daemon=True).start()
+        self.assertTrue(support.wait_for(lambda: hook.waiting, 20))
+        # The webhook still holds its post, and the e-mail is answered.
+        self.assertTrue(support.wait_for(lambda: answers, 20), gateway.log)
+        self.assertEqual(answers, [(200, "Success\n")])
+        self.assertEqual(len(server.messages), 1)
+        self.assertEqual((hook.waiting, hook.requests), (1, []))
+        # A stop waits for the post under way, then ends cleanly.
+        gateway.process.terminate()
+        self.assertTrue(support.wait_for(lambda: gateway.logged("stopping after 1"), 5), gateway.log)
+        hook.hold.set()
+        self.assertEqual(gateway.process.wait(timeout=30), 0)
+        self.assertEqual(len(hook.requests), 1)
+        self.assertTrue(gateway.logged(f"webhook 1 ({hook.url}) delivered"), gateway.log)
+
+    def test_webhooks_without_smtp_take_the_status_and_decide_the_answer(self):
+        hook = self.http()
+        gateway = self.gateway(f"[webhook]\nurl = {hook.url}/a\nurl = {hook.url}/b\n")
+        self.assertEqual(gateway.ask(STATUS_QUERY), (200, "Success\n"))
+        self.assertEqual(sorted(r["path"] for r in hook.requests), ["/a", "/b"])
+        self.assertEqual(json.loads(hook.requests[0]["body"])["text"].split("\n")[0],
+                         "Tally Lamp: Router failed; Mail low on disk space")
+        # The test button reaches a chat-only site too.
+        self.assertEqual(gateway.ask(TEST_MAIL_QUERY), (200, "Success\n"))
+        self.assertEqual(len(hook.requests), 4)
+        hook.status = 500
+        self.assertEqual(gateway.ask(STATUS_QUERY), (502, "Failed: no webhook took the message\n"))
+        self.assertEqual(self.gateway("").ask(TEST_MAIL_QUERY),
+                         (503, "Failed: e-mail is not configured\n"))
+
+    def test_optional_starttls_never_sends_the_login_in_clear(self):
+        plain = self.smtp(plain=True)
+        section = smtp_section(plain, self.certificate) + "starttls = optional\n"
+        gateway = self.gateway(section)
+        self.assertEqual(gateway.ask(TEST_MAIL_QUERY), (200, "Success\n"))
+        self.assertEqual(len(plain.messages), 1)
+        self.assertEqual((plain.messages[0]["tls"], plain.messages[0]["login"]), (False, False))
+        self.assertEqual(plain.logins, [])
+        # A server that offers STARTTLS gets the login over TLS.
+        secure = self.smtp()
+        gateway = self.gateway(smtp_section(secure, self.certificate) + "starttls = optional\n")
+        self.assertEqual(gateway.ask(TEST_MAIL_QUERY), (200, "Success\n"))
+        self.assertEqual((secure.messages[0]["tls"], secure.messages[0]["login"]), (True, True))
+        self.assertEqual([login["tls"] for login in secure.logins], [True])
+
     def test_test_email_over_implicit_tls_has_its_own_subject(self):
         server = self.smtp(implicit_tls=True)
         gateway = self.gateway(smtp_section(server, self.certificate, scheme="smtps"))
@@ -170,6 +225,28 @@ class GatewayTest(unittest.TestCase):
         self.assertEqual(len(answers), 1)
         self.assertTrue(answers[0][1].startswith("Failed: SMTP server: "), answers)
         self.assertEqual(gateway.process.wait(timeout=10), 0)
+
+    def test_after_sigterm_a_kept_connection_is_answered_503_and_nothing_is_sent(self):
+        stalled = self.keep(support.StalledServer())
+        gateway = self.gateway(f"[smtp]\nurl = smtp://127.0.0.1:{stalled.port}\n"
+                               "from = g@example.com\ntimeout = 5\n")
+        kept = http.client.HTTPConnection("127.0.0.1", gateway.port, timeout=30)
+        self.closers.append(kept.close)
+
+        def ask_kept(query):
+            kept.request("GET", "/cgi-bin/userc.pl?" + query)
+            response = kept.getresponse()
+            return response.status, response.read().decode()
+
+        self.assertEqual(ask_kept("42,330"), (200, "failed"))
+        threading.Thread(target=lambda: gateway.ask(TEST_MAIL_QUERY), daemon=True).start()
+        self.assertTrue(support.wait_for(lambda: stalled.connections, 5))
+        gateway.process.terminate()
+        self.assertTrue(support.wait_for(lambda: gateway.logged("stopping after 1"), 5), gateway.log)
+        self.assertEqual(ask_kept(TEST_MAIL_QUERY), (503, "Failed: the gateway is stopping\n"))
+        self.assertEqual(stalled.connections, 1)
+        self.assertEqual(gateway.process.wait(timeout=30), 0)
+        self.assertEqual(stalled.connections, 1)
 
     # SMS
 
@@ -248,6 +325,32 @@ class GatewayTest(unittest.TestCase):
                          (502, f"Failed: SMS command: {script} took longer than 2 s\n"))
         self.assertAlive(gateway)
 
+    def test_no_field_reaches_the_sms_command_as_an_option(self):
+        folder = tempfile.mkdtemp(dir=self.folder)
+        record = os.path.join(folder, "arguments.json")
+        script = os.path.join(folder, "send-text")
+        with open(script, "w") as program:
+            program.write(f"#!{sys.executable}\nimport json, sys\n"
+                          f"json.dump(sys.argv[1:], open({record!r}, 'w'))\n")
+        os.chmod(script, 0o755)
+        bare = self.gateway(f"[sms]\naccount = user:secret\ncommand = {script} {{number}} {{text}}\n")
+        for number in ("-555", "--help", "555-1234", "+44+1", "(0)555"):
+            with self.subTest(number=number):
+                self.assertEqual(bare.ask(f"11,user,secret,{number},Hello"),
+                                 (400, "Failed: bad request\n"))
+        status, body = bare.ask("11,user,secret,555,--output=/etc/x%20(Failed)")
+        self.assertEqual(status, 502)
+        self.assertIn("read as an option", body)
+        self.assertFalse(os.path.exists(record))
+        self.assertTrue(bare.logged("could be read as an option"), bare.log)
+        guarded = self.gateway(f"[sms]\naccount = user:secret\n"
+                               f"command = {script} -- {{number}} {{text}}\n")
+        self.assertFalse(guarded.logged("could be read as an option"), guarded.log)
+        self.assertEqual(guarded.ask("11,user,secret,+44%20555,--output=/etc/x%20(Failed)"),
+                         (200, "Success\n"))
+        with open(record) as arguments:
+            self.assertEqual(json.load(arguments), ["--", "+44 555", "--output=/etc/x (Failed)"])
+
     # Guard rails
 
     def test_bad_and_oversized_requests(self):
@@ -287,6 +390,38 @@ class GatewayTest(unittest.TestCase):
         self.assertEqual(answers[:3], [(200, "Success\n")] * 3)
         self.assertEqual(answers[3:], [(429, "Failed: too many messages, try later\n")] * 5)
         self.assertEqual(len(provider.requests), 3)
+
+    def test_email_cannot_spend_the_sms_budget_and_each_recipient_counts(self):
+        server = self.smtp()
+        provider = self.http()
+        gateway = self.gateway(smtp_section(server, self.certificate) +
+                               f"[server]\nmessages_per_minute = 3\n[sms]\naccount = u:p\n"
+                               f"provider_url = {provider.url}/send?to={{number}}\n")
+        three = "10,a@example.com;b@example.com;c@example.com|Tally%20Lamp%20Test%20Message"
+        self.assertEqual(gateway.ask(three), (200, "Success\n"))
+        self.assertEqual(gateway.ask(TEST_MAIL_QUERY),
+                         (429, "Failed: too many messages, try later\n"))
+        answers = [gateway.ask(f"11,u,p,{555000 + i},Hello") for i in range(4)]
+        self.assertEqual(answers, [(200, "Success\n")] * 3 +
+                         [(429, "Failed: too many messages, try later\n")])
+        eleven = ";".join(f"r{i}@example.com" for i in range(11))
+        self.assertEqual(gateway.ask(f"10,{eleven}|Tally%20Lamp%20Test%20Message"),
+                         (400, "Failed: bad request\n"))
+        self.assertEqual([len(m["to"]) for m in server.messages], [3])
+        self.assertEqual(len(provider.requests), 3)
+
+    def test_the_log_holds_no_webhook_token_and_a_bounded_product_code(self):
+        server = self.smtp()
+        hook = self.http()
+        gateway = self.gateway(smtp_section(server, self.certificate) +
+                               f"[webhook]\nurl = {hook.url}/hooks/T0KEN-abc123\n")
+        self.assertEqual(gateway.ask(STATUS_QUERY), (200, "Success\n"))
+        self.assertEqual(gateway.ask("42," + "7" * 200), (200, "failed"))
+        self.assertTrue(support.wait_for(lambda: gateway.logged("7" * 64), 5), gateway.log)
+        self.assertTrue(support.wait_for(lambda: gateway.logged("webhook 1 "), 10), gateway.log)
+        self.assertTrue(gateway.logged(f"webhook 1 ({hook.url}) delivered"), gateway.log)
+        self.assertFalse(gateway.logged("T0KEN"), gateway.log)
+        self.assertFalse(gateway.logged("7" * 65), gateway.log)
 
     def test_addresses_outside_the_allow_list_are_refused(self):
         gateway = self.gateway("allow = 192.0.2.0/24, ::2\n")
@@ -328,7 +463,10 @@ class GatewayTest(unittest.TestCase):
         self.assertNotIn("warning", good.stderr)
         readable = check("[smtp]\nurl = smtp://127.0.0.1:1\nfrom = g@example.com\npassword = x\n", 0o644)
         self.assertEqual(readable.returncode, 0)
-        self.assertIn("holds passwords and others can read it (mode 0644)", readable.stderr)
+        self.assertIn("holds secrets and others can read it (mode 0644)", readable.stderr)
+        hook_only = check("[webhook]\nurl = https://chat.example.com/hooks/t0ken\n", 0o640)
+        self.assertIn("holds secrets and others can read it (mode 0640)", hook_only.stderr)
+        self.assertNotIn("t0ken", hook_only.stderr + hook_only.stdout)
         for text, error in [("[server]\n\nport = many\n", "line 3: expected a number"),
                             ("[server]\nallow = 127.0.0.1, nowhere\n", "line 2: allow: not an address"),
                             ("[sms]\ncommand = /nonexistent/send {number}\n", "line 2: no program"),

@@ -1,0 +1,91 @@
+#include "app/CommandLineActions.h"
+
+#include "app/AutostartCommand.h"
+#include "app/ProgramLocations.h"
+#include "core/SettingsCheck.h"
+#include "core/SettingsFile.h"
+#include "platform/Environment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace tally {
+
+namespace {
+
+constexpr int kProblemsFound = 1;
+
+std::string folderOf(const std::string& executablePath) {
+    return std::filesystem::path(executablePath).parent_path().string() + "/";
+}
+
+bool isSet(const Environment& environment, const char* name) {
+    const auto value = environment.variable(name);
+    return value && !value->empty();
+}
+
+} // namespace
+
+std::optional<int> CommandLineActions::run(const CommandLine& command,
+                                           const std::vector<std::string>& arguments,
+                                           const std::string& executablePath,
+                                           const Environment& environment, std::ostream& out,
+                                           std::ostream& errors) {
+    switch (command.action) {
+    case CommandLine::Action::Usage:
+        errors << "tallylamp: " << command.error << "\n" << CommandLine::kUsage;
+        return CommandLine::kUsageExitCode;
+    case CommandLine::Action::Help:
+        out << CommandLine::helpText();
+        return 0;
+    case CommandLine::Action::Version:
+        out << CommandLine::versionText() << "\n";
+        return 0;
+    case CommandLine::Action::Autostart:
+        return AutostartCommand::run(arguments, executablePath, environment, out, errors)
+            .value_or(CommandLine::kUsageExitCode);
+    case CommandLine::Action::Check:
+        return checkSettings(settingsPath(command, executablePath, environment), out, errors);
+    case CommandLine::Action::Bar:
+    case CommandLine::Action::Headless:
+        break;
+    }
+    return std::nullopt;
+}
+
+int CommandLineActions::checkSettings(const std::string& path, std::ostream& out,
+                                      std::ostream& errors) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    if (file)
+        content << file.rdbuf();
+    if (!file || file.bad()) {
+        errors << path << ": cannot be read\n";
+        return kProblemsFound;
+    }
+    const auto problems = SettingsCheck::problems(content.str());
+    for (const SettingsProblem& problem : problems)
+        out << SettingsCheck::report(path, problem) << "\n";
+    return problems.empty() ? 0 : kProblemsFound;
+}
+
+std::string CommandLineActions::settingsPath(const CommandLine& command,
+                                             const std::string& executablePath,
+                                             const Environment& environment) {
+    if (command.settingsFile)
+        return *command.settingsFile;
+    return ProgramLocations::forExecutable(folderOf(executablePath), environment).settingsFolder +
+           SettingsFile::kFileName;
+}
+
+std::optional<std::string> CommandLineActions::missingDisplay(const Environment& environment) {
+    if (isSet(environment, "DISPLAY") || isSet(environment, "WAYLAND_DISPLAY") ||
+        isSet(environment, "QT_QPA_PLATFORM"))
+        return std::nullopt;
+    return "tallylamp: the bar needs a desktop session (neither DISPLAY nor WAYLAND_DISPLAY is "
+           "set); to monitor without one, run tallylamp --headless";
+}
+
+} // namespace tally

@@ -1,0 +1,44 @@
+#include "app/EventLogRecorder.h"
+
+#include "core/EventLog.h"
+#include "core/EventPriority.h"
+#include "platform/Clock.h"
+#include "platform/LineFile.h"
+#include "support/TimeText.h"
+
+#include <ostream>
+#include <string>
+
+namespace tally {
+
+EventLogRecorder::EventLogRecorder(EventLog& log, const Clock& clock,
+                                   std::unique_ptr<LineFile> file, std::ostream* errors)
+    : log_(log), before_(log.lineAddedHandler()), clock_(clock), file_(std::move(file)),
+      errors_(errors) {
+    // Chained after whatever already follows the log (its window, the journal).
+    log.setLineAddedHandler([this](const std::string& line) {
+        if (before_)
+            before_(line);
+        record(line);
+    });
+}
+
+EventLogRecorder::~EventLogRecorder() {
+    log_.setLineAddedHandler(before_);
+}
+
+void EventLogRecorder::record(const std::string& line) {
+    const std::string message = line.size() >= EventLog::kTimePrefixLength
+                                    ? line.substr(EventLog::kTimePrefixLength)
+                                    : line;
+    if (errors_ != nullptr)
+        *errors_ << EventPriority::prefixed(message) << std::endl;
+    if (file_ == nullptr || file_->appendLine(isoDateTimeText(clock_.localNow()) + " " + message))
+        return;
+    // Said once; the window and the journal still have every line.
+    if (!fileFailed_ && errors_ != nullptr)
+        *errors_ << "<4>the event log file cannot be written" << std::endl;
+    fileFailed_ = true;
+}
+
+} // namespace tally

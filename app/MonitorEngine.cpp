@@ -1,0 +1,164 @@
+#include "app/MonitorEngine.h"
+
+#include "app/EngineHost.h"
+#include "app/MetricsServer.h"
+#include "core/DeviceList.h"
+#include "core/EventLog.h"
+#include "core/MessageBoxes.h"
+#include "core/TileBoard.h"
+#include "metrics/MetricsAddress.h"
+#include "metrics/MonitorMetrics.h"
+#include "platform/PlatformServices.h"
+#include "support/TextFields.h"
+#include "ui/QtUiWait.h"
+#include "ui/QueuedCompletion.h"
+
+#include <iostream>
+
+namespace tally {
+
+MonitorEngine::MonitorEngine(Links links)
+    : links_(std::move(links)),
+      gateway_(GatewayAddress::fromEnvironment(*links_.platform.environment)),
+      diskCheck_(links_.devices, links_.board, links_.alertState, *links_.platform.diskSurvey),
+      cycle_({.devices = links_.devices,
+              .settings = links_.settings,
+              .alerts = links_.alertState,
+              .board = links_.board,
+              .checkTimer = links_.checkTimer,
+              .host = *this,
+              .diskCheck = diskCheck_},
+             links_.platform.icmp, std::make_shared<QueuedCompletion>()),
+      notifier_({.settings = links_.settings,
+                 .devices = links_.devices,
+                 .alerts = notifierView_,
+                 .lastFreeSpace = [this](std::size_t device) { return lastFreeSpace(device); }},
+                links_.notifications, gateway_.requestUrl()),
+      report_({.devices = links_.devices,
+               .tiles = links_.board,
+               .state = links_.alertState,
+               .failedList = [this] { return dispatcher_.failedListForReports(); },
+               .clock = *links_.platform.clock,
+               .log = links_.log,
+               .printer = *links_.platform.reportPrinter,
+               .waitWhileChecking = [this] { links_.host.waitWhileChecking(); },
+               .processEvents = &QtUiWait::processPendingEvents}),
+      schedule_({.devices = links_.devices,
+                 .settings = links_.settings,
+                 .clock = *links_.platform.clock,
+                 .programs = *links_.platform.programs,
+                 .log = links_.log,
+                 .quietTimer = *this,
+                 .printer = report_,
+                 .notifier = *this,
+                 .processEvents = &QtUiWait::processPendingEvents}),
+      dispatcher_(links_.alertState, links_.settings,
+                  {.tiles = links_.board,
+                   .checkTimer = links_.checkTimer,
+                   .log = links_.log,
+                   .sound = links_.sound,
+                   .programs = *links_.platform.programs,
+                   .printer = report_,
+                   .notifier = *this,
+                   .boxes = links_.messages,
+                   .reboots = schedule_}),
+      cycleTiming_(*links_.platform.clock) {
+    quietTimer_.setSingleShot(true);
+    QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
+                     [this] { schedule_.endQuietPeriod(); });
+    report_.setOutputFolder(links_.folders.settingsFolder);
+    report_.setSiteName(site_.siteName());
+    schedule_.setProgramFolder(links_.folders.helperFolder);
+    serveMetrics();
+}
+
+MonitorEngine::~MonitorEngine() {
+    quietTimer_.stop();
+    cycle_.shutDown();
+}
+
+void MonitorEngine::shutDown() {
+    cycle_.shutDown();
+}
+
+void MonitorEngine::installWaitingSkins() {
+    links_.host.installWaitingSkins();
+}
+
+bool MonitorEngine::isBlockingDialogVisible() const {
+    return links_.host.isBlockingWindowVisible();
+}
+
+void MonitorEngine::processPendingEventsOnce() {
+    QtUiWait::processPendingEvents();
+}
+
+void MonitorEngine::checksComplete() {
+    cycleTiming_.completed();
+    dispatcher_.handleChecksComplete();
+}
+
+void MonitorEngine::pingingNotAllowed(const std::string& message) {
+    links_.messages.error(message);
+}
+
+void MonitorEngine::sendStatusEmail() {
+    refreshNotifierView();
+    notifier_.sendStatusEmail();
+}
+
+void MonitorEngine::sendStatusSms() {
+    refreshNotifierView();
+    notifier_.sendStatusSms();
+}
+
+void MonitorEngine::refreshNotifierView() {
+    notifierView_ = links_.alertState;
+    notifierView_.failedNow = dispatcher_.failedListForReports();
+}
+
+std::string MonitorEngine::lastFreeSpace(std::size_t device) const {
+    const std::string free =
+        extractField(links_.board.tipData(static_cast<int>(device)), 3, ",", true);
+    return free.empty() ? "0" : free;
+}
+
+// Off unless the environment or the user's metrics file names an address.
+// What goes wrong is said on standard error; the program runs on without it.
+void MonitorEngine::serveMetrics() {
+    const Environment& environment = *links_.platform.environment;
+    const auto configHome = FileLocations::configHome(environment.variable("XDG_CONFIG_HOME"),
+                                                      environment.variable("HOME"));
+    std::string path;
+    std::string fileText;
+    if (configHome) {
+        path = *configHome + MetricsAddress::kUserFile;
+        const FileReadResult file = links_.platform.files->readFile(path);
+        if (file.status == FileReadResult::Status::Ok)
+            fileText = file.content;
+    }
+    std::string error;
+    const auto address = MetricsAddress::chosen(environment, path, fileText, error);
+    if (!address) {
+        if (!error.empty())
+            std::cerr << "tallylamp: metrics are off: " << error << std::endl;
+        return;
+    }
+    auto server = std::make_unique<MetricsServer>([this] { return metricsText(); });
+    if (!server->listen(*address, error)) {
+        std::cerr << "tallylamp: metrics are off: " << error << std::endl;
+        return;
+    }
+    metrics_ = std::move(server);
+    std::cerr << "tallylamp: metrics at http://"
+              << MetricsAddress{address->host, metrics_->port()}.text() << MetricsServer::kPath
+              << std::endl;
+}
+
+std::string MonitorEngine::metricsText() const {
+    return MonitorMetrics::text(
+        MonitorMetrics::devicesOf(links_.devices, links_.board, cycle_.history()), cycleTiming_,
+        dispatcher_.raisedAlerts());
+}
+
+} // namespace tally

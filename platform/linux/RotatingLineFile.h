@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/LineFile.h"
+
+#include <cstdio>
+#include <string>
+
+namespace tally {
+
+// Appends to a file that is renamed to "path.1" (and "path.1" to "path.2",
+// and so on) once the next line would take it past its size limit. The
+// folder is made when missing. The file is opened for each line, so a file
+// removed or rotated from outside is simply started again.
+class RotatingLineFile : public LineFile {
+public:
+    RotatingLineFile(std::string path, std::size_t maxBytes, int keptCopies);
+
+    bool appendLine(const std::string& line) override;
+
+private:
+    void rotate();
+    std::string copyName(int number) const;
+
+    std::string path_;
+    std::size_t maxBytes_;
+    int keptCopies_;
+};
+
+} // namespace tally

@@ -2,6 +2,7 @@
 
 #include "app/Journal.h"
 #include "app/ProgramParts.h"
+#include "app/WindowSystem.h"
 #include "platform/PlacementStore.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceDialog.h"
@@ -109,33 +110,30 @@ QAction* MainWindow::addCommand(QMenu& menu, const QString& caption, QStyle::Sta
 }
 
 void MainWindow::buildMenu() {
-    addCommand(menu_, QStringLiteral("Reset Tally Lamp v2.11"), QStyle::SP_BrowserReload,
+    addCommand(menu_, tr("Reset Tally Lamp v2.11"), QStyle::SP_BrowserReload,
                [this] { commands_.reset(); });
-    addCommand(menu_, QStringLiteral("Check Now"), QStyle::SP_MediaPlay,
-               [this] { commands_.checkNow(); });
+    addCommand(menu_, tr("Check Now"), QStyle::SP_MediaPlay, [this] { commands_.checkNow(); });
     menu_.addSeparator();
-    addCommand(menu_, QStringLiteral("Edit Devices..."), QStyle::SP_FileDialogDetailedView,
+    addCommand(menu_, tr("Edit Devices..."), QStyle::SP_FileDialogDetailedView,
                [this] { parts_->openDeviceEditor(); });
-    addCommand(menu_, QStringLiteral("Reboot Devices..."), QStyle::SP_BrowserStop,
+    addCommand(menu_, tr("Reboot Devices..."), QStyle::SP_BrowserStop,
                [this] { parts_->openRebootDialog(); });
-    addCommand(menu_, QStringLiteral("Print Current Device Status"), QStyle::SP_FileIcon,
+    addCommand(menu_, tr("Print Current Device Status"), QStyle::SP_FileIcon,
                [this] { parts_->printStatus(); });
     menu_.addSeparator();
 
-    QMenu* bar = menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton),
-                               QStringLiteral("SideBar"));
-    lockAction_ =
-        addCommand(*bar, QStringLiteral("Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
-            settings_.sideLock = lockAction_->isChecked();
-            setLocked(settings_.sideLock);
-        });
+    QMenu* bar =
+        menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton), tr("SideBar"));
+    lockAction_ = addCommand(*bar, tr("Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
+        settings_.sideLock = lockAction_->isChecked();
+        setLocked(settings_.sideLock);
+    });
     lockAction_->setCheckable(true);
     bar->addSeparator();
     auto* radio = new QActionGroup(bar);
-    horizontalAction_ =
-        addCommand(*bar, QStringLiteral("Horizontal SideBar"), QStyle::SP_ArrowRight,
-                   [this] { chooseOrientation(Orientation::Horizontal); });
-    verticalAction_ = addCommand(*bar, QStringLiteral("Vertical SideBar"), QStyle::SP_ArrowDown,
+    horizontalAction_ = addCommand(*bar, tr("Horizontal SideBar"), QStyle::SP_ArrowRight,
+                                   [this] { chooseOrientation(Orientation::Horizontal); });
+    verticalAction_ = addCommand(*bar, tr("Vertical SideBar"), QStyle::SP_ArrowDown,
                                  [this] { chooseOrientation(Orientation::Vertical); });
     for (QAction* choice : {horizontalAction_, verticalAction_}) {
         choice->setCheckable(true);
@@ -143,31 +141,29 @@ void MainWindow::buildMenu() {
     }
     verticalAction_->setChecked(true);
 
-    QAction* suspend =
-        addCommand(menu_, QStringLiteral("Suspend Alarms"), QStyle::SP_MediaVolumeMuted, [] {});
+    QAction* suspend = addCommand(menu_, tr("Suspend Alarms"), QStyle::SP_MediaVolumeMuted, [] {});
     suspend->setCheckable(true);
     connect(suspend, &QAction::toggled, this, [this](bool checked) {
         commands_.setAlarmsSuspended(checked);
         parts_->setAlarmsSuspended(checked);
     });
-    addCommand(menu_, QStringLiteral("Settings..."), QStyle::SP_FileDialogContentsView,
+    addCommand(menu_, tr("Settings..."), QStyle::SP_FileDialogContentsView,
                [this] { parts_->openSettings(); });
-    addCommand(menu_, QStringLiteral("Save Settings"), QStyle::SP_DialogSaveButton,
+    addCommand(menu_, tr("Save Settings"), QStyle::SP_DialogSaveButton,
                [this] { commands_.saveSettings(); });
     menu_.addSeparator();
-    addCommand(menu_, QStringLiteral("View Log..."), QStyle::SP_FileDialogInfoView, [this] {
+    addCommand(menu_, tr("View Log..."), QStyle::SP_FileDialogInfoView, [this] {
         commands_.openWindow("LOG: Window Active", [this] { logWindow_->showCentred(); });
     });
-    addCommand(menu_, QStringLiteral("Help..."), QStyle::SP_DialogHelpButton,
-               [this] { parts_->openHelp(); });
-    addCommand(menu_, QStringLiteral("On-Line Help..."), QStyle::SP_DriveNetIcon,
+    addCommand(menu_, tr("Help..."), QStyle::SP_DialogHelpButton, [this] { parts_->openHelp(); });
+    addCommand(menu_, tr("On-Line Help..."), QStyle::SP_DriveNetIcon,
                [this] { parts_->openOnlineHelp(); });
-    addCommand(menu_, QStringLiteral("About..."), QStyle::SP_MessageBoxInformation,
+    addCommand(menu_, tr("About..."), QStyle::SP_MessageBoxInformation,
                [this] { parts_->openAbout(); });
-    addCommand(menu_, QStringLiteral("Version History..."), QStyle::SP_FileDialogListView,
+    addCommand(menu_, tr("Version History..."), QStyle::SP_FileDialogListView,
                [this] { parts_->openVersionHistory(); });
     menu_.addSeparator();
-    addCommand(menu_, QStringLiteral("Exit"), QStyle::SP_DialogCloseButton,
+    addCommand(menu_, tr("Exit"), QStyle::SP_DialogCloseButton,
                [this] { commands_.exitProgram(); });
 }
 
@@ -284,6 +280,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         move(placed.left, placed.top);
     }
     commands_.started();
+    WindowSystem::noteIfPlacedByCompositor(log_);
     parts_->started();
 }
 

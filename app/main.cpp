@@ -6,11 +6,13 @@
 #include "app/MainWindow.h"
 #include "app/ProgramLocations.h"
 #include "app/TerminationWatcher.h"
+#include "app/WindowSystem.h"
 #include "core/CommandLine.h"
 #include "platform/LineFile.h"
 #include "platform/PlatformServices.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtText.h"
+#include "ui/Translations.h"
 
 #include <filesystem>
 #include <iostream>
@@ -31,6 +33,7 @@ std::string executablePath() {
 // The toolbar on the desktop.
 int runBar(int argc, char** argv, const tally::CommandLine& command) {
     QApplication application(argc, argv);
+    tally::Translations::install();
     QApplication::setApplicationName(QString::fromLatin1(tally::Settings::kProgramRelease));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
             std::cerr << *missing << std::endl;
             return 1;
         }
+        tally::WindowSystem::chooseBeforeStart(*environment);
     }
 
     // The bar: the platform it runs on is settled here, before the application object.

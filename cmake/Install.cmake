@@ -3,6 +3,7 @@
 #   libexec/tallylamp/remote-restart     its remote-restart helper
 #   share/tallylamp/skins/opus/          the shipped skin
 #   share/tallylamp/help/index.html      the help page
+#   share/tallylamp/translations/        the windows' translations (.qm)
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man1
 # The program finds the helper and the data folder from its own folder
 # (../libexec/tallylamp, ../share/tallylamp); the user's files go to
@@ -17,6 +18,8 @@ set(TALLY_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/tallylamp)
 install(TARGETS tallylamp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT monitor)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/reboot/remote-restart.sh
     DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tallylamp RENAME remote-restart COMPONENT monitor)
+install(FILES ${TALLY_QM_FILES}
+    DESTINATION ${TALLY_DATA_INSTALL_DIR}/translations COMPONENT monitor)
 install(DIRECTORY ${TALLY_PROGRAM_DIR}/skins/opus
     DESTINATION ${TALLY_DATA_INSTALL_DIR}/skins COMPONENT monitor)
 install(FILES ${PROJECT_SOURCE_DIR}/ui/help/index.html

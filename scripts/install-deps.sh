@@ -43,6 +43,13 @@ packages=(
     clang-14
     libfuzzer-14-dev
     libclang-rt-14-dev
+    weston
+    xwayland
+    qt6-wayland
+    qt6-l10n-tools
+    qt6-tools-dev
+    qt6-translations-l10n
+    locales
 )
 
 missing=()

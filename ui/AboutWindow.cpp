@@ -38,7 +38,7 @@ void drawLamp(QPainter& painter, QPointF centre, qreal radius, const QColor& col
 AboutWindow::AboutWindow(EventLog& log, DialogHost& host, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), log_(log), host_(host),
       artwork_(artwork()) {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
 }
@@ -84,14 +84,14 @@ QPixmap AboutWindow::artwork() {
     painter.setFont(small);
     painter.setPen(QColor(170, 180, 210));
     painter.drawText(QRect(26, 160, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Network device monitor"));
+                     tr("Network device monitor"));
     // "Version 2" ends where the window writes the rest of the release number.
     painter.setPen(QColor(240, 244, 255));
     painter.drawText(QRect(200, kReleasePosition.y(), kReleasePosition.x() - 200, 16),
-                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Version 2"));
+                     Qt::AlignRight | Qt::AlignVCenter, tr("Version 2"));
     painter.setPen(QColor(120, 130, 160));
     painter.drawText(QRect(26, 206, 340, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Click anywhere to close"));
+                     tr("Click anywhere to close"));
     return picture;
 }
 

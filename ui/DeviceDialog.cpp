@@ -2,6 +2,7 @@
 
 #include "support/IntegerText.h"
 #include "ui/LineEditFilter.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 #include "ui/TwoDigitSpinBox.h"
 #include "ui/models/TypedTextFilter.h"
@@ -44,14 +45,13 @@ DeviceDialog::DeviceDialog(DeviceFields& fields, QWidget* parent)
     : QDialog(parent), fields_(fields) {
     setWindowModality(Qt::ApplicationModal);
     pages_ = new QTabWidget(this);
-    pages_->addTab(makeDetailsPage(), QStringLiteral("Device Details"));
-    pages_->addTab(makeDiskPage(), QStringLiteral("Disk Space Checking"));
-    pages_->addTab(makeRebootPage(), QStringLiteral("Reboot Schedule"));
+    pages_->addTab(makeDetailsPage(), tr("Device Details"));
+    pages_->addTab(makeDiskPage(), tr("Disk Space Checking"));
+    pages_->addTab(makeRebootPage(), tr("Reboot Schedule"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true); // Enter in a field acts as OK
@@ -66,7 +66,7 @@ DeviceDialog::DeviceDialog(DeviceFields& fields, QWidget* parent)
 
 QWidget* DeviceDialog::makeDetailsPage() {
     auto* page = new QWidget;
-    alarm_ = new QCheckBox(QStringLiteral("Enable Alarm"), page);
+    alarm_ = new QCheckBox(tr("Enable Alarm"), page);
     name_ = new QLineEdit(page);
     host_ = new QLineEdit(page);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
@@ -77,16 +77,16 @@ QWidget* DeviceDialog::makeDetailsPage() {
     });
     auto* form = new QFormLayout(page);
     form->addRow(alarm_);
-    form->addRow(QStringLiteral("DeviceName:"), name_);
-    form->addRow(QStringLiteral("IP Address:"), host_);
+    form->addRow(tr("DeviceName:"), name_);
+    form->addRow(tr("IP Address:"), host_);
     return page;
 }
 
 QWidget* DeviceDialog::makeDiskPage() {
     auto* page = new QWidget;
-    noNotification_ = new QCheckBox(QStringLiteral("No Notification"), page);
-    percentCheck_ = new QCheckBox(QStringLiteral("Notify If Disk Space Reaches"), page);
-    freeSpaceCheck_ = new QCheckBox(QStringLiteral("Notify If Disk Space Has Less than"), page);
+    noNotification_ = new QCheckBox(tr("No Notification"), page);
+    percentCheck_ = new QCheckBox(tr("Notify If Disk Space Reaches"), page);
+    freeSpaceCheck_ = new QCheckBox(tr("Notify If Disk Space Has Less than"), page);
     percent_ = new QSpinBox(page);
     percent_->setRange(0, DeviceFields::kPercentMax);
     freeSpace_ = new QDoubleSpinBox(page);
@@ -94,7 +94,7 @@ QWidget* DeviceDialog::makeDiskPage() {
     freeSpace_->setRange(0, static_cast<double>(DeviceFields::kMegabytesMax));
     freeSpace_->setSingleStep(10);
     unit_ = new QComboBox(page);
-    unit_->addItems({QStringLiteral("mb free"), QStringLiteral("gb free")});
+    unit_->addItems({tr("mb free"), tr("gb free")});
     path_ = new QLineEdit(page);
 
     connect(noNotification_, &QCheckBox::clicked, this, [this] { chooseDisk(DiskCheck::None); });
@@ -111,7 +111,7 @@ QWidget* DeviceDialog::makeDiskPage() {
     grid->addWidget(freeSpaceCheck_, 2, 0);
     grid->addWidget(freeSpace_, 2, 1);
     grid->addWidget(unit_, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Drive Share Path:"), page), 3, 0);
+    grid->addWidget(new QLabel(tr("Drive Share Path:"), page), 3, 0);
     grid->addWidget(path_, 3, 1, 1, 2);
     grid->setRowStretch(4, 1);
     return page;
@@ -119,18 +119,18 @@ QWidget* DeviceDialog::makeDiskPage() {
 
 QWidget* DeviceDialog::makeRebootPage() {
     auto* page = new QWidget;
-    rebootable_ = new QCheckBox(QStringLiteral("Rebootable"), page);
+    rebootable_ = new QCheckBox(tr("Rebootable"), page);
     hour_ = new TwoDigitSpinBox(DeviceFields::kHourMax, page);
     minute_ = new TwoDigitSpinBox(DeviceFields::kMinuteMax, page);
     auto* time = new QHBoxLayout;
-    time->addWidget(new QLabel(QStringLiteral("Time:"), page));
+    time->addWidget(new QLabel(tr("Time:"), page));
     time->addWidget(hour_);
     time->addWidget(new QLabel(QStringLiteral(":"), page));
     time->addWidget(minute_);
     time->addStretch();
     auto* dayRow = new QHBoxLayout;
     for (std::size_t day = 0; day < days_.size(); ++day) {
-        days_[day] = new QCheckBox(toQString(DeviceFields::kDayCaptions[day]), page);
+        days_[day] = new QCheckBox(LogicTexts::translated(DeviceFields::kDayCaptions[day]), page);
         dayRow->addWidget(days_[day]);
     }
     auto* layout = new QVBoxLayout(page);

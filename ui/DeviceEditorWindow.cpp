@@ -1,6 +1,7 @@
 #include "ui/DeviceEditorWindow.h"
 
 #include "ui/DeviceDialog.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
 #include <QGuiApplication>
@@ -30,12 +31,12 @@ void centreOnScreen(QWidget& window) {
 DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settingsFile,
                                        DialogLinks links, QWidget* parent)
     : QDialog(parent), editor_(devices, settingsFile, links.messages, links.log, links.host) {
-    setWindowTitle(QStringLiteral("Device Editor"));
+    setWindowTitle(tr("Device Editor"));
 
     table_ = new QTableWidget(1, DeviceGrid::kColumns, this);
     QStringList titles;
     for (const char* title : DeviceGrid::kTitles)
-        titles << toQString(title);
+        titles << LogicTexts::translated(title);
     table_->setHorizontalHeaderLabels(titles);
     table_->horizontalHeader()->setFixedHeight(DeviceGrid::kTitleHeight);
     table_->horizontalHeader()->setHighlightSections(false);
@@ -65,22 +66,21 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     toolbar_ = new QWidget(this);
     auto* tools = new QHBoxLayout(toolbar_);
     tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(addToolButton(QStyle::SP_ArrowUp, tr("Move Up"), &DeviceEditorWindow::moveUp));
     tools->addWidget(
-        addToolButton(QStyle::SP_ArrowUp, QStringLiteral("Move Up"), &DeviceEditorWindow::moveUp));
-    tools->addWidget(addToolButton(QStyle::SP_ArrowDown, QStringLiteral("Move Down"),
-                                   &DeviceEditorWindow::moveDown));
-    tools->addWidget(addToolButton(QStyle::SP_FileDialogNewFolder, QStringLiteral("Add Device"),
+        addToolButton(QStyle::SP_ArrowDown, tr("Move Down"), &DeviceEditorWindow::moveDown));
+    tools->addWidget(addToolButton(QStyle::SP_FileDialogNewFolder, tr("Add Device"),
                                    &DeviceEditorWindow::addDevice));
-    tools->addWidget(addToolButton(QStyle::SP_ToolBarVerticalExtensionButton,
-                                   QStringLiteral("Add Gap"), &DeviceEditorWindow::addGap));
-    tools->addWidget(addToolButton(QStyle::SP_TrashIcon, QStringLiteral("Delete Device"),
+    tools->addWidget(addToolButton(QStyle::SP_ToolBarVerticalExtensionButton, tr("Add Gap"),
+                                   &DeviceEditorWindow::addGap));
+    tools->addWidget(addToolButton(QStyle::SP_TrashIcon, tr("Delete Device"),
                                    &DeviceEditorWindow::deleteDevice));
-    tools->addWidget(addToolButton(QStyle::SP_FileDialogDetailedView, QStringLiteral("Edit Device"),
+    tools->addWidget(addToolButton(QStyle::SP_FileDialogDetailedView, tr("Edit Device"),
                                    &DeviceEditorWindow::editDevice));
     tools->addStretch();
 
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
+    auto* ok = new QPushButton(tr("&OK"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     ok->setObjectName(QStringLiteral("ok"));
     ok->setAutoDefault(false);
@@ -139,7 +139,7 @@ void DeviceEditorWindow::moveDown() {
 
 void DeviceEditorWindow::addDevice() {
     if (editor_.addDevice())
-        deviceDialog_->openWithTitle(toQString(editor_.dialogTitle()));
+        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()));
 }
 
 void DeviceEditorWindow::addGap() {
@@ -154,7 +154,7 @@ void DeviceEditorWindow::deleteDevice() {
 
 void DeviceEditorWindow::editDevice() {
     if (editor_.editDevice())
-        deviceDialog_->openWithTitle(toQString(editor_.dialogTitle()));
+        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()));
 }
 
 void DeviceEditorWindow::deviceAccepted() {

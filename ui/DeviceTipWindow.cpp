@@ -144,7 +144,9 @@ void DeviceTipWindow::shrinkAndHide() {
 void DeviceTipWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kOrange);
-    painter.fillRect(QRect(1, 2, layout_.panelWidth, TipContents::kPanelHeight), kPanel);
+    // The panel takes the window's width, which the strip may have widened,
+    // so the orange stays a thin frame.
+    painter.fillRect(QRect(1, 2, layout_.window.width - 2, TipContents::kPanelHeight), kPanel);
     painter.setPen(Qt::black);
     painter.setFont(arial(8, true));
     painter.drawText(QPoint(8, 6 + painter.fontMetrics().ascent()), toQString(contents_.name()));

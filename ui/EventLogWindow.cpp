@@ -14,11 +14,14 @@ namespace tally {
 
 EventLogWindow::EventLogWindow(EventLog& log, QWidget* parent)
     : QWidget(parent, Qt::Window), list_(new QListWidget(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)) {
-    setWindowTitle(QStringLiteral("Event Log"));
+      ok_(new QPushButton(tr("OK"), this)) {
+    setWindowTitle(tr("Event Log"));
     setFixedSize(484, 247);
+    // The yellow page takes its own dark text: a dark desktop theme's light
+    // text would not read on it.
     QPalette yellow = list_->palette();
     yellow.setColor(QPalette::Base, QColor(255, 255, 176));
+    yellow.setColor(QPalette::Text, Qt::black);
     list_->setPalette(yellow);
     for (const std::string& line : log.lines())
         list_->addItem(toQString(line));

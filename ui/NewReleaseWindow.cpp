@@ -1,6 +1,7 @@
 #include "ui/NewReleaseWindow.h"
 
 #include "core/ReleaseCheck.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
 #include <QHBoxLayout>
@@ -11,13 +12,13 @@
 namespace tally {
 
 NewReleaseWindow::NewReleaseWindow(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("New Release"));
-    message_ = new QLabel(toQString(ReleaseCheck::kDefaultMessage), this);
+    setWindowTitle(tr("New Release"));
+    message_ = new QLabel(LogicTexts::translated(ReleaseCheck::kDefaultMessage), this);
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    download_ = new QPushButton(QStringLiteral("- Go to Download Page -"), this);
+    ok_ = new QPushButton(tr("OK"), this);
+    download_ = new QPushButton(tr("- Go to Download Page -"), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(download_);

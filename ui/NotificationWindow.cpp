@@ -24,8 +24,8 @@ NotificationWindow::NotificationWindow(HttpClient& http, EventLog& log, UiWait w
                                        QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), http_(http), log_(log),
       wait_(std::move(wait)) {
-    setWindowTitle(QStringLiteral("Notification"));
-    caption_ = new QLabel(QStringLiteral("Sending Notification"), this);
+    setWindowTitle(tr("Notification"));
+    caption_ = new QLabel(tr("Sending Notification"), this);
     QFont bold = caption_->font();
     bold.setBold(true);
     caption_->setFont(bold);

@@ -1,6 +1,7 @@
 #include "ui/QtMessageBoxes.h"
 
 #include "core/Settings.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
 #include <QMessageBox>
@@ -11,7 +12,7 @@ namespace {
 
 // The logic builds line breaks as CR LF or LF CR; a box wants one break.
 QString shown(const std::string& text) {
-    QString result = toQString(text);
+    QString result = LogicTexts::shown(text);
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     result.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     return result;

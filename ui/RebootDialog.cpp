@@ -12,14 +12,14 @@ namespace tally {
 
 RebootDialog::RebootDialog(OnDemandReboot& model, QWidget* parent)
     : QDialog(parent), model_(model) {
-    setWindowTitle(QStringLiteral("Reboot Devices"));
+    setWindowTitle(tr("Reboot Devices"));
     setModal(false);
     list_ = new QListWidget(this);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    selectAll_ = new QPushButton(QStringLiteral("Select ALL"), this);
-    selectNone_ = new QPushButton(QStringLiteral("Select NONE"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    reboot_ = new QPushButton(QStringLiteral("Reboot"), this);
+    selectAll_ = new QPushButton(tr("Select &ALL"), this);
+    selectNone_ = new QPushButton(tr("Select &NONE"), this);
+    cancel_ = new QPushButton(tr("&Cancel"), this);
+    reboot_ = new QPushButton(tr("&Reboot"), this);
     for (QPushButton* button : {selectAll_, selectNone_, cancel_, reboot_})
         button->setAutoDefault(false);
 

@@ -1,6 +1,7 @@
 #include "ui/SettingsDialog.h"
 
 #include "ui/LineEditFilter.h"
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 #include "ui/models/VendorPages.h"
 
@@ -27,7 +28,7 @@ namespace {
 constexpr int kCaptionWidth = 110; // text fields line up after their captions
 
 QString pageTitle(SettingsModel::Page page) {
-    return toQString(SettingsModel::kPageTitles.at(static_cast<std::size_t>(page)));
+    return LogicTexts::translated(SettingsModel::kPageTitles.at(static_cast<std::size_t>(page)));
 }
 
 QSlider* makeTrackBar(int minimum, int maximum, QWidget* parent) {
@@ -56,7 +57,7 @@ SettingsDialog::SettingsDialog(Settings& settings, SettingsFile& settingsFile, S
                                QWidget* parent)
     : QDialog(parent), model_(settings, settingsFile, skins, links.messages, links.log, links.host),
       skins_(skins), skinFolder_(std::move(skinFolder)), vendorPages_(vendorPages) {
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     pages_ = new QTabWidget(this);
     pages_->addTab(makeGeneralPage(), pageTitle(Page::General));
     pages_->addTab(makeMessagesPage(), pageTitle(Page::Messages));
@@ -70,14 +71,15 @@ SettingsDialog::SettingsDialog(Settings& settings, SettingsFile& settingsFile, S
     pages_->setUsesScrollButtons(false);
     pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 24);
 
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* defaults = new QPushButton(QStringLiteral("Set Defaults"), this);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
+    auto* ok = new QPushButton(tr("&OK"), this);
+    auto* defaults = new QPushButton(tr("Set &Defaults"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     ok->setObjectName(QStringLiteral("ok"));
     defaults->setObjectName(QStringLiteral("setDefaults"));
     for (QPushButton* button : {cancel, ok, defaults})
         button->setAutoDefault(false);
+    ok->setDefault(true); // Return in a field acts as OK
     connect(cancel, &QPushButton::clicked, this, &SettingsDialog::cancelSettings);
     connect(ok, &QPushButton::clicked, this, &SettingsDialog::acceptSettings);
     connect(defaults, &QPushButton::clicked, this, &SettingsDialog::setDefaults);
@@ -107,8 +109,7 @@ QWidget* SettingsDialog::makeGeneralPage() {
     connect(threshold_, &QSlider::valueChanged, this, &SettingsDialog::moveThreshold);
     const std::array<std::array<QWidget*, 2>, 2> rows = {
         {{interval_, intervalLabel_}, {threshold_, thresholdLabel_}}};
-    const std::array<QString, 2> captions = {QStringLiteral("Ping Interval"),
-                                             QStringLiteral("Threshold")};
+    const std::array<QString, 2> captions = {tr("Ping Interval"), tr("Threshold")};
     for (std::size_t row = 0; row < rows.size(); ++row) {
         auto* group = new QGroupBox(captions[row], page);
         auto* line = new QHBoxLayout(group);
@@ -152,7 +153,8 @@ QWidget* SettingsDialog::makeAudioPage() {
     auto* layout = new QVBoxLayout(page);
     for (std::size_t index = 0; index < audio_.size(); ++index) {
         const auto mode = static_cast<AudioAlert>(index + 1);
-        audio_[index] = new QCheckBox(toQString(SettingsModel::kAudioCaptions[index]), page);
+        audio_[index] =
+            new QCheckBox(LogicTexts::translated(SettingsModel::kAudioCaptions[index]), page);
         connect(audio_[index], &QCheckBox::clicked, this, [this, mode] { chooseAudio(mode); });
         layout->addWidget(audio_[index]);
     }
@@ -178,8 +180,8 @@ QWidget* SettingsDialog::makeEMailPage() {
     addCheck(*layout, Check::EMailOnFailure);
     addCheck(*layout, Check::EMailOnLowDisk);
     addCheck(*layout, Check::EMailAfterReboot);
-    addText(*layout, Text::EMailAddresses, QStringLiteral("Use ; to send to multiple recipients"));
-    QPushButton* test = addButton(*layout, QStringLiteral("Test"));
+    addText(*layout, Text::EMailAddresses, tr("Use ; to send to multiple recipients"));
+    QPushButton* test = addButton(*layout, tr("Test"));
     test->setObjectName(QStringLiteral("testEMail"));
     connect(test, &QPushButton::clicked, this, [this] { model_.testEMail(); });
     layout->addStretch();
@@ -195,12 +197,12 @@ QWidget* SettingsDialog::makeSmsPage() {
     password_->setEchoMode(QLineEdit::Password);
     connect(password_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.editPassword(toStdString(text)); });
-    auto* signup = new QPushButton(QStringLiteral("or Signup"), page);
+    auto* signup = new QPushButton(tr("or Signup"), page);
     signup->setObjectName(QStringLiteral("signup"));
     signup->setAutoDefault(false);
     connect(signup, &QPushButton::clicked, this, [this] { vendorPages_.openSignup(); });
     auto* passwordRow = new QHBoxLayout;
-    auto* passwordLabel = new QLabel(QStringLiteral("Password:"), page);
+    auto* passwordLabel = new QLabel(tr("Password:"), page);
     passwordLabel->setMinimumWidth(kCaptionWidth);
     passwordRow->addWidget(passwordLabel);
     passwordRow->addWidget(password_, 1);
@@ -212,8 +214,7 @@ QWidget* SettingsDialog::makeSmsPage() {
     connect(smsConsecutive_, &QSpinBox::valueChanged, this,
             [this](int count) { model_.setSmsConsecutive(count); });
     auto* countRow = new QHBoxLayout;
-    countRow->addWidget(
-        new QLabel(QStringLiteral("Consecutive failures before sending SMS:"), page));
+    countRow->addWidget(new QLabel(tr("Consecutive failures before sending SMS:"), page));
     countRow->addWidget(smsConsecutive_);
     countRow->addStretch();
     layout->addLayout(countRow);
@@ -221,8 +222,8 @@ QWidget* SettingsDialog::makeSmsPage() {
     addCheck(*layout, Check::SmsOnLowDisk);
     addCheck(*layout, Check::SmsOnFailure);
     addText(*layout, Text::SmsNumbers,
-            QStringLiteral("Example Tel: +44xxx xxxxxx\nUse ; to send to multiple recipients"));
-    QPushButton* test = addButton(*layout, QStringLiteral("Test"));
+            tr("Example Tel: +44xxx xxxxxx\nUse ; to send to multiple recipients"));
+    QPushButton* test = addButton(*layout, tr("Test"));
     test->setObjectName(QStringLiteral("testSms"));
     connect(test, &QPushButton::clicked, this, [this] { model_.testSms(); });
     layout->addStretch();
@@ -231,19 +232,19 @@ QWidget* SettingsDialog::makeSmsPage() {
 
 QWidget* SettingsDialog::makeSkinsPage() {
     auto* page = new QWidget;
-    auto* browser = new QGroupBox(QStringLiteral(" Skin Browser "), page);
+    auto* browser = new QGroupBox(tr(" Skin Browser "), page);
     skinsList_ = new QListWidget(browser);
     connect(skinsList_, &QListWidget::itemClicked, this, &SettingsDialog::chooseSkin);
     (new QVBoxLayout(browser))->addWidget(skinsList_);
 
-    auto* previewGroup = new QGroupBox(QStringLiteral("Preview "), page);
+    auto* previewGroup = new QGroupBox(tr("Preview "), page);
     previewArea_ = new QWidget(previewGroup);
     previewArea_->setMinimumSize(120, 200);
     for (QLabel*& picture : preview_)
         picture = new QLabel(previewArea_);
     (new QVBoxLayout(previewGroup))->addWidget(previewArea_);
 
-    auto* more = new QPushButton(QStringLiteral("Download More"), page);
+    auto* more = new QPushButton(tr("Download More"), page);
     more->setObjectName(QStringLiteral("downloadMore"));
     more->setAutoDefault(false);
     connect(more, &QPushButton::clicked, this, [this] { vendorPages_.openMoreSkins(); });
@@ -259,7 +260,7 @@ QWidget* SettingsDialog::makeSkinsPage() {
 
 void SettingsDialog::addCheck(QVBoxLayout& layout, Check id) {
     const SettingsModel::CheckControl& control = SettingsModel::checkControl(id);
-    auto* box = new QCheckBox(toQString(control.caption), layout.parentWidget());
+    auto* box = new QCheckBox(LogicTexts::translated(control.caption), layout.parentWidget());
     connect(box, &QCheckBox::clicked, this,
             [this, &control](bool checked) { model_.setChecked(control, checked); });
     checks_[id] = box;
@@ -276,7 +277,7 @@ void SettingsDialog::addText(QVBoxLayout& layout, Text id, const QString& note) 
     });
     texts_[id] = edit;
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(toQString(control.caption), page);
+    auto* label = new QLabel(LogicTexts::translated(control.caption), page);
     label->setMinimumWidth(kCaptionWidth);
     row->addWidget(label);
     row->addWidget(edit, 1);
@@ -296,6 +297,16 @@ void SettingsDialog::addText(QVBoxLayout& layout, Text id, const QString& note) 
     }
 }
 
+// The track bars' labels as the model words them, in the user's language.
+QString SettingsDialog::intervalText() const {
+    return tr("%1 seconds").arg(model_.settings().interval * 10);
+}
+
+QString SettingsDialog::thresholdText() const {
+    const int pings = model_.settings().threshold;
+    return pings == 1 ? tr("1 ping") : tr("%1 pings").arg(pings);
+}
+
 QPushButton* SettingsDialog::addButton(QVBoxLayout& layout, const QString& caption) {
     auto* button = new QPushButton(caption, layout.parentWidget());
     button->setAutoDefault(false);
@@ -305,7 +316,7 @@ QPushButton* SettingsDialog::addButton(QVBoxLayout& layout, const QString& capti
 
 void SettingsDialog::browseFor(QLineEdit& edit, const SettingsModel::TextControl& control) {
     const QString chosen =
-        QFileDialog::getOpenFileName(this, toQString(control.caption), edit.text());
+        QFileDialog::getOpenFileName(this, LogicTexts::translated(control.caption), edit.text());
     if (chosen.isEmpty())
         return;
     edit.setText(toQString(model_.editText(control, toStdString(chosen))));
@@ -313,12 +324,12 @@ void SettingsDialog::browseFor(QLineEdit& edit, const SettingsModel::TextControl
 
 void SettingsDialog::moveInterval(int position) {
     model_.setInterval(position);
-    intervalLabel_->setText(toQString(model_.intervalLabel()));
+    intervalLabel_->setText(intervalText());
 }
 
 void SettingsDialog::moveThreshold(int position) {
     model_.setThreshold(position);
-    thresholdLabel_->setText(toQString(model_.thresholdLabel()));
+    thresholdLabel_->setText(thresholdText());
 }
 
 QCheckBox& SettingsDialog::audioBox(AudioAlert mode) const {
@@ -392,8 +403,8 @@ void SettingsDialog::showSettings() {
         interval_->setValue(settings.interval);
         threshold_->setValue(settings.threshold);
     }
-    intervalLabel_->setText(toQString(model_.intervalLabel()));
-    thresholdLabel_->setText(toQString(model_.thresholdLabel()));
+    intervalLabel_->setText(intervalText());
+    thresholdLabel_->setText(thresholdText());
     for (const auto& control : SettingsModel::checkControls())
         checks_.at(control.id)->setChecked(model_.isChecked(control));
     for (const auto& control : SettingsModel::textControls())

@@ -87,6 +87,8 @@ private:
     QWidget* makeSkinsPage();
     void addCheck(QVBoxLayout& layout, Check id);
     void addText(QVBoxLayout& layout, Text id, const QString& note = {});
+    QString intervalText() const;
+    QString thresholdText() const;
     QPushButton* addButton(QVBoxLayout& layout, const QString& caption);
     void browseFor(QLineEdit& edit, const SettingsModel::TextControl& control);
 

@@ -1,8 +1,10 @@
 #include "ui/ToolbarWindow.h"
 
 #include "ui/QtText.h"
+#include "ui/ToolbarAccessible.h"
 #include "ui/models/SkinCatalog.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -46,6 +48,9 @@ ToolbarWindow::ToolbarWindow(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFixedSize(32, 10);
+    // Before anything asks for the bar's accessible interface, which Qt keeps.
+    ToolbarAccessible::installFactory();
+    setAccessibleName(tr("Devices"));
 }
 
 void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,
@@ -67,8 +72,11 @@ void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,
     std::vector<PixelSize> tileSizes;
     for (std::size_t index = 0; index < devices.monitoredCount(); ++index) {
         const DeviceLine& line = devices.at(index);
-        Tile tile{
-            line.name(), line.isGap(), line.isGap() ? TileState::Space : TileState::Unknown, {}};
+        Tile tile{line.name(),
+                  line.host(),
+                  line.isGap(),
+                  line.isGap() ? TileState::Space : TileState::Unknown,
+                  {}};
         tileSizes.push_back(sized(pixmapOf(tile.state)));
         tiles_.push_back(std::move(tile));
     }
@@ -78,6 +86,9 @@ void ToolbarWindow::build(const DeviceList& devices, Orientation orientation,
     highlighterShown_ = false;
     setFixedSize(layout_.barSize().width, layout_.barSize().height);
     update();
+    // Screen readers read the tiles afresh.
+    QAccessibleEvent rebuilt(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&rebuilt);
 }
 
 bool ToolbarWindow::validDevice(int device) const {
@@ -88,8 +99,11 @@ void ToolbarWindow::setTileState(int device, TileState state) {
     // A gap's tile never changes.
     if (!validDevice(device) || tiles_[static_cast<std::size_t>(device)].gap)
         return;
+    const bool changed = tiles_[static_cast<std::size_t>(device)].state != state;
     tiles_[static_cast<std::size_t>(device)].state = state;
-    update(toQRect(layout_.tiles()[static_cast<std::size_t>(device)]));
+    update(tileRect(device));
+    if (changed)
+        ToolbarAccessible::tileChanged(this, device);
 }
 
 TileState ToolbarWindow::tileState(int device) const {
@@ -107,6 +121,15 @@ std::string ToolbarWindow::tipData(int device) const {
 
 std::string ToolbarWindow::tileName(int device) const {
     return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].name : std::string();
+}
+
+std::string ToolbarWindow::tileHost(int device) const {
+    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].host : std::string();
+}
+
+QRect ToolbarWindow::tileRect(int device) const {
+    return validDevice(device) ? toQRect(layout_.tiles()[static_cast<std::size_t>(device)])
+                               : QRect();
 }
 
 bool ToolbarWindow::tileIsGap(int device) const {

@@ -47,7 +47,9 @@ public:
 
     int tileCount() const { return static_cast<int>(tiles_.size()); }
     std::string tileName(int device) const;
+    std::string tileHost(int device) const;
     bool tileIsGap(int device) const;
+    QRect tileRect(int device) const;
     const BarLayout& layout() const { return layout_; }
     QRect highlighterRect() const;
     // The hover hint at a point of the bar; empty where there is none.
@@ -76,6 +78,7 @@ protected:
 private:
     struct Tile {
         std::string name;
+        std::string host;
         bool gap = false;
         TileState state = TileState::Unknown;
         std::string tipData;

@@ -15,7 +15,7 @@ namespace tally {
 
 VersionHistoryWindow::VersionHistoryWindow(EventLog& log, DialogHost& host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), log_(log), host_(host) {
-    setWindowTitle(QStringLiteral("Version History"));
+    setWindowTitle(tr("Version History"));
     resize(479, 248);
 
     text_ = new QPlainTextEdit(this);
@@ -29,7 +29,7 @@ VersionHistoryWindow::VersionHistoryWindow(EventLog& log, DialogHost& host, QWid
     text_->setPalette(colours);
     text_->setPlainText(toQString(VersionHistory::text()));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
     auto* panel = new QHBoxLayout;

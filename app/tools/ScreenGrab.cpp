@@ -1,9 +1,11 @@
 // Saves a picture of the running X display (used by the screenshot script
-// under Xvfb), trimmed to what is drawn on the black background.
-// Usage: screen_grab <file.png>
+// under Xvfb), trimmed to what is drawn on the black background, or the
+// whole screen with --whole (tests that compare places on the screen).
+// Usage: screen_grab <file.png|file.ppm> [--whole]
 
 #include <cstdio>
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -27,13 +29,15 @@ QRect drawnArea(const QImage& image) {
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: screen_grab <file.png>\n");
+    const bool whole = argc == 3 && QByteArray(argv[2]) == "--whole";
+    if (argc != 2 && !whole) {
+        std::fprintf(stderr, "usage: screen_grab <file.png|file.ppm> [--whole]\n");
         return 2;
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return 1;
     const QImage screenImage = screen->grabWindow(0).toImage();
-    return screenImage.copy(drawnArea(screenImage)).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    const QRect area = whole ? screenImage.rect() : drawnArea(screenImage);
+    return screenImage.copy(area).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -117,6 +117,7 @@ echo "programs that link Qt: ${qt_programs[*]}"
 for program in "${qt_programs[@]}"; do
     [[ -z $(getcap "$program") ]] || fail "file capability on $program: $(getcap "$program")"
 done
+[[ -f /usr/share/tallylamp/translations/tallylamp_de.qm ]] || fail "German translation missing"
 # The gateway's service is installed, not enabled.
 if compgen -G "/etc/systemd/system/*.wants/tallylamp-gateway*" >/dev/null; then
     fail "the gateway service was enabled by installing it"

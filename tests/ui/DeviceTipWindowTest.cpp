@@ -96,6 +96,32 @@ TEST(DeviceTipWindowTest, ACheckedDeviceGetsTheStripBelowTheUnchangedDiskFigures
     EXPECT_TRUE(tip.chartRect().isEmpty());
 }
 
+// Whether some square of side pixels, all of the colour, lies in the image.
+bool hasSquareOf(const QImage& image, QColor colour, int side) {
+    for (int top = 0; top + side <= image.height(); ++top)
+        for (int left = 0; left + side <= image.width(); ++left) {
+            bool all = true;
+            for (int y = top; all && y < top + side; ++y)
+                for (int x = left; all && x < left + side; ++x)
+                    all = QColor(image.pixel(x, y)) == colour;
+            if (all)
+                return true;
+        }
+    return false;
+}
+
+TEST(DeviceTipWindowTest, TheOrangeStaysAThinFrameAroundPanelAndStrip) {
+    const QColor orange(218, 125, 22);
+    DeviceTipWindow tip;
+    // A short name: the strip's summary line makes the window wider than
+    // the name alone would.
+    tip.showTip("PC,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+                kChecks);
+    const QImage image = tip.grab().toImage();
+    EXPECT_TRUE(hasSquareOf(image, orange, 1)); // the frame is there
+    EXPECT_FALSE(hasSquareOf(image, orange, 3)) << "orange wider than the frame";
+}
+
 TEST(DeviceTipWindowTest, TheTallerTipClickedAtTheScreensBottomStaysInsideTheWorkArea) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     DeviceTipWindow tip;

@@ -15,6 +15,7 @@
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
 #include "ui/DeviceTipWindow.h"
+#include "ui/EventLogWindow.h"
 #include "ui/QtText.h"
 #include "ui/SettingsDialog.h"
 #include "ui/VersionHistoryWindow.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -191,5 +193,28 @@ int main(int argc, char** argv) {
     tip.showTip("MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26),
                 QPoint(400, 300), QPoint(10, 8), sampleChecks());
     shooter.shoot(tip, QStringLiteral("device-tip"));
+    tip.hide();
+
+    // The same windows under a dark desktop theme.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    clock.setTime(9, 41, 7);
+    log.addToLog("TALLYLAMP: Started");
+    log.addToLog("DEVICE FAILURE: WEB");
+    log.addToLog("DEVICE ON-LINE: WEB");
+    EventLogWindow logWindow(log);
+    shooter.shoot(logWindow, QStringLiteral("dark-event-log"));
+    logWindow.hide();
+    DeviceTipWindow darkTip;
+    darkTip.useSkin(skins, Orientation::Vertical);
+    darkTip.showTip("MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26),
+                    QPoint(400, 300), QPoint(10, 8), sampleChecks());
+    shooter.shoot(darkTip, QStringLiteral("dark-device-tip"));
     return shooter.failures() == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <memory>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,46 @@ TEST_F(SettingsDialogTest, TextsShowInTheLocalesEncodingAndUneditedOnesKeepTheir
     EXPECT_THAT(savedSettings(), HasSubstr("\r\nMsgLowDiskTxt=Caf\xE9 full\r\n"));
     EXPECT_THAT(savedSettings(), HasSubstr("\r\nMsgDeviceOnlineTxt=back\xC3\xA9\r\n"));
     EXPECT_THAT(savedSettings(), HasSubstr("\r\nRunFile=/opt/\xC3\xA9t\xC3\xA9.sh\r\n"));
+}
+
+TEST_F(SettingsDialogTest, TheKeyboardAloneWorksTheDialog) {
+    struct Case {
+        const char* what;
+        QKeyCombination key;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Return in a field is OK", QKeyCombination(Qt::Key_Return), true},
+        {"Escape is Cancel", QKeyCombination(Qt::Key_Escape), false},
+        {"Alt+O is OK", QKeyCombination(Qt::AltModifier, Qt::Key_O), true},
+        {"Alt+C is Cancel", QKeyCombination(Qt::AltModifier, Qt::Key_C), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startUp("MsgDeviceFailTxt=down\r\n");
+        QApplication::setActiveWindow(dialog.get());
+        QLineEdit& field = dialog->textField(SettingsModel::Text::OffLineMessage);
+        dialog->pages().setCurrentIndex(1);
+        field.setFocus();
+        QTest::keyClicks(&field, QStringLiteral("!"));
+        ui.confirmAnswer = true;
+        // Through the window, as the window system delivers keys: mnemonics
+        // are shortcuts, which only events from there reach.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keyClick(dialog->windowHandle(), c.key.key(), c.key.keyboardModifiers());
+        // A mnemonic presses its button visibly, which takes a moment.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 2000));
+        EXPECT_EQ(savedSettings().find("MsgDeviceFailTxt=down!") != std::string::npos, c.saved);
+    }
+    // The buttons have mnemonics of their own.
+    QStringList mnemonics;
+    for (const char* name : {"cancel", "ok", "setDefaults"}) {
+        const QString text = dialog->findChild<QPushButton*>(QString::fromLatin1(name))->text();
+        ASSERT_TRUE(text.contains(u'&')) << name;
+        mnemonics << text.mid(text.indexOf(u'&') + 1, 1).toLower();
+    }
+    mnemonics.removeDuplicates();
+    EXPECT_EQ(mnemonics.size(), 3);
 }
 
 TEST_F(SettingsDialogTest, AnIntervalOnlyChangeAsksNothing) {

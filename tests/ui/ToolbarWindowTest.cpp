@@ -1,0 +1,135 @@
+#include "ui/ToolbarWindow.h"
+
+#include "fakes/DeviceListOf.h"
+#include "fakes/TemporaryFolder.h"
+#include "platform/linux/LibZipSkinStore.h"
+#include "ui/models/SkinCatalog.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QImage>
+#include <QPainter>
+
+namespace tally {
+namespace {
+
+// A vertical skin whose bitmaps are one-pixel checkerboards, so any
+// smoothing when they are drawn larger shows as blended pixels.
+class CheckerSkin {
+public:
+    CheckerSkin() {
+        std::filesystem::create_directories(folder_.path() / "opus");
+        for (const char* part : {"Part1", "Part2", "Unknown", "Space", "OK", "Dead", "Low"})
+            save(std::string("v") + part + ".bmp", part[0] == 'P' ? QSize(32, 12) : QSize(32, 24));
+        skins_.refresh();
+        resolved_ = skins_.resolveForRebuild().has_value();
+    }
+    const SkinCatalog& catalog() const { return skins_; }
+    bool resolved() const { return resolved_; }
+
+    static QRgb expected(int x, int y) { return (x + y) % 2 == 0 ? kLight : kDark; }
+
+private:
+    static constexpr QRgb kLight = 0xFFF0E070;
+    static constexpr QRgb kDark = 0xFF203050;
+
+    void save(const std::string& name, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, expected(x, y));
+        ASSERT_TRUE(image.save(QString::fromStdString(folder_.pathOf("opus/" + name)), "BMP"));
+    }
+
+    test::TemporaryFolder folder_;
+    LibZipSkinStore store_;
+    SkinCatalog skins_{store_, folder_.path().string() + "/"};
+    bool resolved_ = false;
+};
+
+const DeviceList kDevices = test::deviceListOf({
+    "Router,192.168.1.1,Yes,None, ,No,",
+    " , , , , ,,",
+    "Server,10.0.0.5,Yes,mb<100,/srv,No,",
+});
+
+TEST(ToolbarWindowTest, ScreenReadersHearEachTileByDeviceAndState) {
+    CheckerSkin skin;
+    ASSERT_TRUE(skin.resolved());
+    ToolbarWindow bar;
+    bar.build(kDevices, Orientation::Vertical, skin.catalog());
+    bar.show();
+    QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(barInterface, nullptr);
+    EXPECT_EQ(barInterface->role(), QAccessible::ToolBar);
+    ASSERT_EQ(barInterface->childCount(), 2) << "the gap is no tile to speak of";
+
+    const auto spoken = [&](int child) {
+        QAccessibleInterface* tile = barInterface->child(child);
+        return std::pair(tile->text(QAccessible::Name), tile->text(QAccessible::Description));
+    };
+    struct Step {
+        int device;
+        TileState state;
+        int child;
+        const char* name;
+        const char* description;
+    };
+    const Step steps[] = {
+        {0, TileState::Unknown, 0, "Router, 192.168.1.1: not checked yet", "not checked yet"},
+        {0, TileState::OK, 0, "Router, 192.168.1.1: answering", "answering"},
+        {0, TileState::Dead, 0, "Router, 192.168.1.1: not answering", "not answering"},
+        {2, TileState::Low, 1, "Server, 10.0.0.5: low on disk space", "low on disk space"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        bar.setTileState(step.device, step.state);
+        EXPECT_EQ(spoken(step.child),
+                  std::pair(QString::fromLatin1(step.name), QString::fromLatin1(step.description)));
+    }
+    // Each tile is where the bar draws it, and found there.
+    QAccessibleInterface* server = barInterface->child(1);
+    EXPECT_EQ(server->rect(),
+              QRect(bar.mapToGlobal(bar.tileRect(2).topLeft()), bar.tileRect(2).size()));
+    EXPECT_EQ(barInterface->childAt(server->rect().center().x(), server->rect().center().y()),
+              server);
+    EXPECT_EQ(barInterface->indexOfChild(server), 1);
+    EXPECT_EQ(server->parent(), barInterface);
+
+    // A rebuild with fewer devices leaves no tile behind.
+    bar.build(test::deviceListOf({"Printer,10.0.0.9,Yes,None, ,No,"}), Orientation::Vertical,
+              skin.catalog());
+    ASSERT_EQ(barInterface->childCount(), 1);
+    EXPECT_EQ(spoken(0).first, QStringLiteral("Printer, 10.0.0.9: not checked yet"));
+    EXPECT_FALSE(server->isValid());
+}
+
+TEST(ToolbarWindowTest, AtTwiceTheScaleTheBitmapsAreDrawnPixelForPixelDoubled) {
+    CheckerSkin skin;
+    ASSERT_TRUE(skin.resolved());
+    ToolbarWindow bar;
+    bar.build(kDevices, Orientation::Vertical, skin.catalog());
+    bar.setColourKeying(false);
+    const QSize size = bar.size();
+    ASSERT_EQ(size, QSize(32, 12 + 3 * 24 + 12));
+
+    // What the bar paints on a screen of scale factor 2.
+    QImage doubled(size * 2, QImage::Format_ARGB32);
+    doubled.setDevicePixelRatio(2);
+    doubled.fill(Qt::transparent);
+    bar.render(&doubled);
+    int wrong = 0;
+    for (int y = 0; y < doubled.height(); ++y)
+        for (int x = 0; x < doubled.width(); ++x) {
+            // Every bitmap starts on an even row, so the pattern runs on.
+            wrong += doubled.pixel(x, y) != CheckerSkin::expected(x / 2, y / 2) ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels blended or misplaced at scale 2";
+}
+
+} // namespace
+} // namespace tally

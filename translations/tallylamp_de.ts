@@ -1,0 +1,666 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>LogicTexts</name>
+    <message>
+        <source>gap</source>
+        <translation>Lücke</translation>
+    </message>
+    <message>
+        <source>not checked yet</source>
+        <translation>noch nicht geprüft</translation>
+    </message>
+    <message>
+        <source>answering</source>
+        <translation>antwortet</translation>
+    </message>
+    <message>
+        <source>not answering</source>
+        <translation>antwortet nicht</translation>
+    </message>
+    <message>
+        <source>low on disk space</source>
+        <translation>wenig Speicherplatz</translation>
+    </message>
+    <message>
+        <source>New Release Notification</source>
+        <translation>Benachrichtigung über neue Versionen</translation>
+    </message>
+    <message>
+        <source>Show Message Box on Device Failure</source>
+        <translation>Meldung bei Geräteausfall anzeigen</translation>
+    </message>
+    <message>
+        <source>Show Message Box on Low Disk Space</source>
+        <translation>Meldung bei wenig Speicherplatz anzeigen</translation>
+    </message>
+    <message>
+        <source>Show Message Box when all Devices are OK</source>
+        <translation>Meldung anzeigen, wenn alle Geräte in Ordnung sind</translation>
+    </message>
+    <message>
+        <source>Run File on Device Failure</source>
+        <translation>Datei bei Geräteausfall ausführen</translation>
+    </message>
+    <message>
+        <source>Run File on Low Disk Space</source>
+        <translation>Datei bei wenig Speicherplatz ausführen</translation>
+    </message>
+    <message>
+        <source>Run File after Device Reboot</source>
+        <translation>Datei nach Geräteneustart ausführen</translation>
+    </message>
+    <message>
+        <source>Print on Device Failure</source>
+        <translation>Bei Geräteausfall drucken</translation>
+    </message>
+    <message>
+        <source>Print on Low Disk Space</source>
+        <translation>Bei wenig Speicherplatz drucken</translation>
+    </message>
+    <message>
+        <source>Print After Device Reboot</source>
+        <translation>Nach Geräteneustart drucken</translation>
+    </message>
+    <message>
+        <source>Send E-Mail Notification on Failure</source>
+        <translation>E-Mail-Benachrichtigung bei Ausfall senden</translation>
+    </message>
+    <message>
+        <source>Send E-Mail Notification on Low Disk Space</source>
+        <translation>E-Mail-Benachrichtigung bei wenig Speicherplatz senden</translation>
+    </message>
+    <message>
+        <source>Send E-Mail After Device Reboot</source>
+        <translation>E-Mail nach Geräteneustart senden</translation>
+    </message>
+    <message>
+        <source>Send SMS Notification on Low Disk Space</source>
+        <translation>SMS-Benachrichtigung bei wenig Speicherplatz senden</translation>
+    </message>
+    <message>
+        <source>Send SMS Notification on Failure</source>
+        <translation>SMS-Benachrichtigung bei Ausfall senden</translation>
+    </message>
+    <message>
+        <source>Off-Line Message:</source>
+        <translation>Offline-Meldung:</translation>
+    </message>
+    <message>
+        <source>Disk Message:</source>
+        <translation>Speicher-Meldung:</translation>
+    </message>
+    <message>
+        <source>On-Line Message:</source>
+        <translation>Online-Meldung:</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Datei:</translation>
+    </message>
+    <message>
+        <source>Parameter:</source>
+        <translation>Parameter:</translation>
+    </message>
+    <message>
+        <source>Failure:</source>
+        <translation>Ausfall:</translation>
+    </message>
+    <message>
+        <source>Low Space:</source>
+        <translation>Wenig Speicher:</translation>
+    </message>
+    <message>
+        <source>Address(s):</source>
+        <translation>Adresse(n):</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Tel Numbers(s):</source>
+        <translation>Telefonnummer(n):</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Message Notification</source>
+        <translation>Meldungen</translation>
+    </message>
+    <message>
+        <source>Run File</source>
+        <translation>Datei ausführen</translation>
+    </message>
+    <message>
+        <source>Audio Alert</source>
+        <translation>Tonalarm</translation>
+    </message>
+    <message>
+        <source>Print Report</source>
+        <translation>Bericht drucken</translation>
+    </message>
+    <message>
+        <source>E-Mail</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Skins</source>
+        <translation>Designs</translation>
+    </message>
+    <message>
+        <source>No Audio Alert</source>
+        <translation>Kein Tonalarm</translation>
+    </message>
+    <message>
+        <source>Play Alert Once</source>
+        <translation>Alarm einmal abspielen</translation>
+    </message>
+    <message>
+        <source>Play Alert Every Minute</source>
+        <translation>Alarm jede Minute abspielen</translation>
+    </message>
+    <message>
+        <source>Constant Audio Alert</source>
+        <translation>Dauerhafter Tonalarm</translation>
+    </message>
+    <message>
+        <source>Unable to detect a suitable web browser!</source>
+        <translation>Kein geeigneter Webbrowser gefunden!</translation>
+    </message>
+    <message>
+        <source>Error in INI file!<byte value="xd"/>
+Expected version 2.00 or above.</source>
+        <translation>Fehler in der INI-Datei!<byte value="xd"/>
+Erwartet wird Version 2.00 oder neuer.</translation>
+    </message>
+    <message>
+        <source>Can not find INI file!<byte value="xd"/>
+To create a new INI file, you must first save your default settings.</source>
+        <translation>INI-Datei nicht gefunden!<byte value="xd"/>
+Um eine neue INI-Datei anzulegen, speichern Sie zuerst Ihre Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <source>Do you wish to save changes now?</source>
+        <translation>Möchten Sie die Änderungen jetzt speichern?</translation>
+    </message>
+    <message>
+        <source>The SMS password can only hold the characters 0 to 9, A to Z, a to y and : ; &lt; = &gt; ? @ [ \ ] ^ _ `<byte value="xd"/>
+The settings file could not give any other character back. Please enter another password.</source>
+        <translation>Das SMS-Passwort darf nur die Zeichen 0 bis 9, A bis Z, a bis y und : ; &lt; = &gt; ? @ [ \ ] ^ _ ` enthalten.<byte value="xd"/>
+Andere Zeichen könnte die Einstellungsdatei nicht zurückgeben. Bitte geben Sie ein anderes Passwort ein.</translation>
+    </message>
+    <message>
+        <source>A test e-mail cannot be sent: no gateway is connected.</source>
+        <translation>Es kann keine Test-E-Mail gesendet werden: kein Gateway verbunden.</translation>
+    </message>
+    <message>
+        <source>A test SMS cannot be sent: no gateway is connected.</source>
+        <translation>Es kann keine Test-SMS gesendet werden: kein Gateway verbunden.</translation>
+    </message>
+    <message>
+        <source>Unable to start web browser!</source>
+        <translation>Der Webbrowser kann nicht gestartet werden!</translation>
+    </message>
+    <message>
+        <source>No Skins Found!<byte value="xd"/>
+Please contact your administrator.</source>
+        <translation>Keine Designs gefunden!<byte value="xd"/>
+Bitte wenden Sie sich an Ihren Administrator.</translation>
+    </message>
+    <message>
+        <source>The device list is full.<byte value="xd"/>
+The toolbar shows at most 999 devices and gaps; delete an entry before adding another.</source>
+        <translation>Die Geräteliste ist voll.<byte value="xd"/>
+Die Leiste zeigt höchstens 999 Geräte und Lücken; löschen Sie einen Eintrag, bevor Sie einen weiteren hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Please enter a DeviceName.<byte value="xd"/>
+The device list ends at the first row without a name, so the devices below it would be lost. For an empty line between devices use &quot;Add Gap&quot;.</source>
+        <translation>Bitte geben Sie einen Gerätenamen ein.<byte value="xd"/>
+Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter gingen verloren. Für eine Leerzeile zwischen Geräten verwenden Sie &quot;Lücke hinzufügen&quot;.</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to reboot these machines now?</source>
+        <translation>Sollen diese Geräte wirklich jetzt neu gestartet werden?</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>Gerätename</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Alarmed</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Space Check</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Rebootable</source>
+        <translation>Neustart erlaubt</translation>
+    </message>
+    <message>
+        <source>RebootTimes</source>
+        <translation>Neustartzeit</translation>
+    </message>
+    <message>
+        <source>Add Device</source>
+        <translation>Gerät hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>Gerät bearbeiten</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Di</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Mi</translation>
+    </message>
+    <message>
+        <source>Thr</source>
+        <translation>Do</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>So</translation>
+    </message>
+    <message>
+        <source>New release now available!</source>
+        <translation>Neue Version verfügbar!</translation>
+    </message>
+</context>
+<context>
+    <name>TileAccessible</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A tile&apos;s spoken name: the device, then what its tile shows.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tally::AboutWindow</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Network device monitor</source>
+        <translation>Netzwerkgeräte-Monitor</translation>
+    </message>
+    <message>
+        <source>Version 2</source>
+        <translation>Version 2</translation>
+    </message>
+    <message>
+        <source>Click anywhere to close</source>
+        <translation>Zum Schließen irgendwo klicken</translation>
+    </message>
+</context>
+<context>
+    <name>tally::DeviceDialog</name>
+    <message>
+        <source>Device Details</source>
+        <translation>Gerätedaten</translation>
+    </message>
+    <message>
+        <source>Disk Space Checking</source>
+        <translation>Speicherplatzprüfung</translation>
+    </message>
+    <message>
+        <source>Reboot Schedule</source>
+        <translation>Neustartplan</translation>
+    </message>
+    <message>
+        <source>Enable Alarm</source>
+        <translation>Alarm aktivieren</translation>
+    </message>
+    <message>
+        <source>DeviceName:</source>
+        <translation>Gerätename:</translation>
+    </message>
+    <message>
+        <source>IP Address:</source>
+        <translation>IP-Adresse:</translation>
+    </message>
+    <message>
+        <source>No Notification</source>
+        <translation>Keine Benachrichtigung</translation>
+    </message>
+    <message>
+        <source>Notify If Disk Space Reaches</source>
+        <translation>Benachrichtigen, wenn der Speicher erreicht</translation>
+    </message>
+    <message>
+        <source>Notify If Disk Space Has Less than</source>
+        <translation>Benachrichtigen bei weniger als</translation>
+    </message>
+    <message>
+        <source>mb free</source>
+        <translation>MB frei</translation>
+    </message>
+    <message>
+        <source>gb free</source>
+        <translation>GB frei</translation>
+    </message>
+    <message>
+        <source>Drive Share Path:</source>
+        <translation>Freigabepfad:</translation>
+    </message>
+    <message>
+        <source>Rebootable</source>
+        <translation>Neustart erlaubt</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Zeit:</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>tally::DeviceEditorWindow</name>
+    <message>
+        <source>Device Editor</source>
+        <translation>Geräteliste</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Add Device</source>
+        <translation>Gerät hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Gap</source>
+        <translation>Lücke hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Device</source>
+        <translation>Gerät löschen</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>Gerät bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>tally::EventLogWindow</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Event Log</source>
+        <translation>Ereignisprotokoll</translation>
+    </message>
+</context>
+<context>
+    <name>tally::MainWindow</name>
+    <message>
+        <source>Reset Tally Lamp v2.11</source>
+        <translation>Tally Lamp v2.11 zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Check Now</source>
+        <translation>Jetzt prüfen</translation>
+    </message>
+    <message>
+        <source>Edit Devices...</source>
+        <translation>Geräte bearbeiten...</translation>
+    </message>
+    <message>
+        <source>Reboot Devices...</source>
+        <translation>Geräte neu starten...</translation>
+    </message>
+    <message>
+        <source>Print Current Device Status</source>
+        <translation>Aktuellen Gerätestatus drucken</translation>
+    </message>
+    <message>
+        <source>SideBar</source>
+        <translation>Leiste</translation>
+    </message>
+    <message>
+        <source>Lock SideBar</source>
+        <translation>Leiste sperren</translation>
+    </message>
+    <message>
+        <source>Horizontal SideBar</source>
+        <translation>Waagerechte Leiste</translation>
+    </message>
+    <message>
+        <source>Vertical SideBar</source>
+        <translation>Senkrechte Leiste</translation>
+    </message>
+    <message>
+        <source>Suspend Alarms</source>
+        <translation>Alarme aussetzen</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Save Settings</source>
+        <translation>Einstellungen speichern</translation>
+    </message>
+    <message>
+        <source>View Log...</source>
+        <translation>Protokoll anzeigen...</translation>
+    </message>
+    <message>
+        <source>Help...</source>
+        <translation>Hilfe...</translation>
+    </message>
+    <message>
+        <source>On-Line Help...</source>
+        <translation>Online-Hilfe...</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Über...</translation>
+    </message>
+    <message>
+        <source>Version History...</source>
+        <translation>Versionsgeschichte...</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>tally::NewReleaseWindow</name>
+    <message>
+        <source>New Release</source>
+        <translation>Neue Version</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>- Go to Download Page -</source>
+        <translation>- Zur Download-Seite -</translation>
+    </message>
+</context>
+<context>
+    <name>tally::NotificationWindow</name>
+    <message>
+        <source>Notification</source>
+        <translation>Benachrichtigung</translation>
+    </message>
+    <message>
+        <source>Sending Notification</source>
+        <translation>Benachrichtigung wird gesendet</translation>
+    </message>
+</context>
+<context>
+    <name>tally::RebootDialog</name>
+    <message>
+        <source>Reboot Devices</source>
+        <translation>Geräte neu starten</translation>
+    </message>
+    <message>
+        <source>Select &amp;ALL</source>
+        <translation>A&amp;LLE auswählen</translation>
+    </message>
+    <message>
+        <source>Select &amp;NONE</source>
+        <translation>&amp;KEINE auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Reboot</source>
+        <translation>&amp;Neu starten</translation>
+    </message>
+</context>
+<context>
+    <name>tally::SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Ping Interval</source>
+        <translation>Ping-Intervall</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>Use ; to send to multiple recipients</source>
+        <translation>Mehrere Empfänger mit ; trennen</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>or Signup</source>
+        <translation>oder registrieren</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Consecutive failures before sending SMS:</source>
+        <translation>Aufeinanderfolgende Ausfälle vor dem SMS-Versand:</translation>
+    </message>
+    <message>
+        <source>Example Tel: +44xxx xxxxxx
+Use ; to send to multiple recipients</source>
+        <translation>Beispiel Tel.: +49xxx xxxxxx
+Mehrere Empfänger mit ; trennen</translation>
+    </message>
+    <message>
+        <source> Skin Browser </source>
+        <translation> Designauswahl </translation>
+    </message>
+    <message>
+        <source>Preview </source>
+        <translation>Vorschau </translation>
+    </message>
+    <message>
+        <source>Download More</source>
+        <translation>Weitere herunterladen</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 Sekunden</translation>
+    </message>
+    <message>
+        <source>1 ping</source>
+        <translation>1 Ping</translation>
+    </message>
+    <message>
+        <source>%1 pings</source>
+        <translation>%1 Pings</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Set &amp;Defaults</source>
+        <translation>&amp;Standardwerte</translation>
+    </message>
+</context>
+<context>
+    <name>tally::ToolbarWindow</name>
+    <message>
+        <source>Devices</source>
+        <translation>Geräte</translation>
+    </message>
+</context>
+<context>
+    <name>tally::VersionHistoryWindow</name>
+    <message>
+        <source>Version History</source>
+        <translation>Versionsgeschichte</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>

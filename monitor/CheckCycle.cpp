@@ -23,10 +23,11 @@ bool isBlank(const std::string& text) {
 } // namespace
 
 CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                       std::shared_ptr<CompletionHandOver> handOver)
+                       std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes)
     : parts_(parts), handOver_(std::move(handOver)), workers_(std::make_shared<PingWorkerPool>()) {
     for (int index = 0; index < kCheckers; ++index) {
-        auto checker = std::make_unique<THostChecker>(index, echoFactory, handOver_, workers_);
+        auto checker =
+            std::make_unique<THostChecker>(index, echoFactory, handOver_, workers_, probes);
         checker->setPingCount(2);
         checker->setPingSize(20);
         checker->setTtl(64);

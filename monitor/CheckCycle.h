@@ -40,7 +40,7 @@ public:
     };
 
     CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-               std::shared_ptr<CompletionHandOver> handOver);
+               std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {});
     ~CheckCycle();
     CheckCycle(const CheckCycle&) = delete;
     CheckCycle& operator=(const CheckCycle&) = delete;

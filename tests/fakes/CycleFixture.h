@@ -15,13 +15,15 @@ namespace tally::test {
 // objects the test steers (or real ones, for the tests that ping).
 class CycleFixture : public ::testing::Test, protected CycleStandIns {
 protected:
-    explicit CycleFixture(std::shared_ptr<const IcmpEchoFactory> factory = nullptr)
-        : echoes(factory ? factory : fakeEchoes) {}
+    explicit CycleFixture(std::shared_ptr<const IcmpEchoFactory> factory = nullptr,
+                          ServiceProbes probes = {})
+        : echoes(factory ? factory : fakeEchoes), serviceProbes(std::move(probes)) {}
 
     std::shared_ptr<FakeEchoFactory> fakeEchoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<const IcmpEchoFactory> echoes;
+    ServiceProbes serviceProbes;
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
-    CheckCycle cycle{parts(), echoes, handOver};
+    CheckCycle cycle{parts(), echoes, handOver, serviceProbes};
 
     static std::string nameOf(int index) { return "D" + std::to_string(index); }
     static std::string hostOf(int index) { return "host" + std::to_string(index); }

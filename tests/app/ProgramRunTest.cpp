@@ -253,8 +253,9 @@ TEST_F(ProgramRunTest, MetricsAreServedWhenSwitchedOn) {
               "accepted\n")
         << body;
     for (const char* sample :
-         {"\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\"} 1\n",
-          "\ntallylamp_device_up{device=\"Nowhere\",host=\"nosuchhost.invalid\"} 0\n",
+         {"\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\",probe=\"icmp\"} 1\n",
+          "\ntallylamp_device_up{device=\"Nowhere\",host=\"nosuchhost.invalid\",probe=\"icmp\"} "
+          "0\n",
           "\ntallylamp_cycles_completed_total 1\n",
           "\ntallylamp_alerts_raised_total{kind=\"message_box\"} 1\n"})
         EXPECT_NE(body.find(sample), std::string::npos) << sample << body;

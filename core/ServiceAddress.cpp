@@ -53,9 +53,11 @@ bool allOf(std::string_view text, bool (*accepted)(char)) {
 }
 
 // A URL in a settings file is sent as it is: nothing here escapes it.
+// The device dialog never lets '"', '*' or '|' into an address, and the
+// status e-mail's items are split at "|".
 bool isUrlCharacter(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte > 0x20 && byte < 0x7F;
+    return byte > 0x20 && byte < 0x7F && c != '"' && c != '*' && c != '|';
 }
 
 // Fills host and port from "HOST", "HOST:PORT", "[V6]" or "[V6]:PORT";
@@ -111,7 +113,8 @@ std::string parseAuthority(std::string_view authority, ServiceAddress& address) 
 std::string parseService(const Scheme& scheme, ServiceAddress& address) {
     const std::string_view rest = std::string_view(address.text).substr(scheme.prefix.size());
     if (!allOf(rest, isUrlCharacter))
-        return "a service address may hold only printable ASCII characters without blanks";
+        return "a service address may hold only printable ASCII characters without blanks, "
+               "'\"', '*' or '|'";
     address.port = scheme.defaultPort;
     if (scheme.kind == ProbeKind::Tcp) {
         const std::string_view authority =

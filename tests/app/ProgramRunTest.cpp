@@ -98,6 +98,14 @@ protected:
         ASSERT_EQ(zip_close(archive), 0);
     }
 
+    // A test that stopped early leaves no program running behind it.
+    void TearDown() override {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
     bool waitForFirstCycle() const {
         return pollUntil([&] { return !fs::exists(skinsFolder_ / "marker.zip"); }, 15s);
     }

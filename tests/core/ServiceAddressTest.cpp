@@ -74,6 +74,9 @@ TEST(ServiceAddressTest, ServiceAddressesThatDoNotParseSayWhy) {
         {"http://bad!host/", ProbeKind::Http, "host name may hold only"},
         {"http://h:x/", ProbeKind::Http, "not a number"},
         {"http://h/\x7f", ProbeKind::Http, "printable ASCII"},
+        {"http://h/a|b", ProbeKind::Http, "printable ASCII"},
+        {"https://h/\"q\"", ProbeKind::Http, "printable ASCII"},
+        {"tcp://h*:80", ProbeKind::Tcp, "printable ASCII"},
         {"http://h/\xc3\xa9t\xc3\xa9", ProbeKind::Http, "printable ASCII"},
     };
     for (const RefusedCase& c : cases) {

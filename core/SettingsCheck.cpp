@@ -2,6 +2,7 @@
 
 #include "core/DeviceLine.h"
 #include "core/DeviceList.h"
+#include "core/ServiceAddress.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -106,60 +107,15 @@ bool isDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool isPort(std::string_view text) {
-    if (!isDigits(text) || text.size() > 5)
-        return false;
-    const auto port = parseInteger(text);
-    return port && *port >= 1 && *port <= 65535;
-}
-
-// "HOST:PORT" or "[IPV6]:PORT"; with portOptional the ":PORT" may be absent.
-bool isHostAndPort(std::string_view authority, bool portOptional) {
-    std::string_view host = authority;
-    std::string_view port;
-    if (authority.starts_with("[")) {
-        const std::size_t close = authority.find(']');
-        if (close == std::string_view::npos || close == 1)
-            return false;
-        host = authority.substr(1, close - 1);
-        const std::string_view rest = authority.substr(close + 1);
-        if (!rest.empty() && !rest.starts_with(":"))
-            return false;
-        port = rest.empty() ? rest : rest.substr(1);
-        if (rest.empty())
-            return portOptional;
-    } else {
-        const std::size_t colon = authority.rfind(':');
-        if (colon == std::string_view::npos)
-            return portOptional && !host.empty();
-        host = authority.substr(0, colon);
-        port = authority.substr(colon + 1);
-        if (host.find(':') != std::string_view::npos)
-            return false; // an IPv6 address needs brackets here
-    }
-    return !host.empty() && isPort(port);
-}
-
-// A host holding "://" names a service: "tcp://HOST:PORT" or an http(s)
-// address. Anything else with "://" would be pinged as a name that does not
-// resolve.
+// A host field naming a service is checked by the same parser the checker
+// uses. Any other "://" would be pinged as a name that does not resolve.
 Problem serviceAddressProblem(const std::string& host) {
-    const std::size_t separator = host.find("://");
-    if (separator == std::string::npos)
+    const ServiceAddress address = parseServiceAddress(host);
+    if (address.kind != ProbeKind::Icmp)
+        return address.valid() ? std::nullopt
+                               : Problem("service address " + quoted(host) + ": " + address.error);
+    if (host.find("://") == std::string::npos)
         return std::nullopt;
-    const std::string scheme = asciiLower(host.substr(0, separator));
-    const std::string rest = host.substr(separator + 3);
-    if (scheme == "tcp")
-        return isHostAndPort(rest, false)
-                   ? std::nullopt
-                   : Problem("service address " + quoted(host) + " is not tcp://HOST:PORT");
-    if (scheme == "http" || scheme == "https") {
-        const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-        const std::string hostPart = authority.substr(authority.rfind('@') + 1);
-        return isHostAndPort(hostPart, true)
-                   ? std::nullopt
-                   : Problem("web address " + quoted(host) + " names no host (and port)");
-    }
     return "address " + quoted(host) +
            " is neither tcp://HOST:PORT nor an http:// or https:// address; it is pinged as a "
            "name that does not resolve";

@@ -1,7 +1,9 @@
 // A device line from the settings file or the editor: every field and
-// threshold reads from any text, and fields without a "," survive a round
-// trip through encode.
+// threshold reads from any text, fields without a "," survive a round
+// trip through encode, and the host field reads as an ICMP host or a
+// service address that either parses in full or says why not.
 #include "core/DeviceLine.h"
+#include "core/ServiceAddress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,17 @@ tally::LocalTime timeFrom(const std::uint8_t* data, std::size_t size) {
     return now;
 }
 
+void checkServiceAddress(const std::string& host) {
+    const tally::ServiceAddress address = tally::parseServiceAddress(host);
+    const bool icmp = address.kind == tally::ProbeKind::Icmp;
+    if (icmp && (!address.valid() || address.host != address.text || address.port != 0))
+        std::abort();
+    if (!icmp && address.valid() && (address.host.empty() || address.port == 0))
+        std::abort();
+    if (!address.valid() && (!address.host.empty() || address.port != 0))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string name = line.name();
     const std::string host = line.host();
+    checkServiceAddress(host);
     const std::string space = line.spaceCheck();
     const std::string path = line.path();
     const std::string times = line.rebootTimes();

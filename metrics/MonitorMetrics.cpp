@@ -2,6 +2,7 @@
 
 #include "alerts/AlertCounts.h"
 #include "core/DeviceList.h"
+#include "core/ServiceAddress.h"
 #include "core/TileBoard.h"
 #include "metrics/CycleTiming.h"
 #include "metrics/ExpositionText.h"
@@ -76,7 +77,7 @@ void readHistory(const LatencyHistory& history, DeviceFigures& figures) {
 }
 
 ExpositionText::Labels labelsOf(const DeviceFigures& device) {
-    return {{"device", device.name}, {"host", device.host}};
+    return {{"device", device.name}, {"host", device.host}, {"probe", device.probe}};
 }
 
 void deviceFamily(ExpositionText& out, const std::vector<DeviceFigures>& devices, const char* name,
@@ -107,6 +108,7 @@ std::vector<DeviceFigures> MonitorMetrics::devicesOf(const DeviceList& devices,
         DeviceFigures each;
         each.name = device.name();
         each.host = device.host();
+        each.probe = probeKindName(parseServiceAddress(each.host).kind);
         const int tile = static_cast<int>(index);
         each.up = upOf(board.tileState(tile), history.checksOf(each.host));
         readHistory(history, each);

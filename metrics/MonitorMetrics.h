@@ -17,6 +17,8 @@ class TileBoard;
 struct DeviceFigures {
     std::string name;
     std::string host;
+    // How the device is checked: "icmp", "tcp" or "http".
+    std::string probe = "icmp";
     // Answered its last check or not; nothing while that is not known
     // (no result yet, or pinging was not possible).
     std::optional<bool> up;

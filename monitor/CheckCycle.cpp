@@ -23,12 +23,13 @@ bool isBlank(const std::string& text) {
 } // namespace
 
 CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                       std::shared_ptr<CompletionHandOver> handOver,
+                       std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes,
                        std::shared_ptr<PingWorkerPool> workers)
     : parts_(parts), handOver_(std::move(handOver)),
       workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()) {
     for (int index = 0; index < kCheckers; ++index) {
-        auto checker = std::make_unique<THostChecker>(index, echoFactory, handOver_, workers_);
+        auto checker =
+            std::make_unique<THostChecker>(index, echoFactory, handOver_, workers_, probes);
         checker->setPingCount(2);
         checker->setPingSize(20);
         checker->setTtl(64);

@@ -41,7 +41,7 @@ public:
 
     // Without a pool of ping workers the cycle makes its own.
     CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-               std::shared_ptr<CompletionHandOver> handOver,
+               std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {},
                std::shared_ptr<PingWorkerPool> workers = nullptr);
     ~CheckCycle();
     CheckCycle(const CheckCycle&) = delete;

@@ -2,6 +2,7 @@
 
 #include "monitor/CompletionHandOver.h"
 #include "monitor/PingWorkerPool.h"
+#include "monitor/ServiceCheck.h"
 
 #include <mutex>
 #include <utility>
@@ -41,10 +42,11 @@ private:
 
 THostChecker::THostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                            std::shared_ptr<CompletionHandOver> handOver,
-                           std::shared_ptr<PingWorkerPool> workers)
+                           std::shared_ptr<PingWorkerPool> workers, ServiceProbes probes)
     : tag_(tag), echoFactory_(std::move(echoFactory)),
       channel_(std::make_shared<Channel>(std::move(handOver))),
-      workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()) {}
+      workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()),
+      probes_(std::make_shared<const ServiceProbes>(std::move(probes))) {}
 
 THostChecker::~THostChecker() {
     shutDown();
@@ -84,6 +86,13 @@ void THostChecker::setHostName(const std::string& value) {
 }
 
 void THostChecker::startCheck() {
+    ServiceAddress service = parseServiceAddress(hostName_);
+    if (service.kind != ProbeKind::Icmp) {
+        check_ = {1, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
+        check_.echoes.sent = 1;
+        launchServiceCheck(std::move(service));
+        return;
+    }
     check_ = {pingCount_, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
     check_.echoes.sent = pingCount_;
     for (int i = 0; i < pingCount_; ++i)
@@ -114,6 +123,61 @@ void THostChecker::launch(const std::string& host) {
     // the check.
     ping->notStarted(failure);
     done();
+}
+
+void THostChecker::launchServiceCheck(ServiceAddress address) {
+    auto service = std::make_shared<ServiceCheck>(std::move(address), check_.timeOut);
+    TPingThread::enter();
+    std::string failure;
+    if (workers_->run(
+            [service, probes = probes_, channel = channel_, self = this] {
+                service->run(*probes);
+                channel->deliver([service, channel, self] {
+                    if (channel->isOpen())
+                        self->serviceCheckDone(*service);
+                });
+                TPingThread::leave();
+            },
+            failure))
+        return;
+    // Handed over like a result, as a ping that could not start is.
+    channel_->deliver([service, channel = channel_, self = this, failure] {
+        if (channel->isOpen())
+            self->serviceCheckNotStarted(*service, failure);
+    });
+    TPingThread::leave();
+}
+
+void THostChecker::serviceCheckNotStarted(const ServiceCheck& service, const std::string& why) {
+    if (shuttingDown())
+        return;
+    ++check_.finished;
+    ++check_.failed;
+    ++check_.unattempted;
+    log("Check of " + service.address().text + ", not attempted, " + why, 64, TLogStatus::stFailed);
+    if (events_.onPingNotAttempted)
+        events_.onPingNotAttempted(*this, why);
+    if (check_.finished == check_.count)
+        finishCheck();
+}
+
+void THostChecker::serviceCheckDone(const ServiceCheck& service) {
+    if (shuttingDown())
+        return;
+    ++check_.finished;
+    const ProbeOutcome& outcome = service.outcome();
+    const std::string& target = service.address().text;
+    if (outcome.up) {
+        check_.echoes.roundTripsMicroseconds.push_back(outcome.roundTripMicroseconds);
+        log("Check of " + target + ", " + outcome.detail + " from " + outcome.peer + " in " +
+                std::to_string(outcome.roundTripMicroseconds / 1000) + "ms",
+            64, TLogStatus::stDontCare);
+    } else {
+        log("Check of " + target + ", " + outcome.detail, 64, TLogStatus::stFailed);
+        ++check_.failed;
+    }
+    if (check_.finished == check_.count)
+        finishCheck();
 }
 
 void THostChecker::pingDone(const TPingThread& ping) {

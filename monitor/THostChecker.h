@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/ServiceProbes.h"
 #include "monitor/TPingThread.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace tally {
 class CompletionHandOver;
 class IcmpEchoFactory;
 class PingWorkerPool;
+class ServiceCheck;
+struct ServiceAddress;
 
 enum class TLogStatus {
     stStart,
@@ -29,8 +32,10 @@ enum class TLogStatus {
 
 // Decides whether one host is reachable: a check sends pingCount() echo
 // requests at once, each on a worker of the ping pool, and reports link when
-// at least one was answered. Results and log lines arrive on the
-// user-interface thread through the hand-over, one completion at a time.
+// at least one was answered. A host name that is a service address
+// (tcp://HOST:PORT, http(s)://...) is checked once instead, on one worker,
+// within the same time-out; its answer counts as the check's one echo. Results and log lines arrive
+// on the user-interface thread through the hand-over, one completion at a time.
 //
 // Workers share nothing with the checker but a small channel: once the
 // checker shuts down (or is destroyed) the channel is closed, workers still
@@ -73,7 +78,7 @@ public:
     // its threads; without one the checker makes its own.
     THostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                  std::shared_ptr<CompletionHandOver> handOver,
-                 std::shared_ptr<PingWorkerPool> workers = nullptr);
+                 std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {});
     ~THostChecker();
     THostChecker(const THostChecker&) = delete;
     THostChecker& operator=(const THostChecker&) = delete;
@@ -110,7 +115,10 @@ private:
     class Channel;
 
     void launch(const std::string& host);
+    void launchServiceCheck(ServiceAddress address);
     void pingDone(const TPingThread& ping);
+    void serviceCheckNotStarted(const ServiceCheck& service, const std::string& why);
+    void serviceCheckDone(const ServiceCheck& service);
     void finishCheck();
     void log(std::string message, std::uint8_t level, TLogStatus status);
 
@@ -118,6 +126,7 @@ private:
     std::shared_ptr<const IcmpEchoFactory> echoFactory_;
     std::shared_ptr<Channel> channel_;
     std::shared_ptr<PingWorkerPool> workers_;
+    std::shared_ptr<const ServiceProbes> probes_;
     Events events_;
 
     std::uint8_t pingCount_ = 5;

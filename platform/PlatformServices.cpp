@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/linux/CurlHttpProbe.h"
 #include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LinuxMachineAddresses.h"
@@ -12,6 +13,7 @@
 #include "platform/linux/QtSoundPlayer.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/ShellProgramStarter.h"
+#include "platform/linux/SocketTcpProbe.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/TICMP.h"
@@ -39,6 +41,8 @@ PlatformServices makePlatformServices() {
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
     services.icmp = std::make_shared<TICMPFactory>();
+    services.tcpProbe = std::make_shared<SocketTcpProbe>();
+    services.httpProbe = std::make_shared<CurlHttpProbe>();
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(
         std::make_shared<TimeLimitedDiskSpace>(std::make_shared<StatvfsDiskSpace>(),
                                                kDiskAnswerLimit),

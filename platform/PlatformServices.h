@@ -6,6 +6,7 @@
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
 #include "platform/HttpClient.h"
+#include "platform/HttpProbe.h"
 #include "platform/IcmpEcho.h"
 #include "platform/MachineAddresses.h"
 #include "platform/PlacementStore.h"
@@ -14,6 +15,7 @@
 #include "platform/ReportPrinter.h"
 #include "platform/SkinStore.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TcpProbe.h"
 
 #include <memory>
 
@@ -31,7 +33,9 @@ struct PlatformServices {
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
     std::shared_ptr<const IcmpEchoFactory> icmp; // shared with the ping threads
-    std::unique_ptr<DiskSurvey> diskSurvey;      // off the UI thread, each share time-limited
+    std::shared_ptr<const TcpProbe> tcpProbe;    // these two as well
+    std::shared_ptr<const HttpProbe> httpProbe;
+    std::unique_ptr<DiskSurvey> diskSurvey; // off the UI thread, each share time-limited
     std::unique_ptr<SkinStore> skins;
     std::unique_ptr<PlacementStore> placement;
     std::unique_ptr<SoundPlayer> sound;

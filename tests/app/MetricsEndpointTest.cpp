@@ -43,7 +43,7 @@ std::map<std::string, double> samplesOf(const std::string& text) {
 }
 
 std::string deviceKey(const std::string& family, const std::string& name, const std::string& host) {
-    return family + "{device=\"" + name + "\",host=\"" + host + "\"}";
+    return family + "{device=\"" + name + "\",host=\"" + host + "\",probe=\"icmp\"}";
 }
 
 class MetricsEndpointTest : public ProgramFolderFixture {

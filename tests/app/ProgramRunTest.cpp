@@ -3,7 +3,9 @@
 
 #include "core/AutostartEntry.h"
 #include "fakes/CommandOutput.h"
+#include "fakes/LocalHttpServer.h"
 #include "fakes/PollUntil.h"
+#include "fakes/SilentHost.h"
 #include "fakes/TemporaryFolder.h"
 
 #include <chrono>
@@ -101,6 +103,14 @@ protected:
         static const char bytes[] = "x";
         zip_file_add(archive, "vOK.bmp", zip_source_buffer(archive, bytes, 1, 0), 0);
         ASSERT_EQ(zip_close(archive), 0);
+    }
+
+    // A test that stopped early leaves no program running behind it.
+    void TearDown() override {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
     }
 
     bool waitForFirstCycle() const {
@@ -279,8 +289,9 @@ TEST_F(ProgramRunTest, MetricsAreServedWhenSwitchedOn) {
               "accepted\n")
         << body;
     for (const char* sample :
-         {"\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\"} 1\n",
-          "\ntallylamp_device_up{device=\"Nowhere\",host=\"nosuchhost.invalid\"} 0\n",
+         {"\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\",probe=\"icmp\"} 1\n",
+          "\ntallylamp_device_up{device=\"Nowhere\",host=\"nosuchhost.invalid\",probe=\"icmp\"} "
+          "0\n",
           "\ntallylamp_cycles_completed_total 1\n",
           "\ntallylamp_alerts_raised_total{kind=\"message_box\"} 1\n"})
         EXPECT_NE(body.find(sample), std::string::npos) << sample << body;
@@ -349,13 +360,88 @@ TEST_F(ProgramRunTest, FloodsOfConnectionsNeverStopTheMonitor) {
         },
         35s, 500ms))
         << scrape << folder.read("stderr.txt");
-    EXPECT_NE(scrape.find("\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\"} 1\n"),
-              std::string::npos)
+    EXPECT_NE(
+        scrape.find("\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\",probe=\"icmp\"} 1\n"),
+        std::string::npos)
         << scrape;
     EXPECT_NE(folder.read("stderr.txt").find("tallylamp: metrics: refusing new connections: "),
               std::string::npos)
         << folder.read("stderr.txt");
     EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
+}
+
+// Service addresses beside a pinged host: a web page, a missing page, an
+// open port and a port on a host that drops every packet. The silent one
+// costs its check one time-out, no more, and all read like hosts in the
+// tiles, the failure box and the metrics.
+TEST_F(ProgramRunTest, ServiceDevicesAreJudgedLikeHosts) {
+    SilentHost silent;
+    if (!silent.ready() || !silent.dropAllTraffic())
+        GTEST_SKIP() << SilentHost::skipReason();
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"})
+        ::unsetenv(name);
+    LocalHttpServer web([](const std::string& target) {
+        return target == "/" ? LocalHttpServer::Answer::page(200, "fine")
+                             : LocalHttpServer::Answer::page(404, "gone");
+    });
+    const std::string port = web.address().substr(web.address().rfind(':') + 1);
+    folder.write("TallyLamp.ini", "[Tally Lamp 2.20]\r\nThreshold=1\r\nMsgDeviceFail=1\r\n"
+                                  "Device=Here,127.0.0.1,No,,,No,\r\n"
+                                  "Device=Web," +
+                                      web.address() +
+                                      "/,No,,,No,\r\n"
+                                      "Device=Gone," +
+                                      web.address() +
+                                      "/gone,No,,,No,\r\n"
+                                      "Device=Port,tcp://127.0.0.1:" +
+                                      port +
+                                      ",No,,,No,\r\n"
+                                      "Device=Quiet,tcp://" +
+                                      silent.address() + ":80,No,,,No,\r\n");
+    const std::string before = folder.read("TallyLamp.ini");
+    journal_ = true;
+    metrics_ = "127.0.0.1:0";
+    start();
+    for (const char* line : {"TILE 0 OK", "TILE 1 OK", "TILE 2 Dead", "TILE 3 OK", "TILE 4 Dead",
+                             "BOX warning Device failure: Gone, Quiet."})
+        ASSERT_TRUE(waitForJournalLine(line)) << line << "\n" << folder.read("journal.txt");
+    std::smatch served;
+    const std::regex announced("tallylamp: metrics at http://127\\.0\\.0\\.1:(\\d+)/metrics\n");
+    std::string said;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            said = folder.read("stderr.txt");
+            return std::regex_search(said, served, announced);
+        },
+        15s))
+        << said;
+    const std::string body = httpGet(std::stoi(served[1]), "/metrics");
+    for (const std::string& sample : std::vector<std::string>{
+             "\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\",probe=\"icmp\"} 1\n",
+             "\ntallylamp_device_up{device=\"Web\",host=\"" + web.address() +
+                 "/\",probe=\"http\"} 1\n",
+             "\ntallylamp_device_up{device=\"Port\",host=\"tcp://127.0.0.1:" + port +
+                 "\",probe=\"tcp\"} 1\n",
+             "\ntallylamp_device_loss_ratio{device=\"Quiet\",host=\"tcp://" + silent.address() +
+                 ":80\",probe=\"tcp\"} 1\n"})
+        EXPECT_NE(body.find(sample), std::string::npos) << sample << body;
+    // The cycle waited out the silent port's 2-second time-out once: not
+    // twice, as two checks one after the other would.
+    std::smatch duration;
+    ASSERT_TRUE(std::regex_search(body, duration,
+                                  std::regex("\ntallylamp_cycle_duration_seconds ([0-9.e+-]+)\n")))
+        << body;
+    EXPECT_GE(std::stod(duration[1]), 2.0);
+    EXPECT_LT(std::stod(duration[1]), 4.0);
+    EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
+    // Saved on the way out with every device line as it was.
+    const std::string after = folder.read("TallyLamp.ini");
+    std::istringstream lines(before);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("Device="))
+            continue;
+        EXPECT_NE(after.find(line + "\n"), std::string::npos) << line << "\n" << after;
+    }
 }
 
 TEST_F(ProgramRunTest, AMalformedMetricsAddressIsToldAndTheProgramRunsOn) {

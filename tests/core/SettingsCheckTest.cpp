@@ -84,9 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ServiceAddresses",
                   "Device=A,tcp://host,No,,,No,\nDevice=B,tcp://host:99999,No,,,No,\n"
                   "Device=C,http://,No,,,No,\nDevice=D,ftp://host,No,,,No,\n",
-                  {{2, "service address \"tcp://host\" is not tcp://HOST:PORT", false},
-                   {3, "service address \"tcp://host:99999\" is not tcp://HOST:PORT", false},
-                   {4, "web address \"http://\" names no host (and port)", false},
+                  {{2,
+                    "service address \"tcp://host\": a tcp:// address needs a port, as in "
+                    "tcp://HOST:PORT",
+                    false},
+                   {3, "service address \"tcp://host:99999\": the port is above 65535", false},
+                   {4, "service address \"http://\": the host is missing", false},
                    {5,
                     "address \"ftp://host\" is neither tcp://HOST:PORT nor an http:// or "
                     "https:// address; it is pinged as a name that does not resolve",

@@ -19,11 +19,13 @@ namespace tally::test {
 // objects the test steers (or real ones, for the tests that ping).
 class CycleFixture : public ::testing::Test, protected CycleStandIns {
 protected:
-    explicit CycleFixture(std::shared_ptr<const IcmpEchoFactory> factory = nullptr)
-        : echoes(factory ? factory : fakeEchoes) {}
+    explicit CycleFixture(std::shared_ptr<const IcmpEchoFactory> factory = nullptr,
+                          ServiceProbes probes = {})
+        : echoes(factory ? factory : fakeEchoes), serviceProbes(std::move(probes)) {}
 
     std::shared_ptr<FakeEchoFactory> fakeEchoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<const IcmpEchoFactory> echoes;
+    ServiceProbes serviceProbes;
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
     // Set, the ping pool can start no thread, as on a system out of them.
     std::shared_ptr<std::atomic<bool>> threadsFail = std::make_shared<std::atomic<bool>>(false);
@@ -34,7 +36,7 @@ protected:
                     std::make_error_code(std::errc::resource_unavailable_try_again));
             std::thread(std::move(body)).detach();
         });
-    CheckCycle cycle{parts(), echoes, handOver, workers};
+    CheckCycle cycle{parts(), echoes, handOver, serviceProbes, workers};
 
     static std::string nameOf(int index) { return "D" + std::to_string(index); }
     static std::string hostOf(int index) { return "host" + std::to_string(index); }

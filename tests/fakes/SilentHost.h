@@ -20,6 +20,14 @@ public:
 
     bool ready() const { return ready_; }
     const std::string& address() const { return namespace_.link().address; }
+
+    // From now on nothing sent to the address arrives, TCP included: frames
+    // go to a hardware address that nobody has.
+    bool dropAllTraffic() const {
+        return VethNamespace::run("ip neigh replace " + address() +
+                                  " lladdr 02:00:00:00:00:01 nud permanent dev " +
+                                  namespace_.link().outer);
+    }
     static const char* skipReason() {
         return "needs root to create a network namespace with a silent host";
     }

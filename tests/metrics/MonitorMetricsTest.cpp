@@ -41,11 +41,12 @@ struct MonitorMetricsTest : testing::Test {
 
 DeviceFigures figures(std::string name, std::string host, std::optional<bool> up,
                       std::optional<double> roundTrip, std::optional<double> loss,
-                      std::optional<std::int64_t> free = {},
-                      std::optional<std::int64_t> total = {}) {
+                      std::optional<std::int64_t> free = {}, std::optional<std::int64_t> total = {},
+                      std::string probe = "icmp") {
     DeviceFigures f;
     f.name = std::move(name);
     f.host = std::move(host);
+    f.probe = std::move(probe);
     f.up = up;
     f.lastRoundTripSeconds = roundTrip;
     f.lossRatio = loss;
@@ -72,6 +73,9 @@ TEST_F(MonitorMetricsTest, DeviceFiguresFollowTilesHistoryAndMeasuredShares) {
         {"Router,10.0.0.1,No,,,No,", TileState::Dead, "", {}},
         {"Blank,,No,,,No,", TileState::Dead, "", {}},
         {"Moved,10.0.0.6,Yes,,/y,No,", TileState::OK, "Old,10.0.0.9,5,1", {{1, {1500}}}},
+        // Service addresses: one check each, the connect or answer time.
+        {"Shop,https://shop.lan/health,Yes,,,No,", TileState::OK, "", {{1, {30000}}}},
+        {"Db,tcp://db.lan:5432,Yes,,,No,", TileState::Dead, "", {{1, {}}}},
     });
     const std::vector<DeviceFigures> expected = {
         figures("Router", "10.0.0.1", true, 0.0006, 0.0),
@@ -80,6 +84,8 @@ TEST_F(MonitorMetricsTest, DeviceFiguresFollowTilesHistoryAndMeasuredShares) {
         figures("Lost", "10.0.0.5", false, std::nullopt, 1.0, 0, 5000),
         figures("Web", "10.0.0.4", std::nullopt, std::nullopt, std::nullopt),
         figures("Moved", "10.0.0.6", true, 0.0015, 0.0),
+        figures("Shop", "https://shop.lan/health", true, 0.03, 0.0, {}, {}, "http"),
+        figures("Db", "tcp://db.lan:5432", false, std::nullopt, 1.0, {}, {}, "tcp"),
     };
     const auto actual = MonitorMetrics::devicesOf(devices, board, history);
     ASSERT_EQ(actual.size(), expected.size());
@@ -101,30 +107,37 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
     const std::vector<DeviceFigures> shown = {
         figures("Disk \"A\"", "10.0.0.1", true, 0.0004, 0.25, 10, 20),
         figures("Web", "10.0.0.4", std::nullopt, std::nullopt, std::nullopt),
+        figures("Db", "tcp://db.lan:5432", false, std::nullopt, 1.0, {}, {}, "tcp"),
     };
     EXPECT_EQ(
         MonitorMetrics::text(shown, timing, alerts),
         "# HELP tallylamp_device_up 1 when the device answered its last check, 0 when it did "
         "not; no sample while that is not known.\n"
         "# TYPE tallylamp_device_up gauge\n"
-        "tallylamp_device_up{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\"} 1\n"
+        "tallylamp_device_up{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\"} 1\n"
+        "tallylamp_device_up{device=\"Db\",host=\"tcp://db.lan:5432\",probe=\"tcp\"} 0\n"
         "# HELP tallylamp_device_round_trip_seconds Round trip of the last answered echo of the "
         "device's last check.\n"
         "# TYPE tallylamp_device_round_trip_seconds gauge\n"
-        "tallylamp_device_round_trip_seconds{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\"} "
+        "tallylamp_device_round_trip_seconds{device=\"Disk "
+        "\\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\"} "
         "0.0004\n"
         "# HELP tallylamp_device_loss_ratio Share of the echoes lost over the device's last "
         "checks kept (up to 60).\n"
         "# TYPE tallylamp_device_loss_ratio gauge\n"
-        "tallylamp_device_loss_ratio{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\"} 0.25\n"
+        "tallylamp_device_loss_ratio{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\"} "
+        "0.25\n"
+        "tallylamp_device_loss_ratio{device=\"Db\",host=\"tcp://db.lan:5432\",probe=\"tcp\"} 1\n"
         "# HELP tallylamp_device_disk_free_bytes Free bytes of the device's share at the last "
         "disk check.\n"
         "# TYPE tallylamp_device_disk_free_bytes gauge\n"
-        "tallylamp_device_disk_free_bytes{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\"} 10\n"
+        "tallylamp_device_disk_free_bytes{device=\"Disk "
+        "\\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\"} 10\n"
         "# HELP tallylamp_device_disk_total_bytes Size in bytes of the device's share at the "
         "last disk check.\n"
         "# TYPE tallylamp_device_disk_total_bytes gauge\n"
-        "tallylamp_device_disk_total_bytes{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\"} 20\n"
+        "tallylamp_device_disk_total_bytes{device=\"Disk "
+        "\\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\"} 20\n"
         "# HELP tallylamp_cycle_duration_seconds Duration of the last check cycle's checks and "
         "disk check.\n"
         "# TYPE tallylamp_cycle_duration_seconds gauge\n"

@@ -1,9 +1,14 @@
 #include "fakes/CycleFixture.h"
 #include "fakes/Ipv6Host.h"
+#include "fakes/LocalHttpServer.h"
 #include "fakes/SilentHost.h"
 #include "monitor/PingWorkerPool.h"
 #include "monitor/THostChecker.h"
+#include "platform/linux/CurlHttpProbe.h"
+#include "platform/linux/SocketTcpProbe.h"
 #include "platform/linux/TICMP.h"
+
+#include <mutex>
 
 namespace tally::test {
 namespace {
@@ -50,6 +55,88 @@ TEST_F(RealCycleTest, Ipv6DevicesReadOkOrDeadLikeIpv4Ones) {
     EXPECT_EQ(board.tileState(0), TileState::OK);
     EXPECT_EQ(board.tileState(1), TileState::OK);
     EXPECT_EQ(board.tileState(2), TileState::Dead);
+}
+
+// The real TCP check, recording each target it was given, its time-out and
+// what it found.
+class RecordingTcpProbe : public TcpProbe {
+public:
+    ProbeOutcome connect(const std::string& host, std::uint16_t port,
+                         std::uint32_t timeOutMs) const override {
+        ProbeOutcome outcome = real_.connect(host, port, timeOutMs);
+        const std::lock_guard lock(mutex_);
+        calls_.push_back(host + ":" + std::to_string(port) + " " + std::to_string(timeOutMs) + " " +
+                         outcome.detail);
+        return outcome;
+    }
+    std::vector<std::string> callsTo(const std::string& host) const {
+        const std::lock_guard lock(mutex_);
+        std::vector<std::string> found;
+        for (const std::string& call : calls_)
+            if (call.rfind(host + ":", 0) == 0)
+                found.push_back(call);
+        return found;
+    }
+
+private:
+    SocketTcpProbe real_;
+    mutable std::mutex mutex_;
+    mutable std::vector<std::string> calls_;
+};
+
+class RealServiceCycleTest : public CycleFixture {
+protected:
+    RealServiceCycleTest()
+        : CycleFixture(std::make_shared<TICMPFactory>(),
+                       {.tcp = tcp, .http = std::make_shared<CurlHttpProbe>()}) {}
+
+    static inline std::shared_ptr<RecordingTcpProbe> tcp;
+    static void SetUpTestSuite() { tcp = std::make_shared<RecordingTcpProbe>(); }
+    static void TearDownTestSuite() { tcp.reset(); }
+};
+
+// Service devices share a batch with pinged ones and read OK or Dead like
+// them; a silent address costs its slot one time-out, in a single check.
+TEST_F(RealServiceCycleTest, ServiceDevicesAmidPingedOnes) {
+    SilentHost silent;
+    if (!silent.ready() || !silent.dropAllTraffic())
+        GTEST_SKIP() << SilentHost::skipReason();
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"})
+        ::unsetenv(name);
+    LocalHttpServer web([](const std::string& target) {
+        return target == "/" ? LocalHttpServer::Answer::page(200, "fine")
+                             : LocalHttpServer::Answer::page(404, "gone");
+    });
+    const std::string port = web.address().substr(web.address().rfind(':') + 1);
+    const std::string quiet = "tcp://" + silent.address() + ":80";
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"Loop", "127.0.0.1"},
+        {"Web", web.address() + "/"},
+        {"Gone", web.address() + "/gone"},
+        {"Port", "tcp://127.0.0.1:" + port},
+        {"Quiet", quiet},
+        {"Nowhere", "tcp://127.0.0.1"}, // no port: does not parse
+    };
+    for (const auto& [name, hostField] : entries)
+        devices.append(DeviceLine::encode(name, hostField, false, "None", "", false, ""));
+
+    ASSERT_TRUE(cycle.startBatch());
+    ASSERT_TRUE(handOver->runUntil([&] { return host.cycles() == 1; }, std::chrono::seconds(20)));
+
+    const TileState expected[] = {TileState::OK, TileState::OK,   TileState::Dead,
+                                  TileState::OK, TileState::Dead, TileState::Dead};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(board.tileState(i), expected[i]) << entries[static_cast<std::size_t>(i)].first;
+    EXPECT_EQ(board.highlights, (std::vector<std::string>{"0-5"}));
+    EXPECT_EQ(tcp->callsTo(silent.address()),
+              (std::vector<std::string>{silent.address() + ":80 2000 Connection timed out"}));
+    const auto& quietChecks = cycle.history().checksOf(quiet);
+    ASSERT_EQ(quietChecks.size(), 1u);
+    EXPECT_EQ(quietChecks.back().echoesSent, 1);
+    EXPECT_EQ(quietChecks.back().echoesLost(), 1);
+    const auto& webChecks = cycle.history().checksOf(web.address() + "/");
+    ASSERT_EQ(webChecks.size(), 1u);
+    EXPECT_EQ(webChecks.back().roundTripsMicroseconds.size(), 1u);
 }
 
 // The log line of an answered ping names the answering IPv6 address as text.

@@ -1,6 +1,7 @@
 #include "monitor/THostChecker.h"
 
 #include "fakes/FakeEcho.h"
+#include "fakes/FakeServiceProbes.h"
 #include "fakes/ManualHandOver.h"
 #include "monitor/PingWorkerPool.h"
 
@@ -18,8 +19,9 @@ protected:
     std::shared_ptr<FakeEchoFactory> echoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
     std::shared_ptr<PingWorkerPool> workers = std::make_shared<PingWorkerPool>();
-    std::unique_ptr<THostChecker> checker =
-        std::make_unique<THostChecker>(7, echoes, handOver, workers);
+    std::shared_ptr<FakeServiceProbes> services = std::make_shared<FakeServiceProbes>();
+    std::unique_ptr<THostChecker> checker = std::make_unique<THostChecker>(
+        7, echoes, handOver, workers, ServiceProbes{.tcp = services, .http = services});
     std::vector<std::string> events; // events and log lines in order
     std::vector<std::string> setupFailures;
 
@@ -95,6 +97,81 @@ TEST_F(THostCheckerTest, ReportsLinkWhenAnyPingWasAnswered) {
         EXPECT_EQ(checker->lastCheckEchoes().roundTripsMicroseconds.size(),
                   static_cast<std::size_t>(c.answered));
     }
+}
+
+// A service address is checked once, by its own kind of check, within the
+// ping time-out; the answer is the check's one echo.
+TEST_F(THostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
+    struct Case {
+        const char* host;
+        const char* asked; // empty: no check is made
+        std::vector<std::string> tail;
+        std::vector<std::uint32_t> roundTrips;
+    };
+    services->answer("db.lan:5432", FakeServiceProbes::up(1500, "Connected"));
+    services->answer("https://web.lan/health", FakeServiceProbes::up(42000, "HTTP status 204"));
+    services->answer("http://web.lan/gone", FakeServiceProbes::down("HTTP status 404"));
+    const Case cases[] = {
+        {"tcp://db.lan:5432",
+         "tcp db.lan:5432 2000",
+         {"Link checker|Check of tcp://db.lan:5432, Connected from 10.0.0.9 in 1ms|64|8",
+          "Link checker|There is link to tcp://db.lan:5432.|96|9", "OnLink", "OnCheckLink true"},
+         {1500}},
+        {" https://web.lan/health ",
+         "http https://web.lan/health 2000",
+         {"Link checker|Check of https://web.lan/health, HTTP status 204 from 10.0.0.9 in "
+          "42ms|64|8",
+          "Link checker|There is link to  https://web.lan/health .|96|9", "OnLink",
+          "OnCheckLink true"},
+         {42000}},
+        {"http://web.lan/gone",
+         "http http://web.lan/gone 2000",
+         {"Link checker|Check of http://web.lan/gone, HTTP status 404|64|3",
+          "Link checker|No link to http://web.lan/gone.|96|9", "OnNoLink", "OnCheckLink false"},
+         {}},
+        {"tcp://db.lan",
+         "",
+         {"Link checker|Check of tcp://db.lan, Not a service address: a tcp:// address needs a "
+          "port, as in tcp://HOST:PORT|64|3",
+          "Link checker|No link to tcp://db.lan.|96|9", "OnNoLink", "OnCheckLink false"},
+         {}},
+    };
+    checker->setPingTimeOut(2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        events.clear();
+        const std::size_t askedBefore = services->asked().size();
+        checker->setHostName(c.host);
+        checker->startCheck();
+        ASSERT_TRUE(checkEnded());
+        EXPECT_EQ(events, c.tail);
+        const std::vector<std::string> asked = services->asked();
+        EXPECT_EQ(
+            std::vector<std::string>(asked.begin() + static_cast<long>(askedBefore), asked.end()),
+            *c.asked == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.asked});
+        EXPECT_EQ(checker->lastCheckEchoes().sent, 1);
+        EXPECT_EQ(checker->lastCheckEchoes().roundTripsMicroseconds, c.roundTrips);
+        EXPECT_FALSE(checker->lastCheckUnattempted());
+    }
+    EXPECT_TRUE(echoes->hostsPinged().empty());
+}
+
+TEST_F(THostCheckerTest, WithoutItsCheckAServiceAddressFailsAndSaysSo) {
+    THostChecker bare(0, echoes, handOver, workers);
+    bool noLink = false;
+    std::string line;
+    bare.setEvents(
+        {.onNoLink = [&](THostChecker&) { noLink = true; },
+         .onLog =
+             [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&, TLogStatus&) {
+                 if (line.empty())
+                     line = msg;
+             }});
+    bare.setHostName("http://web.lan/");
+    bare.startCheck();
+    ASSERT_TRUE(handOver->runUntil([&] { return noLink; }));
+    EXPECT_EQ(line, "Check of http://web.lan/, No http check available");
+    EXPECT_TRUE(echoes->hostsPinged().empty());
 }
 
 TEST_F(THostCheckerTest, PingLogLines) {

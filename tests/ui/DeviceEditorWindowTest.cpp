@@ -100,6 +100,13 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     dialog.nameEdit().clear();
     QTest::keyClicks(&dialog.nameEdit(), QStringLiteral("mail srv,\"1\":*|"));
     EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mailsrv1"));
+    // Service addresses keep their "/" and ":" as they are typed.
+    for (const QString& typed :
+         {QStringLiteral("tcp://db.lan:5432"), QStringLiteral("https://web.lan:8443/health?x=1")}) {
+        dialog.hostEdit().clear();
+        QTest::keyClicks(&dialog.hostEdit(), typed);
+        EXPECT_EQ(dialog.hostEdit().text(), typed);
+    }
     // The address keeps the colons of an IPv6 address.
     dialog.hostEdit().clear();
     QTest::keyClicks(&dialog.hostEdit(), QStringLiteral(" fd00::2,"));

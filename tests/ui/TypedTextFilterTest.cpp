@@ -22,9 +22,14 @@ TEST(TypedTextFilterTest, DropsWhatTheDeviceLineAndRequestsCannotCarry) {
     const std::vector<FilterCase> cases = {
         {"message keeps spaces",           Kind::Message, "a b,c:d*e|f\"g", "a bcdefg"},
         {"name drops spaces and colons",   Kind::Name,    "PC 1:a,b",       "PC1ab"},
+        {"name drops a URL's colon",       Kind::Name,    "http://x",       "http//x"},
         {"host keeps an IPv6 address",     Kind::Host,    "fd00::7a11:2",   "fd00::7a11:2"},
         {"host drops the rest",            Kind::Host,    " ::1, *|\"",     "::1"},
         {"host keeps names and IPv4",      Kind::Host,    "srv-1.lan 10.0.0.1", "srv-1.lan10.0.0.1"},
+        {"host keeps a TCP service",       Kind::Host,    "tcp://[fd00::5]:22", "tcp://[fd00::5]:22"},
+        {"host keeps a web address",       Kind::Host,    "https://web.lan:8443/a/b?c=1&d=%41#e",
+                                                          "https://web.lan:8443/a/b?c=1&d=%41#e"},
+        {"a URL still loses what splits",  Kind::Host,    "http://a/b,c d", "http://a/bcd"},
     };
     // clang-format on
     for (const FilterCase& c : cases) {

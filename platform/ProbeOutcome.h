@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tally {
+
+// What one check of a service found: whether it is up, how long the
+// connection or the answer took, who answered and, in words, what happened
+// ("HTTP status 200", "Connection refused").
+struct ProbeOutcome {
+    bool up = false;
+    std::uint32_t roundTripMicroseconds = 0;
+    std::string peer; // numeric address that answered; empty when none did
+    std::string detail;
+};
+
+} // namespace tally

@@ -1,5 +1,5 @@
 """The real program as a service: --headless with no display at all, ICMP
-devices on loopback and a silent namespace host, an outage e-mailed through a
+devices on loopback and a silent namespace host, tcp:// and http:// devices, an outage e-mailed through a
 gateway stand-in, the settings file read again on SIGHUP (and refused when it
 stops early), never written, and exit 0 on SIGTERM. Also --check and the
 command line that needs no display."""
@@ -24,7 +24,8 @@ PROGRAM = os.path.join(PROGRAM_DIR, "tallylamp")
 def no_display_environment(**extra):
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TALLYLAMP_JOURNAL",
-                          "TALLYLAMP_METRICS")}
+                          "TALLYLAMP_METRICS", "http_proxy", "https_proxy", "HTTP_PROXY",
+                          "HTTPS_PROXY", "all_proxy", "ALL_PROXY")}
     env.update(extra)
     return env
 
@@ -171,23 +172,29 @@ class HeadlessTest(unittest.TestCase):
 
     def test_runs_as_a_service(self):
         silent = self.host.address
+        web = "127.0.0.1:%d" % self.gateway.port
         self.write_settings(settings_text(["Loop,127.0.0.1,Yes,None, ,No,",
-                                           "Silent," + silent + ",Yes,None, ,No,"]))
+                                           "Silent," + silent + ",Yes,None, ,No,",
+                                           "Web,http://" + web + "/status,Yes,None, ,No,",
+                                           "Port,tcp://" + web + ",Yes,None, ,No,",
+                                           "Closed,tcp://" + silent + ":80,Yes,None, ,No,"]))
+        judged = {"Loop": "1", "Silent": "0", "Web": "1", "Port": "1", "Closed": "0"}
         with open(self.settings, "rb") as settings:
             original = settings.read()
         self.start()
 
         # Judged right, the outage e-mailed through the gateway.
-        self.assertTrue(support.wait_for(lambda: self.device_up() == {"Loop": "1", "Silent": "0"},
-                                         30), self.errors.all())
+        self.assertTrue(support.wait_for(lambda: self.device_up() == judged, 30),
+                        (self.device_up(), self.errors.all()))
         self.assertTrue(support.wait_for(self.email_requests, 15), self.errors.all())
         self.assertTrue(self.email_requests()[0].startswith("admin@example.com|"))
         self.assertIn("|Silent|" + silent + "|", self.email_requests()[0])
         self.assertTrue(support.wait_for(
             lambda: self.errors.find(r"^<6>NOTIFICATION: Success\.$"), 15), self.errors.all())
-        self.assertTrue(self.errors.find(r"^<3>DEVICE\(S\) OFF-LINE: Silent\.$"))
+        self.assertTrue(self.errors.find(r"^<3>DEVICE\(S\) OFF-LINE: Closed, Silent\.$"),
+                        self.errors.all())
         # The message box the bar would show is a line of its own.
-        self.assertTrue(self.errors.find(r"^<4>WARNING: Device failure: Silent\.$"),
+        self.assertTrue(self.errors.find(r"^<4>WARNING: Device failure: Closed, Silent\.$"),
                         self.errors.all())
 
         # A file that stops early is refused; the old list keeps running.
@@ -196,7 +203,7 @@ class HeadlessTest(unittest.TestCase):
         self.assertTrue(support.wait_for(
             lambda: self.errors.find(r"^<3>SETTINGS: Not read again, .*service\.ini:3: "), 15),
             self.errors.all())
-        self.assertEqual(self.device_up(), {"Loop": "1", "Silent": "0"})
+        self.assertEqual(self.device_up(), judged)
 
         # A device added to the file is taken on SIGHUP.
         self.write_settings(original.decode() + "Device=Added,127.0.0.2,Yes,None, ,No,\r\n")
@@ -204,7 +211,7 @@ class HeadlessTest(unittest.TestCase):
         self.process.send_signal(signal.SIGHUP)
         self.assertTrue(support.wait_for(lambda: self.device_up().get("Added") == "1", 30),
                         self.errors.all())
-        self.assertTrue(self.errors.find(r"^<6>SETTINGS: Read again, 3 devices and gaps\.$"))
+        self.assertTrue(self.errors.find(r"^<6>SETTINGS: Read again, 6 devices and gaps\.$"))
 
         # SIGTERM ends it with 0, and the file is as this test left it.
         self.process.send_signal(signal.SIGTERM)
@@ -220,7 +227,7 @@ class HeadlessTest(unittest.TestCase):
         with open(os.path.join(self.folder, "events.log")) as log:
             lines = log.read().splitlines()
         self.assertTrue(any(re.match(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d DEVICE\(S\) OFF-LINE: "
-                                     r"Silent\.$", line) for line in lines), lines)
+                                     r"Closed, Silent\.$", line) for line in lines), lines)
         self.assertTrue(lines[-1].endswith(" TALLYLAMP: Stopped."), lines)
 
 

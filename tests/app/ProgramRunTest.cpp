@@ -272,17 +272,9 @@ TEST_F(ProgramRunTest, MetricsAreServedWhenSwitchedOn) {
     start();
     for (const char* line : {"TILE 0 OK", "TILE 2 Dead", "BOX warning Device failure: Nowhere."})
         ASSERT_TRUE(waitForJournalLine(line)) << line << "\n" << folder.read("journal.txt");
-    std::smatch served;
-    const std::regex announced("tallylamp: metrics at http://127\\.0\\.0\\.1:(\\d+)/metrics\n");
-    std::string said;
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            said = folder.read("stderr.txt");
-            return std::regex_search(said, served, announced);
-        },
-        15s))
-        << said;
-    const std::string body = httpGet(std::stoi(served[1]), "/metrics");
+    const int port = metricsPort();
+    ASSERT_NE(port, 0) << folder.read("stderr.txt");
+    const std::string body = httpGet(port, "/metrics");
     folder.write("scrape.txt", body);
     EXPECT_EQ(commandOutput("promtool check metrics < " + folder.pathOf("scrape.txt") +
                             " 2>&1 && echo accepted"),
@@ -295,7 +287,7 @@ TEST_F(ProgramRunTest, MetricsAreServedWhenSwitchedOn) {
           "\ntallylamp_cycles_completed_total 1\n",
           "\ntallylamp_alerts_raised_total{kind=\"message_box\"} 1\n"})
         EXPECT_NE(body.find(sample), std::string::npos) << sample << body;
-    EXPECT_EQ(httpGet(std::stoi(served[1]), "/"), "");
+    EXPECT_EQ(httpGet(port, "/"), "");
     EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
 }
 
@@ -405,17 +397,9 @@ TEST_F(ProgramRunTest, ServiceDevicesAreJudgedLikeHosts) {
     for (const char* line : {"TILE 0 OK", "TILE 1 OK", "TILE 2 Dead", "TILE 3 OK", "TILE 4 Dead",
                              "BOX warning Device failure: Gone, Quiet."})
         ASSERT_TRUE(waitForJournalLine(line)) << line << "\n" << folder.read("journal.txt");
-    std::smatch served;
-    const std::regex announced("tallylamp: metrics at http://127\\.0\\.0\\.1:(\\d+)/metrics\n");
-    std::string said;
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            said = folder.read("stderr.txt");
-            return std::regex_search(said, served, announced);
-        },
-        15s))
-        << said;
-    const std::string body = httpGet(std::stoi(served[1]), "/metrics");
+    const int metrics = metricsPort();
+    ASSERT_NE(metrics, 0) << folder.read("stderr.txt");
+    const std::string body = httpGet(metrics, "/metrics");
     for (const std::string& sample : std::vector<std::string>{
              "\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\",probe=\"icmp\"} 1\n",
              "\ntallylamp_device_up{device=\"Web\",host=\"" + web.address() +

@@ -299,6 +299,158 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
         <source>New release now available!</source>
         <translation>Neue Version verfügbar!</translation>
     </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>UNBEKANNT</translation>
+    </message>
+    <message>
+        <source>:CHECKING:</source>
+        <translation>:PRÜFUNG:</translation>
+    </message>
+    <message>
+        <source>Refuses SMS passwords that cannot be stored.</source>
+        <translation>Lehnt SMS-Passwörter ab, die nicht gespeichert werden können.</translation>
+    </message>
+    <message>
+        <source>Device Editor holds at most 999 entries.</source>
+        <translation>Die Geräteliste fasst höchstens 999 Einträge.</translation>
+    </message>
+    <message>
+        <source>Help opens in the default web browser.</source>
+        <translation>Die Hilfe öffnet sich im Standard-Webbrowser.</translation>
+    </message>
+    <message>
+        <source>Skins install from zip archives.</source>
+        <translation>Designs werden aus Zip-Archiven installiert.</translation>
+    </message>
+    <message>
+        <source>Skin preview on the Skins page.</source>
+        <translation>Designvorschau auf der Seite Designs.</translation>
+    </message>
+    <message>
+        <source>SideBar stays on screen after a resize.</source>
+        <translation>Die Leiste bleibt nach einer Größenänderung auf dem Bildschirm.</translation>
+    </message>
+    <message>
+        <source>Added Ping Interval and Threshold.</source>
+        <translation>Ping-Intervall und Schwelle hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>New Release Notification.</source>
+        <translation>Hinweis auf neue Versionen.</translation>
+    </message>
+    <message>
+        <source>Consecutive failures before sending SMS.</source>
+        <translation>Aufeinanderfolgende Ausfälle vor dem SMS-Versand.</translation>
+    </message>
+    <message>
+        <source>Scheduled reboots on chosen weekdays.</source>
+        <translation>Geplante Neustarts an gewählten Wochentagen.</translation>
+    </message>
+    <message>
+        <source>Quiet period after a device reboot.</source>
+        <translation>Ruhezeit nach einem Geräteneustart.</translation>
+    </message>
+    <message>
+        <source>Print, run file and e-mail after reboots.</source>
+        <translation>Drucken, Datei ausführen und E-Mail nach Neustarts.</translation>
+    </message>
+    <message>
+        <source>One settings file beside the program.</source>
+        <translation>Eine Einstellungsdatei neben dem Programm.</translation>
+    </message>
+    <message>
+        <source>Gaps between devices on the SideBar.</source>
+        <translation>Lücken zwischen Geräten auf der Leiste.</translation>
+    </message>
+    <message>
+        <source>Horizontal SideBar.</source>
+        <translation>Waagerechte Leiste.</translation>
+    </message>
+    <message>
+        <source>SMS notification through the gateway.</source>
+        <translation>SMS-Benachrichtigung über das Gateway.</translation>
+    </message>
+    <message>
+        <source>Several e-mail recipients, separated by ;</source>
+        <translation>Mehrere E-Mail-Empfänger, getrennt durch ;</translation>
+    </message>
+    <message>
+        <source>E-mail notification through the gateway.</source>
+        <translation>E-Mail-Benachrichtigung über das Gateway.</translation>
+    </message>
+    <message>
+        <source>Disk space checking of network shares.</source>
+        <translation>Prüfung des Speicherplatzes von Netzwerkfreigaben.</translation>
+    </message>
+    <message>
+        <source>Device tip shows total and free space.</source>
+        <translation>Der Gerätetipp zeigt gesamten und freien Speicher.</translation>
+    </message>
+    <message>
+        <source>Printed status report.</source>
+        <translation>Gedruckter Statusbericht.</translation>
+    </message>
+    <message>
+        <source>Run a file on device failure.</source>
+        <translation>Datei bei Geräteausfall ausführen.</translation>
+    </message>
+    <message>
+        <source>Audio alerts: once, every minute, constant.</source>
+        <translation>Tonalarme: einmal, jede Minute, dauernd.</translation>
+    </message>
+    <message>
+        <source>Message boxes on failure and recovery.</source>
+        <translation>Meldungsfenster bei Ausfall und Wiederkehr.</translation>
+    </message>
+    <message>
+        <source>Lock SideBar.</source>
+        <translation>Leiste sperren.</translation>
+    </message>
+    <message>
+        <source>Initial build</source>
+        <translation>Erste Version</translation>
+    </message>
+    <message>
+        <source>%1 gb free</source>
+        <translation>%1 GB frei</translation>
+    </message>
+    <message>
+        <source>%1 mb free</source>
+        <translation>%1 MB frei</translation>
+    </message>
+    <message>
+        <source>%1 kb free</source>
+        <translation>%1 KB frei</translation>
+    </message>
+    <message>
+        <source>%1 bytes free</source>
+        <translation>%1 Byte frei</translation>
+    </message>
+    <message>
+        <source>rtt min/avg/max %1 ms, loss %2 %</source>
+        <translation>Antwortzeit min/mittel/max %1 ms, Verlust %2 %</translation>
+    </message>
+    <message>
+        <source>Total Items: %1</source>
+        <translation>Einträge gesamt: %1</translation>
+    </message>
+    <message>
+        <source>%1 has now been released!
+<byte value="xd"/>
+<byte value="xd"/>%2</source>
+        <translation>%1 ist jetzt erschienen!
+<byte value="xd"/>
+<byte value="xd"/>%2</translation>
+    </message>
+    <message>
+        <source>Unable to detect a suitable web browser!
+<byte value="xd"/>
+<byte value="xd"/>Please visit %1 from your default web browser.</source>
+        <translation>Es wurde kein geeigneter Webbrowser gefunden!
+<byte value="xd"/>
+<byte value="xd"/>Bitte besuchen Sie %1 mit Ihrem Standard-Webbrowser.</translation>
+    </message>
 </context>
 <context>
     <name>TileAccessible</name>

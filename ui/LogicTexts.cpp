@@ -98,6 +98,7 @@ namespace {
                       "without a name, so the devices below it would be lost. For an empty line "
                       "between devices use \"Add Gap\"."),
     QT_TRANSLATE_NOOP("LogicTexts", "Are you sure you wish to reboot these machines now?"),
+    QT_TRANSLATE_NOOP("LogicTexts", "Multiple skins have now been installed!"),
     // The device tip's free space, the bar's hint while a check runs.
     QT_TRANSLATE_NOOP("LogicTexts", "UNKNOWN"),
     QT_TRANSLATE_NOOP("LogicTexts", ":CHECKING:"),
@@ -131,18 +132,35 @@ namespace {
 };
 
 // Texts the logic composes around figures, names or addresses: "%1", "%2"
-// stand for the parts that stay as they are. The logic's line breaks are
-// LF CR.
-constexpr const char* kFormats[] = {
-    QT_TRANSLATE_NOOP("LogicTexts", "%1 gb free"),
-    QT_TRANSLATE_NOOP("LogicTexts", "%1 mb free"),
-    QT_TRANSLATE_NOOP("LogicTexts", "%1 kb free"),
-    QT_TRANSLATE_NOOP("LogicTexts", "%1 bytes free"),
-    QT_TRANSLATE_NOOP("LogicTexts", "rtt min/avg/max %1 ms, loss %2 %"),
-    QT_TRANSLATE_NOOP("LogicTexts", "Total Items: %1"),
-    QT_TRANSLATE_NOOP("LogicTexts", "%1 has now been released!\n\r\n\r%2"),
-    QT_TRANSLATE_NOOP("LogicTexts", "Unable to detect a suitable web browser!\n\r\n\rPlease "
-                                    "visit %1 from your default web browser."),
+// stand for the parts that stay as they are, unless the part is itself one
+// of the texts above (a question asked after an explanation). The logic's
+// line breaks are LF CR or CR LF.
+struct Format {
+    const char* text;
+    bool partsTranslated = false;
+};
+
+constexpr Format kFormats[] = {
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 gb free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 mb free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 kb free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 bytes free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "rtt min/avg/max %1 ms, loss %2 %")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "Total Items: %1")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 has now been released!\n\r\n\r%2")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "Unable to detect a suitable web browser!\n\r\n\rPlease "
+                                     "visit %1 from your default web browser.")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "The settings file lists %1 devices and gaps.\r\nOnly the "
+                                     "first %2 are shown and checked; the others are kept in the "
+                                     "file.")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "The settings could not be saved.\r\n%1")},
+    {QT_TRANSLATE_NOOP("LogicTexts",
+                       "The settings file holds more than this program could read: "
+                       "%1.\r\nSaving replaces the whole file with the settings in use "
+                       "now.\r\n\r\n%2"),
+     true},
+    {QT_TRANSLATE_NOOP("LogicTexts", "The skin archive %1 was not installed:\r\n%2.")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 skin has been installed!")},
 };
 
 // A format as a pattern that matches the whole text and captures its parts.
@@ -164,20 +182,25 @@ QRegularExpression patternOf(const QString& format) {
 // The translation of a composed text, its parts put back; none when the text
 // follows no known format.
 std::optional<QString> composedTranslation(const QString& text) {
-    static const std::vector<std::pair<QRegularExpression, const char*>> patterns = [] {
-        std::vector<std::pair<QRegularExpression, const char*>> list;
-        for (const char* format : kFormats)
-            list.emplace_back(patternOf(QString::fromLatin1(format)), format);
+    static const std::vector<std::pair<QRegularExpression, Format>> patterns = [] {
+        std::vector<std::pair<QRegularExpression, Format>> list;
+        for (const Format& format : kFormats)
+            list.emplace_back(patternOf(QString::fromLatin1(format.text)), format);
         return list;
     }();
     for (const auto& [pattern, format] : patterns) {
         const QRegularExpressionMatch match = pattern.match(text);
         if (!match.hasMatch())
             continue;
+        const auto part = [&match, &format](int number) {
+            const QString captured = match.captured(number);
+            return format.partsTranslated ? LogicTexts::translated(captured.toUtf8().constData())
+                                          : captured;
+        };
         // In one pass, so that a part holding "%2" stays as it is.
-        const QString translation = LogicTexts::translated(format);
-        return pattern.captureCount() == 1 ? translation.arg(match.captured(1))
-                                           : translation.arg(match.captured(1), match.captured(2));
+        const QString translation = LogicTexts::translated(format.text);
+        return pattern.captureCount() == 1 ? translation.arg(part(1))
+                                           : translation.arg(part(1), part(2));
     }
     return std::nullopt;
 }

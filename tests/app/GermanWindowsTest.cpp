@@ -46,7 +46,7 @@ QStringList menuCaptions(const QMenu& menu) {
     for (const QAction* entry : menu.actions()) {
         if (entry->isSeparator())
             continue;
-        captions << entry->text();
+        captions << QString(entry->text()).remove(u'&');
         if (entry->menu() != nullptr)
             captions << menuCaptions(*entry->menu());
     }
@@ -145,6 +145,20 @@ TEST_F(GermanWindowsTest, GermanMnemonicsStayDistinctInEachDialog) {
         keys.removeDuplicates();
         EXPECT_EQ(keys.size(), count) << keys.join(u' ').toStdString();
     }
+    // The menu and its submenu: every entry has one, none twice.
+    const QMenu* menus[] = {&bar.menu(), bar.action(QStringLiteral("Leiste"))->menu()};
+    for (const QMenu* menu : menus) {
+        QStringList keys;
+        for (const QAction* entry : menu->actions())
+            if (!entry->isSeparator()) {
+                const QKeySequence key = QKeySequence::mnemonic(entry->text());
+                EXPECT_FALSE(key.isEmpty()) << entry->text().toStdString();
+                keys << key.toString();
+            }
+        const auto count = keys.size();
+        keys.removeDuplicates();
+        EXPECT_EQ(keys.size(), count) << keys.join(u' ').toStdString();
+    }
 }
 
 TEST_F(GermanWindowsTest, TheDeviceDialogInGermanCutsNoLabel) {
@@ -225,6 +239,15 @@ TEST_F(GermanWindowsTest, ComposedTextsReadGermanWithTheirPartsAsTheyAre) {
         {ReleaseCheck::noSuitableBrowserText("www.100%2Bsure.test"),
          "Es wurde kein geeigneter Webbrowser gefunden!\n\r\n\rBitte besuchen Sie "
          "www.100%2Bsure.test mit Ihrem Standard-Webbrowser."},
+        {"The settings file holds more than this program could read: a line too long.\r\n"
+         "Saving replaces the whole file with the settings in use now.\r\n\r\n" +
+             std::string(SettingsModel::kSaveQuestion),
+         "Die Einstellungsdatei enthält mehr, als dieses Programm lesen konnte: a line too "
+         "long.\r\nSpeichern ersetzt die ganze Datei durch die jetzt verwendeten "
+         "Einstellungen.\r\n\r\nMöchten Sie die Änderungen jetzt speichern?"},
+        {"The skin archive Blue.zip was not installed:\r\nNo bitmaps.",
+         "Das Designarchiv Blue.zip wurde nicht installiert:\r\nNo bitmaps."},
+        {"Blue skin has been installed!", "Das Design Blue wurde installiert!"},
         // Only whole texts are composed ones: a device named like a figure
         // stays as it is.
         {"Printer 5 gb free here", "Printer 5 gb free here"},

@@ -110,30 +110,30 @@ QAction* MainWindow::addCommand(QMenu& menu, const QString& caption, QStyle::Sta
 }
 
 void MainWindow::buildMenu() {
-    addCommand(menu_, tr("Reset Tally Lamp v2.11"), QStyle::SP_BrowserReload,
+    addCommand(menu_, tr("&Reset Tally Lamp v2.11"), QStyle::SP_BrowserReload,
                [this] { commands_.reset(); });
-    addCommand(menu_, tr("Check Now"), QStyle::SP_MediaPlay, [this] { commands_.checkNow(); });
+    addCommand(menu_, tr("&Check Now"), QStyle::SP_MediaPlay, [this] { commands_.checkNow(); });
     menu_.addSeparator();
-    addCommand(menu_, tr("Edit Devices..."), QStyle::SP_FileDialogDetailedView,
+    addCommand(menu_, tr("&Edit Devices..."), QStyle::SP_FileDialogDetailedView,
                [this] { parts_->openDeviceEditor(); });
-    addCommand(menu_, tr("Reboot Devices..."), QStyle::SP_BrowserStop,
+    addCommand(menu_, tr("Re&boot Devices..."), QStyle::SP_BrowserStop,
                [this] { parts_->openRebootDialog(); });
-    addCommand(menu_, tr("Print Current Device Status"), QStyle::SP_FileIcon,
+    addCommand(menu_, tr("&Print Current Device Status"), QStyle::SP_FileIcon,
                [this] { parts_->printStatus(); });
     menu_.addSeparator();
 
     QMenu* bar =
-        menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton), tr("SideBar"));
-    lockAction_ = addCommand(*bar, tr("Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
+        menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton), tr("&SideBar"));
+    lockAction_ = addCommand(*bar, tr("&Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
         settings_.sideLock = lockAction_->isChecked();
         setLocked(settings_.sideLock);
     });
     lockAction_->setCheckable(true);
     bar->addSeparator();
     auto* radio = new QActionGroup(bar);
-    horizontalAction_ = addCommand(*bar, tr("Horizontal SideBar"), QStyle::SP_ArrowRight,
+    horizontalAction_ = addCommand(*bar, tr("&Horizontal SideBar"), QStyle::SP_ArrowRight,
                                    [this] { chooseOrientation(Orientation::Horizontal); });
-    verticalAction_ = addCommand(*bar, tr("Vertical SideBar"), QStyle::SP_ArrowDown,
+    verticalAction_ = addCommand(*bar, tr("&Vertical SideBar"), QStyle::SP_ArrowDown,
                                  [this] { chooseOrientation(Orientation::Vertical); });
     for (QAction* choice : {horizontalAction_, verticalAction_}) {
         choice->setCheckable(true);
@@ -141,39 +141,43 @@ void MainWindow::buildMenu() {
     }
     verticalAction_->setChecked(true);
 
-    QAction* suspend = addCommand(menu_, tr("Suspend Alarms"), QStyle::SP_MediaVolumeMuted, [] {});
+    QAction* suspend = addCommand(menu_, tr("S&uspend Alarms"), QStyle::SP_MediaVolumeMuted, [] {});
     suspend->setCheckable(true);
     connect(suspend, &QAction::toggled, this, [this](bool checked) {
         commands_.setAlarmsSuspended(checked);
         parts_->setAlarmsSuspended(checked);
     });
-    addCommand(menu_, tr("Settings..."), QStyle::SP_FileDialogContentsView,
+    addCommand(menu_, tr("Se&ttings..."), QStyle::SP_FileDialogContentsView,
                [this] { parts_->openSettings(); });
-    addCommand(menu_, tr("Save Settings"), QStyle::SP_DialogSaveButton,
+    addCommand(menu_, tr("Save Settin&gs"), QStyle::SP_DialogSaveButton,
                [this] { commands_.saveSettings(); });
     menu_.addSeparator();
-    addCommand(menu_, tr("View Log..."), QStyle::SP_FileDialogInfoView, [this] {
+    addCommand(menu_, tr("View &Log..."), QStyle::SP_FileDialogInfoView, [this] {
         commands_.openWindow("LOG: Window Active", [this] { logWindow_->showCentred(); });
     });
-    addCommand(menu_, tr("Help..."), QStyle::SP_DialogHelpButton, [this] { parts_->openHelp(); });
-    addCommand(menu_, tr("On-Line Help..."), QStyle::SP_DriveNetIcon,
+    addCommand(menu_, tr("&Help..."), QStyle::SP_DialogHelpButton, [this] { parts_->openHelp(); });
+    addCommand(menu_, tr("&On-Line Help..."), QStyle::SP_DriveNetIcon,
                [this] { parts_->openOnlineHelp(); });
-    addCommand(menu_, tr("About..."), QStyle::SP_MessageBoxInformation,
+    addCommand(menu_, tr("&About..."), QStyle::SP_MessageBoxInformation,
                [this] { parts_->openAbout(); });
-    addCommand(menu_, tr("Version History..."), QStyle::SP_FileDialogListView,
+    addCommand(menu_, tr("&Version History..."), QStyle::SP_FileDialogListView,
                [this] { parts_->openVersionHistory(); });
     menu_.addSeparator();
-    addCommand(menu_, tr("Exit"), QStyle::SP_DialogCloseButton,
+    addCommand(menu_, tr("E&xit"), QStyle::SP_DialogCloseButton,
                [this] { commands_.exitProgram(); });
 }
 
 QAction* MainWindow::action(const QString& caption) const {
+    // The captions are compared without their mnemonic marks.
+    const auto named = [&caption](const QAction* entry) {
+        return QString(entry->text()).remove(u'&') == caption;
+    };
     for (QAction* entry : menu_.actions()) {
-        if (entry->text() == caption)
+        if (named(entry))
             return entry;
         if (entry->menu() != nullptr)
             for (QAction* inner : entry->menu()->actions())
-                if (inner->text() == caption)
+                if (named(inner))
                     return inner;
     }
     return nullptr;

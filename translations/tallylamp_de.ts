@@ -299,6 +299,194 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
         <source>New release now available!</source>
         <translation>Neue Version verfügbar!</translation>
     </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>UNBEKANNT</translation>
+    </message>
+    <message>
+        <source>:CHECKING:</source>
+        <translation>:PRÜFUNG:</translation>
+    </message>
+    <message>
+        <source>Refuses SMS passwords that cannot be stored.</source>
+        <translation>Lehnt SMS-Passwörter ab, die nicht gespeichert werden können.</translation>
+    </message>
+    <message>
+        <source>Device Editor holds at most 999 entries.</source>
+        <translation>Die Geräteliste fasst höchstens 999 Einträge.</translation>
+    </message>
+    <message>
+        <source>Help opens in the default web browser.</source>
+        <translation>Die Hilfe öffnet sich im Standard-Webbrowser.</translation>
+    </message>
+    <message>
+        <source>Skins install from zip archives.</source>
+        <translation>Designs werden aus Zip-Archiven installiert.</translation>
+    </message>
+    <message>
+        <source>Skin preview on the Skins page.</source>
+        <translation>Designvorschau auf der Seite Designs.</translation>
+    </message>
+    <message>
+        <source>SideBar stays on screen after a resize.</source>
+        <translation>Die Leiste bleibt nach einer Größenänderung auf dem Bildschirm.</translation>
+    </message>
+    <message>
+        <source>Added Ping Interval and Threshold.</source>
+        <translation>Ping-Intervall und Schwelle hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>New Release Notification.</source>
+        <translation>Hinweis auf neue Versionen.</translation>
+    </message>
+    <message>
+        <source>Consecutive failures before sending SMS.</source>
+        <translation>Aufeinanderfolgende Ausfälle vor dem SMS-Versand.</translation>
+    </message>
+    <message>
+        <source>Scheduled reboots on chosen weekdays.</source>
+        <translation>Geplante Neustarts an gewählten Wochentagen.</translation>
+    </message>
+    <message>
+        <source>Quiet period after a device reboot.</source>
+        <translation>Ruhezeit nach einem Geräteneustart.</translation>
+    </message>
+    <message>
+        <source>Print, run file and e-mail after reboots.</source>
+        <translation>Drucken, Datei ausführen und E-Mail nach Neustarts.</translation>
+    </message>
+    <message>
+        <source>One settings file beside the program.</source>
+        <translation>Eine Einstellungsdatei neben dem Programm.</translation>
+    </message>
+    <message>
+        <source>Gaps between devices on the SideBar.</source>
+        <translation>Lücken zwischen Geräten auf der Leiste.</translation>
+    </message>
+    <message>
+        <source>Horizontal SideBar.</source>
+        <translation>Waagerechte Leiste.</translation>
+    </message>
+    <message>
+        <source>SMS notification through the gateway.</source>
+        <translation>SMS-Benachrichtigung über das Gateway.</translation>
+    </message>
+    <message>
+        <source>Several e-mail recipients, separated by ;</source>
+        <translation>Mehrere E-Mail-Empfänger, getrennt durch ;</translation>
+    </message>
+    <message>
+        <source>E-mail notification through the gateway.</source>
+        <translation>E-Mail-Benachrichtigung über das Gateway.</translation>
+    </message>
+    <message>
+        <source>Disk space checking of network shares.</source>
+        <translation>Prüfung des Speicherplatzes von Netzwerkfreigaben.</translation>
+    </message>
+    <message>
+        <source>Device tip shows total and free space.</source>
+        <translation>Der Gerätetipp zeigt gesamten und freien Speicher.</translation>
+    </message>
+    <message>
+        <source>Printed status report.</source>
+        <translation>Gedruckter Statusbericht.</translation>
+    </message>
+    <message>
+        <source>Run a file on device failure.</source>
+        <translation>Datei bei Geräteausfall ausführen.</translation>
+    </message>
+    <message>
+        <source>Audio alerts: once, every minute, constant.</source>
+        <translation>Tonalarme: einmal, jede Minute, dauernd.</translation>
+    </message>
+    <message>
+        <source>Message boxes on failure and recovery.</source>
+        <translation>Meldungsfenster bei Ausfall und Wiederkehr.</translation>
+    </message>
+    <message>
+        <source>Lock SideBar.</source>
+        <translation>Leiste sperren.</translation>
+    </message>
+    <message>
+        <source>Initial build</source>
+        <translation>Erste Version</translation>
+    </message>
+    <message>
+        <source>%1 gb free</source>
+        <translation>%1 GB frei</translation>
+    </message>
+    <message>
+        <source>%1 mb free</source>
+        <translation>%1 MB frei</translation>
+    </message>
+    <message>
+        <source>%1 kb free</source>
+        <translation>%1 KB frei</translation>
+    </message>
+    <message>
+        <source>%1 bytes free</source>
+        <translation>%1 Byte frei</translation>
+    </message>
+    <message>
+        <source>rtt min/avg/max %1 ms, loss %2 %</source>
+        <translation>Antwortzeit min/mittel/max %1 ms, Verlust %2 %</translation>
+    </message>
+    <message>
+        <source>Total Items: %1</source>
+        <translation>Einträge gesamt: %1</translation>
+    </message>
+    <message>
+        <source>%1 has now been released!
+<byte value="xd"/>
+<byte value="xd"/>%2</source>
+        <translation>%1 ist jetzt erschienen!
+<byte value="xd"/>
+<byte value="xd"/>%2</translation>
+    </message>
+    <message>
+        <source>Unable to detect a suitable web browser!
+<byte value="xd"/>
+<byte value="xd"/>Please visit %1 from your default web browser.</source>
+        <translation>Es wurde kein geeigneter Webbrowser gefunden!
+<byte value="xd"/>
+<byte value="xd"/>Bitte besuchen Sie %1 mit Ihrem Standard-Webbrowser.</translation>
+    </message>
+    <message>
+        <source>Multiple skins have now been installed!</source>
+        <translation>Mehrere Designs wurden jetzt installiert!</translation>
+    </message>
+    <message>
+        <source>The settings file lists %1 devices and gaps.<byte value="xd"/>
+Only the first %2 are shown and checked; the others are kept in the file.</source>
+        <translation>Die Einstellungsdatei enthält %1 Geräte und Lücken.<byte value="xd"/>
+Nur die ersten %2 werden angezeigt und geprüft; die übrigen bleiben in der Datei.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved.<byte value="xd"/>
+%1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden.<byte value="xd"/>
+%1</translation>
+    </message>
+    <message>
+        <source>The settings file holds more than this program could read: %1.<byte value="xd"/>
+Saving replaces the whole file with the settings in use now.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Die Einstellungsdatei enthält mehr, als dieses Programm lesen konnte: %1.<byte value="xd"/>
+Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>The skin archive %1 was not installed:<byte value="xd"/>
+%2.</source>
+        <translation>Das Designarchiv %1 wurde nicht installiert:<byte value="xd"/>
+%2.</translation>
+    </message>
+    <message>
+        <source>%1 skin has been installed!</source>
+        <translation>Das Design %1 wurde installiert!</translation>
+    </message>
 </context>
 <context>
     <name>TileAccessible</name>
@@ -447,76 +635,76 @@ Die Geräteliste endet in der ersten Zeile ohne Namen; die Geräte darunter ging
 <context>
     <name>tally::MainWindow</name>
     <message>
-        <source>Reset Tally Lamp v2.11</source>
-        <translation>Tally Lamp v2.11 zurücksetzen</translation>
+        <source>&amp;Reset Tally Lamp v2.11</source>
+        <translation>Tally Lamp v2.11 &amp;zurücksetzen</translation>
     </message>
     <message>
-        <source>Check Now</source>
-        <translation>Jetzt prüfen</translation>
+        <source>&amp;Check Now</source>
+        <translation>&amp;Jetzt prüfen</translation>
     </message>
     <message>
-        <source>Edit Devices...</source>
-        <translation>Geräte bearbeiten...</translation>
+        <source>&amp;Edit Devices...</source>
+        <translation>&amp;Geräte bearbeiten...</translation>
     </message>
     <message>
-        <source>Reboot Devices...</source>
-        <translation>Geräte neu starten...</translation>
+        <source>Re&amp;boot Devices...</source>
+        <translation>Geräte &amp;neu starten...</translation>
     </message>
     <message>
-        <source>Print Current Device Status</source>
-        <translation>Aktuellen Gerätestatus drucken</translation>
+        <source>&amp;Print Current Device Status</source>
+        <translation>Aktuellen Gerätestatus &amp;drucken</translation>
     </message>
     <message>
-        <source>SideBar</source>
-        <translation>Leiste</translation>
+        <source>&amp;SideBar</source>
+        <translation>&amp;Leiste</translation>
     </message>
     <message>
-        <source>Lock SideBar</source>
-        <translation>Leiste sperren</translation>
+        <source>&amp;Lock SideBar</source>
+        <translation>Leiste &amp;sperren</translation>
     </message>
     <message>
-        <source>Horizontal SideBar</source>
-        <translation>Waagerechte Leiste</translation>
+        <source>&amp;Horizontal SideBar</source>
+        <translation>&amp;Waagerechte Leiste</translation>
     </message>
     <message>
-        <source>Vertical SideBar</source>
-        <translation>Senkrechte Leiste</translation>
+        <source>&amp;Vertical SideBar</source>
+        <translation>S&amp;enkrechte Leiste</translation>
     </message>
     <message>
-        <source>Suspend Alarms</source>
-        <translation>Alarme aussetzen</translation>
+        <source>S&amp;uspend Alarms</source>
+        <translation>Alarme &amp;aussetzen</translation>
     </message>
     <message>
-        <source>Settings...</source>
-        <translation>Einstellungen...</translation>
+        <source>Se&amp;ttings...</source>
+        <translation>&amp;Einstellungen...</translation>
     </message>
     <message>
-        <source>Save Settings</source>
-        <translation>Einstellungen speichern</translation>
+        <source>Save Settin&amp;gs</source>
+        <translation>Einstellungen &amp;speichern</translation>
     </message>
     <message>
-        <source>View Log...</source>
-        <translation>Protokoll anzeigen...</translation>
+        <source>View &amp;Log...</source>
+        <translation>&amp;Protokoll anzeigen...</translation>
     </message>
     <message>
-        <source>Help...</source>
-        <translation>Hilfe...</translation>
+        <source>&amp;Help...</source>
+        <translation>&amp;Hilfe...</translation>
     </message>
     <message>
-        <source>On-Line Help...</source>
-        <translation>Online-Hilfe...</translation>
+        <source>&amp;On-Line Help...</source>
+        <translation>&amp;Online-Hilfe...</translation>
     </message>
     <message>
-        <source>About...</source>
-        <translation>Über...</translation>
+        <source>&amp;About...</source>
+        <translation>&amp;Über...</translation>
     </message>
     <message>
-        <source>Version History...</source>
-        <translation>Versionsgeschichte...</translation>
+        <source>&amp;Version History...</source>
+        <translation>&amp;Versionsgeschichte...</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
     </message>
 </context>
 <context>

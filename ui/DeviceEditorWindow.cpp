@@ -87,7 +87,7 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &DeviceEditorWindow::cancelEditor);
     connect(ok, &QPushButton::clicked, this, &DeviceEditorWindow::acceptEditor);
-    count_ = new QLabel(toQString(editor_.grid().countLabel()), this);
+    count_ = new QLabel(LogicTexts::shown(editor_.grid().countLabel()), this);
     count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* bottom = new QHBoxLayout;
@@ -196,7 +196,7 @@ void DeviceEditorWindow::showGrid() {
     }
     table_->selectRow(grid.selectedRow() - 1);
     table_->scrollToItem(table_->item(grid.selectedRow() - 1, 0));
-    count_->setText(toQString(grid.countLabel()));
+    count_->setText(LogicTexts::shown(grid.countLabel()));
 }
 
 } // namespace tally

@@ -1,8 +1,11 @@
 #include "ui/DeviceTipWindow.h"
 
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 #include "ui/ScreenAreas.h"
 #include "ui/models/SkinCatalog.h"
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -75,14 +78,18 @@ void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoin
         QFontMetrics(arial(8, true)).horizontalAdvance(toQString(contents_.name()));
     const int hostWidth =
         QFontMetrics(arial(8, false)).horizontalAdvance(toQString(contents_.host()));
-    layout_ = TipContents::layout(
-        nameWidth, hostWidth, {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
-        {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
+    // A translated free-space text may be wider than a short name: the panel
+    // grows rather than cutting it.
+    const int freeWidth = QFontMetrics(arial(6, false)).horizontalAdvance(shownFreeSpace());
+    layout_ =
+        TipContents::layout(nameWidth, std::max(hostWidth, freeWidth),
+                            {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
+                            {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
     strip_ = LatencyStrip(checks);
     const QFontMetrics small(arial(6, false));
     stripLayout_ = strip_.layout({layout_.window.width, layout_.window.height},
                                  small.horizontalAdvance(toQString(strip_.scaleText())),
-                                 small.horizontalAdvance(toQString(strip_.line())));
+                                 small.horizontalAdvance(shownLine()));
     layout_.window = LatencyStrip::grown(layout_.window, stripLayout_.window);
     // Beside a bar at a screen edge the tip would hang off the screen.
     const QPoint click = barTopLeft + tileInBar.topLeft() + pointer;
@@ -99,6 +106,14 @@ void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoin
         raise();
         activateWindow();
     }
+}
+
+QString DeviceTipWindow::shownFreeSpace() const {
+    return LogicTexts::shown(contents_.freeSpaceText());
+}
+
+QString DeviceTipWindow::shownLine() const {
+    return LogicTexts::shown(strip_.line());
 }
 
 QRect DeviceTipWindow::gaugeRect() const {
@@ -159,8 +174,7 @@ void DeviceTipWindow::paintEvent(QPaintEvent*) {
                      kGaugeBar);
     painter.drawText(gauge, Qt::AlignCenter, QString::number(contents_.gaugePercent()) + u'%');
     painter.setFont(arial(6, false));
-    painter.drawText(QRect(8, 51, layout_.freeTextWidth, 10), Qt::AlignCenter,
-                     toQString(contents_.freeSpaceText()));
+    painter.drawText(QRect(8, 51, layout_.freeTextWidth, 10), Qt::AlignCenter, shownFreeSpace());
     if (!strip_.empty())
         paintStrip(painter);
 }
@@ -186,8 +200,7 @@ void DeviceTipWindow::paintStrip(QPainter& painter) const {
     painter.setFont(arial(6, false));
     painter.drawText(toQRect(stripLayout_.scaleText), Qt::AlignLeft | Qt::AlignTop,
                      toQString(strip_.scaleText()));
-    painter.drawText(toQRect(stripLayout_.line), Qt::AlignLeft | Qt::AlignVCenter,
-                     toQString(strip_.line()));
+    painter.drawText(toQRect(stripLayout_.line), Qt::AlignLeft | Qt::AlignVCenter, shownLine());
 }
 
 void DeviceTipWindow::mouseReleaseEvent(QMouseEvent* event) {

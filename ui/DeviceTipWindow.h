@@ -41,6 +41,10 @@ public:
     void closeTip(bool fromTimer);
 
     const TipContents& contents() const { return contents_; }
+    // The free space and the strip's summary line as the user reads them, in
+    // the user's language (the figures as they are).
+    QString shownFreeSpace() const;
+    QString shownLine() const;
     QRect gaugeRect() const;
     const LatencyStrip& strip() const { return strip_; }
     QRect chartRect() const;

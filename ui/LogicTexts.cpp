@@ -2,7 +2,12 @@
 
 #include "ui/QtText.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace tally {
 
@@ -93,7 +98,112 @@ namespace {
                       "without a name, so the devices below it would be lost. For an empty line "
                       "between devices use \"Add Gap\"."),
     QT_TRANSLATE_NOOP("LogicTexts", "Are you sure you wish to reboot these machines now?"),
+    QT_TRANSLATE_NOOP("LogicTexts", "Multiple skins have now been installed!"),
+    // The device tip's free space, the bar's hint while a check runs.
+    QT_TRANSLATE_NOOP("LogicTexts", "UNKNOWN"),
+    QT_TRANSLATE_NOOP("LogicTexts", ":CHECKING:"),
+    // The release history's changes, each without its version or dash.
+    QT_TRANSLATE_NOOP("LogicTexts", "Refuses SMS passwords that cannot be stored."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Device Editor holds at most 999 entries."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Help opens in the default web browser."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Skins install from zip archives."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Skin preview on the Skins page."),
+    QT_TRANSLATE_NOOP("LogicTexts", "SideBar stays on screen after a resize."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Added Ping Interval and Threshold."),
+    QT_TRANSLATE_NOOP("LogicTexts", "New Release Notification."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Consecutive failures before sending SMS."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Scheduled reboots on chosen weekdays."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Quiet period after a device reboot."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Print, run file and e-mail after reboots."),
+    QT_TRANSLATE_NOOP("LogicTexts", "One settings file beside the program."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Gaps between devices on the SideBar."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Horizontal SideBar."),
+    QT_TRANSLATE_NOOP("LogicTexts", "SMS notification through the gateway."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Several e-mail recipients, separated by ;"),
+    QT_TRANSLATE_NOOP("LogicTexts", "E-mail notification through the gateway."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Disk space checking of network shares."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Device tip shows total and free space."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Printed status report."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Run a file on device failure."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Audio alerts: once, every minute, constant."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Message boxes on failure and recovery."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Lock SideBar."),
+    QT_TRANSLATE_NOOP("LogicTexts", "Initial build"),
 };
+
+// Texts the logic composes around figures, names or addresses: "%1", "%2"
+// stand for the parts that stay as they are, unless the part is itself one
+// of the texts above (a question asked after an explanation). The logic's
+// line breaks are LF CR or CR LF.
+struct Format {
+    const char* text;
+    bool partsTranslated = false;
+};
+
+constexpr Format kFormats[] = {
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 gb free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 mb free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 kb free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 bytes free")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "rtt min/avg/max %1 ms, loss %2 %")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "Total Items: %1")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 has now been released!\n\r\n\r%2")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "Unable to detect a suitable web browser!\n\r\n\rPlease "
+                                     "visit %1 from your default web browser.")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "The settings file lists %1 devices and gaps.\r\nOnly the "
+                                     "first %2 are shown and checked; the others are kept in the "
+                                     "file.")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "The settings could not be saved.\r\n%1")},
+    {QT_TRANSLATE_NOOP("LogicTexts",
+                       "The settings file holds more than this program could read: "
+                       "%1.\r\nSaving replaces the whole file with the settings in use "
+                       "now.\r\n\r\n%2"),
+     true},
+    {QT_TRANSLATE_NOOP("LogicTexts", "The skin archive %1 was not installed:\r\n%2.")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 skin has been installed!")},
+};
+
+// A format as a pattern that matches the whole text and captures its parts.
+QRegularExpression patternOf(const QString& format) {
+    static const QRegularExpression marker(QStringLiteral("%[1-9]"));
+    QString pattern;
+    qsizetype from = 0;
+    for (auto found = marker.globalMatch(format); found.hasNext();) {
+        const QRegularExpressionMatch part = found.next();
+        pattern += QRegularExpression::escape(format.mid(from, part.capturedStart() - from));
+        pattern += QStringLiteral("(.*)");
+        from = part.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(format.mid(from));
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+// The translation of a composed text, its parts put back; none when the text
+// follows no known format.
+std::optional<QString> composedTranslation(const QString& text) {
+    static const std::vector<std::pair<QRegularExpression, Format>> patterns = [] {
+        std::vector<std::pair<QRegularExpression, Format>> list;
+        for (const Format& format : kFormats)
+            list.emplace_back(patternOf(QString::fromLatin1(format.text)), format);
+        return list;
+    }();
+    for (const auto& [pattern, format] : patterns) {
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (!match.hasMatch())
+            continue;
+        const auto part = [&match, &format](int number) {
+            const QString captured = match.captured(number);
+            return format.partsTranslated ? LogicTexts::translated(captured.toUtf8().constData())
+                                          : captured;
+        };
+        // In one pass, so that a part holding "%2" stays as it is.
+        const QString translation = LogicTexts::translated(format.text);
+        return pattern.captureCount() == 1 ? translation.arg(part(1))
+                                           : translation.arg(part(1), part(2));
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -103,7 +213,10 @@ QString LogicTexts::translated(const char* source) {
 
 QString LogicTexts::shown(const std::string& text) {
     const QString translation = translated(text.c_str());
-    return translation != QString::fromUtf8(text) ? translation : toQString(text);
+    if (translation != QString::fromUtf8(text))
+        return translation;
+    const QString plain = toQString(text);
+    return composedTranslation(plain).value_or(plain);
 }
 
 } // namespace tally

@@ -53,7 +53,7 @@ void NewReleaseWindow::onCheckTimer() {
 
 void NewReleaseWindow::showRelease(const std::string& message) {
     // The text's line breaks are LF CR; the label wants plain LF.
-    QString text = toQString(message);
+    QString text = LogicTexts::shown(message);
     text.remove(QLatin1Char('\r'));
     message_->setText(text);
     show();

@@ -1,5 +1,6 @@
 #include "ui/ToolbarWindow.h"
 
+#include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 #include "ui/ToolbarAccessible.h"
 #include "ui/models/SkinCatalog.h"
@@ -195,7 +196,7 @@ ToolbarWindow::Element ToolbarWindow::elementAt(QPoint point) const {
 QString ToolbarWindow::hintAt(QPoint point) const {
     const Element element = elementAt(point);
     if (highlighterShown_ && highlighter_.contains(point))
-        return toQString(kCheckingHint);
+        return LogicTexts::translated(kCheckingHint);
     if (!element.isTile || tileIsGap(element.device))
         return {};
     return toQString(tileName(element.device));

@@ -20,6 +20,8 @@ public:
     void openHistory();
 
     QPlainTextEdit& historyText() const { return *text_; }
+    // The history in the user's language, one release change a line.
+    static QString shownText();
 
 private:
     EventLog& log_;

@@ -5,15 +5,20 @@
 #include "reboot/OnDemandReboot.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
+#include "ui/DeviceTipWindow.h"
 #include "ui/LogicTexts.h"
+#include "ui/NewReleaseWindow.h"
 #include "ui/QtText.h"
 #include "ui/RebootDialog.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ToolbarWindow.h"
 #include "ui/Translations.h"
+#include "ui/VersionHistoryWindow.h"
 #include "ui/models/DeviceEditor.h"
 #include "ui/models/SettingsModel.h"
 #include "ui/models/SkinCatalog.h"
 #include "ui/models/VendorPages.h"
+#include "ui/models/VersionHistory.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -22,10 +27,13 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace tally::test {
 namespace {
@@ -38,7 +46,7 @@ QStringList menuCaptions(const QMenu& menu) {
     for (const QAction* entry : menu.actions()) {
         if (entry->isSeparator())
             continue;
-        captions << entry->text();
+        captions << QString(entry->text()).remove(u'&');
         if (entry->menu() != nullptr)
             captions << menuCaptions(*entry->menu());
     }
@@ -137,6 +145,20 @@ TEST_F(GermanWindowsTest, GermanMnemonicsStayDistinctInEachDialog) {
         keys.removeDuplicates();
         EXPECT_EQ(keys.size(), count) << keys.join(u' ').toStdString();
     }
+    // The menu and its submenu: every entry has one, none twice.
+    const QMenu* menus[] = {&bar.menu(), bar.action(QStringLiteral("Leiste"))->menu()};
+    for (const QMenu* menu : menus) {
+        QStringList keys;
+        for (const QAction* entry : menu->actions())
+            if (!entry->isSeparator()) {
+                const QKeySequence key = QKeySequence::mnemonic(entry->text());
+                EXPECT_FALSE(key.isEmpty()) << entry->text().toStdString();
+                keys << key.toString();
+            }
+        const auto count = keys.size();
+        keys.removeDuplicates();
+        EXPECT_EQ(keys.size(), count) << keys.join(u' ').toStdString();
+    }
 }
 
 TEST_F(GermanWindowsTest, TheDeviceDialogInGermanCutsNoLabel) {
@@ -183,6 +205,114 @@ TEST_F(GermanWindowsTest, BoxesAndScreenReadersSpeakGermanWhileTypedTextsStayAsT
     ASSERT_GT(tiles->childCount(), 0);
     EXPECT_EQ(tiles->child(0)->text(QAccessible::Name),
               QStringLiteral("Here, 127.0.0.1: antwortet"));
+}
+
+// Texts the logic composes around figures, names and addresses read German
+// with their parts unchanged; a part that looks like a placeholder stays too.
+TEST_F(GermanWindowsTest, ComposedTextsReadGermanWithTheirPartsAsTheyAre) {
+    ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
+    LatencyHistory::Summary answered;
+    answered.checks = 3;
+    answered.echoesSent = 4;
+    answered.echoesLost = 1;
+    answered.minMs = 0.3;
+    answered.avgMs = 0.4;
+    answered.maxMs = 1.2;
+    LatencyHistory::Summary silent;
+    silent.checks = 1;
+    silent.echoesSent = 2;
+    silent.echoesLost = 2;
+    const struct {
+        std::string english;
+        const char* german;
+    } cases[] = {
+        {TipContents("Router,10.0.0.1,100,0").freeSpaceText(), "UNBEKANNT"},
+        {TipContents::freeSpaceText(5.5L * 1073741824.0L), "5 GB frei"},
+        {TipContents::freeSpaceText(3.0L * 1048576.0L), "3 MB frei"},
+        {TipContents::freeSpaceText(2048.0L), "2 KB frei"},
+        {TipContents::freeSpaceText(12.0L), "12 Byte frei"},
+        {answered.line(), "Antwortzeit min/mittel/max 0.3/0.4/1.2 ms, Verlust 25 %"},
+        {silent.line(), "Antwortzeit min/mittel/max -/-/- ms, Verlust 100 %"},
+        {ToolbarWindow::kCheckingHint, ":PRÜFUNG:"},
+        {ReleaseCheck::announcement("Tally Lamp v2.30", "http://example.test/get"),
+         "Tally Lamp v2.30 ist jetzt erschienen!\n\r\n\rhttp://example.test/get"},
+        {ReleaseCheck::noSuitableBrowserText("www.100%2Bsure.test"),
+         "Es wurde kein geeigneter Webbrowser gefunden!\n\r\n\rBitte besuchen Sie "
+         "www.100%2Bsure.test mit Ihrem Standard-Webbrowser."},
+        {"The settings file holds more than this program could read: a line too long.\r\n"
+         "Saving replaces the whole file with the settings in use now.\r\n\r\n" +
+             std::string(SettingsModel::kSaveQuestion),
+         "Die Einstellungsdatei enthält mehr, als dieses Programm lesen konnte: a line too "
+         "long.\r\nSpeichern ersetzt die ganze Datei durch die jetzt verwendeten "
+         "Einstellungen.\r\n\r\nMöchten Sie die Änderungen jetzt speichern?"},
+        {"The skin archive Blue.zip was not installed:\r\nNo bitmaps.",
+         "Das Designarchiv Blue.zip wurde nicht installiert:\r\nNo bitmaps."},
+        {"Blue skin has been installed!", "Das Design Blue wurde installiert!"},
+        // Only whole texts are composed ones: a device named like a figure
+        // stays as it is.
+        {"Printer 5 gb free here", "Printer 5 gb free here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(LogicTexts::shown(c.english).toStdString(), c.german);
+    }
+}
+
+// The tip, the device list's count, the release message and the version
+// history as the user sees them: German, and nothing cut.
+TEST_F(GermanWindowsTest, TipCountReleaseAndHistoryReadGermanAndFit) {
+    ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
+    MainWindow& bar = started();
+
+    // A short name beside the wider German "UNBEKANNT": the panel grows.
+    DeviceTipWindow tip;
+    tip.showTip("PC,1.2.3.4,0,0", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+                {{2, {20000, 10000}}});
+    EXPECT_EQ(tip.shownFreeSpace().toStdString(), "UNBEKANNT");
+    EXPECT_EQ(tip.shownLine().toStdString(),
+              "Antwortzeit min/mittel/max 10.0/15.0/20.0 ms, Verlust 0 %");
+    QFont small(QStringLiteral("Arial"), 6);
+    // The free text's box is the panel less its insets (8 left, 12 right).
+    EXPECT_GE(tip.width() - 20, QFontMetrics(small).horizontalAdvance(tip.shownFreeSpace()));
+    EXPECT_GE(tip.width(), QFontMetrics(small).horizontalAdvance(tip.shownLine()));
+    tip.hide();
+
+    DeviceEditorWindow& editor = bar.parts().deviceEditor();
+    editor.openEditor();
+    QTest::qWait(0);
+    // The tool buttons go by their (translated) hints.
+    auto* addGap = editor.findChild<QToolButton*>(QString::fromUtf8("Lücke hinzufügen"));
+    ASSERT_NE(addGap, nullptr);
+    addGap->click();
+    EXPECT_TRUE(editor.countLabel().text().startsWith(QStringLiteral("Einträge gesamt: ")))
+        << editor.countLabel().text().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cutTexts(editor).join(u'|').toStdString(), "");
+    editor.hide();
+
+    NewReleaseWindow& release = bar.parts().newReleaseWindow();
+    release.showRelease(ReleaseCheck::announcement("Tally Lamp v2.30", "http://example.test/get"));
+    EXPECT_EQ(release.message()->text().toStdString(),
+              "Tally Lamp v2.30 ist jetzt erschienen!\n\nhttp://example.test/get");
+    release.hide();
+
+    VersionHistoryWindow& history = bar.parts().versionHistory();
+    history.show();
+    QCoreApplication::processEvents();
+    const QStringList shown = history.historyText().toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(static_cast<std::size_t>(shown.size()), VersionHistory::lines().size());
+    for (std::size_t index = 0; index < VersionHistory::lines().size(); ++index) {
+        const std::string& english = VersionHistory::lines()[index];
+        SCOPED_TRACE(english);
+        const QString& german = shown[static_cast<qsizetype>(index)];
+        EXPECT_NE(german.trimmed().toStdString(),
+                  QString::fromStdString(english).trimmed().toStdString());
+        // The version or dash at the start stays.
+        EXPECT_EQ(german.left(10), QString::fromStdString(english.substr(0, 10)));
+    }
+    EXPECT_EQ(history.historyText().horizontalScrollBar()->maximum(), 0)
+        << "a line runs past the window's edge";
+    history.hide();
 }
 
 } // namespace

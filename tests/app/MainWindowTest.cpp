@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -109,11 +110,35 @@ TEST_F(MainWindowTest, TilesAreDrawnFromTheSkinWithHints) {
     EXPECT_GE(orange, frame.width() / 4);
 }
 
+// A menu entry's caption as read, without its mnemonic mark.
+QString caption(const QAction& entry) {
+    return QString(entry.text()).remove(u'&');
+}
+
+// Each entry of the menu and of its submenu has a mnemonic of its own.
+TEST_F(MainWindowTest, MenuEntriesHaveDistinctMnemonics) {
+    MainWindow& bar = started();
+    const QMenu* menus[] = {&bar.menu(), bar.action(QStringLiteral("SideBar"))->menu()};
+    for (const QMenu* menu : menus) {
+        QStringList keys;
+        for (const QAction* entry : menu->actions()) {
+            if (entry->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(entry->text());
+            EXPECT_FALSE(key.isEmpty()) << entry->text().toStdString();
+            keys << key.toString();
+        }
+        const auto count = keys.size();
+        keys.removeDuplicates();
+        EXPECT_EQ(keys.size(), count) << keys.join(u' ').toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, MenuHoldsEveryEntryInOrderWithIcons) {
     MainWindow& bar = started();
     QStringList captions;
     for (const QAction* entry : bar.menu().actions()) {
-        captions << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        captions << (entry->isSeparator() ? QStringLiteral("-") : caption(*entry));
         if (!entry->isSeparator()) {
             EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
         }
@@ -125,7 +150,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryEntryInOrderWithIcons) {
                              "Help...|About...|Version History...|-|Exit"));
     QStringList inner;
     for (const QAction* entry : bar.action(QStringLiteral("SideBar"))->menu()->actions())
-        inner << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        inner << (entry->isSeparator() ? QStringLiteral("-") : caption(*entry));
     EXPECT_EQ(inner.join(u'|'),
               QStringLiteral("Lock SideBar|-|Horizontal SideBar|Vertical SideBar"));
     EXPECT_TRUE(bar.action(QStringLiteral("Lock SideBar"))->isCheckable());

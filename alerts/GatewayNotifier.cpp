@@ -9,7 +9,7 @@ void GatewayNotifier::sendStatusEmail() {
     const std::string body =
         GatewayRequests::statusEMailBody(sources_.devices, sources_.alerts, sources_.lastFreeSpace);
     window_.sendGatewayRequest(
-        GatewayRequests::email(gatewayUrl_, sources_.settings.emailAddr, body));
+        GatewayRequests::email(percent_, gatewayUrl_, sources_.settings.emailAddr, body));
 }
 
 void GatewayNotifier::sendStatusSms() {
@@ -19,8 +19,8 @@ void GatewayNotifier::sendStatusSms() {
 }
 
 void GatewayNotifier::sendTestEMail(const Settings& fields) {
-    window_.sendGatewayRequest(
-        GatewayRequests::email(gatewayUrl_, fields.emailAddr, GatewayRequests::kTestMessage));
+    window_.sendGatewayRequest(GatewayRequests::email(percent_, gatewayUrl_, fields.emailAddr,
+                                                      GatewayRequests::kTestMessage));
 }
 
 void GatewayNotifier::sendTestSms(const Settings& fields) {
@@ -32,7 +32,8 @@ void GatewayNotifier::sendSmsToEachNumber(const Settings& fields, const std::str
     const std::string user = fields.smsUser;
     const std::string password = fields.smsPassword;
     for (const std::string& number : GatewayRequests::smsNumbers(fields.smsNum)) {
-        window_.sendGatewayRequest(GatewayRequests::sms(gatewayUrl_, user, password, number, text));
+        window_.sendGatewayRequest(
+            GatewayRequests::sms(percent_, gatewayUrl_, user, password, number, text));
         window_.waitUntilNotificationHidden();
     }
 }

@@ -10,6 +10,7 @@ namespace tally {
 
 class DeviceList;
 class NotificationSender;
+class PercentEncoder;
 struct AlertState;
 struct Settings;
 
@@ -25,8 +26,10 @@ public:
         GatewayRequests::LastFreeSpace lastFreeSpace;
     };
 
-    GatewayNotifier(Sources sources, NotificationSender& window, std::string gatewayUrl)
-        : sources_(std::move(sources)), window_(window), gatewayUrl_(std::move(gatewayUrl)) {}
+    GatewayNotifier(Sources sources, NotificationSender& window, const PercentEncoder& percent,
+                    std::string gatewayUrl)
+        : sources_(std::move(sources)), window_(window), percent_(percent),
+          gatewayUrl_(std::move(gatewayUrl)) {}
 
     void sendStatusEmail() override;
     void sendStatusSms() override;
@@ -43,6 +46,7 @@ private:
 
     Sources sources_;
     NotificationSender& window_;
+    const PercentEncoder& percent_;
     std::string gatewayUrl_;
     SmsRepeatRule smsRepeat_;
 };

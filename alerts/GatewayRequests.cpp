@@ -2,7 +2,7 @@
 
 #include "core/AlertState.h"
 #include "core/DeviceList.h"
-#include "support/PercentEncoding.h"
+#include "platform/PercentEncoder.h"
 #include "support/TextFields.h"
 
 #include <string_view>
@@ -22,34 +22,34 @@ constexpr std::string_view kPlain = "-._~!$'()*;=:@/?|";
 
 } // namespace
 
-std::string GatewayRequests::queryText(const std::string& text) {
-    return percentEncoded(text, kPlain);
+std::string GatewayRequests::queryText(const PercentEncoder& percent, const std::string& text) {
+    return percent.encoded(text, kPlain);
 }
 
-std::string GatewayRequests::smsQueryText(const std::string& text) {
+std::string GatewayRequests::smsQueryText(const PercentEncoder& percent, const std::string& text) {
     // The "%0A" line breaks the text carries on purpose go out as they are.
     std::string out;
     std::string_view rest = text;
     for (auto at = rest.find(kLineBreak); at != std::string_view::npos;
          at = rest.find(kLineBreak)) {
-        out += percentEncoded(rest.substr(0, at), kPlain);
+        out += percent.encoded(rest.substr(0, at), kPlain);
         out += kLineBreak;
         rest.remove_prefix(at + kLineBreak.size());
     }
-    out += percentEncoded(rest, kPlain);
+    out += percent.encoded(rest, kPlain);
     return out;
 }
 
-std::string GatewayRequests::email(const std::string& gatewayUrl, const std::string& addresses,
-                                   const std::string& body) {
-    return gatewayUrl + "?10," + queryText(addresses) + "|" + queryText(body);
+std::string GatewayRequests::email(const PercentEncoder& percent, const std::string& gatewayUrl,
+                                   const std::string& addresses, const std::string& body) {
+    return gatewayUrl + "?10," + queryText(percent, addresses) + "|" + queryText(percent, body);
 }
 
-std::string GatewayRequests::sms(const std::string& gatewayUrl, const std::string& user,
-                                 const std::string& password, const std::string& number,
-                                 const std::string& text) {
-    return gatewayUrl + "?11," + queryText(user) + "," + queryText(password) + "," +
-           queryText(number) + "," + smsQueryText(text);
+std::string GatewayRequests::sms(const PercentEncoder& percent, const std::string& gatewayUrl,
+                                 const std::string& user, const std::string& password,
+                                 const std::string& number, const std::string& text) {
+    return gatewayUrl + "?11," + queryText(percent, user) + "," + queryText(percent, password) +
+           "," + queryText(percent, number) + "," + smsQueryText(percent, text);
 }
 
 std::string GatewayRequests::releaseQuery(const std::string& gatewayUrl,

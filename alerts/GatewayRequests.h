@@ -8,6 +8,7 @@
 namespace tally {
 
 class DeviceList;
+class PercentEncoder;
 struct AlertState;
 
 // The gateway's request addresses and the texts they carry. Each request is
@@ -24,17 +25,17 @@ public:
     // A field text with "%HH" for every byte a query cannot carry as itself:
     // "#", "%", "+", "&", ",", space, control and 8-bit bytes among them, so
     // that a decoding gateway gets back exactly what was typed.
-    static std::string queryText(const std::string& text);
+    static std::string queryText(const PercentEncoder& percent, const std::string& text);
     // The same for an SMS text, whose "%0A" line breaks stay as they are.
-    static std::string smsQueryText(const std::string& text);
+    static std::string smsQueryText(const PercentEncoder& percent, const std::string& text);
 
     // 10: "10," + addresses + "|" + body.
-    static std::string email(const std::string& gatewayUrl, const std::string& addresses,
-                             const std::string& body);
+    static std::string email(const PercentEncoder& percent, const std::string& gatewayUrl,
+                             const std::string& addresses, const std::string& body);
     // 11: "11," + user + "," + password + "," + number + "," + text.
-    static std::string sms(const std::string& gatewayUrl, const std::string& user,
-                           const std::string& password, const std::string& number,
-                           const std::string& text);
+    static std::string sms(const PercentEncoder& percent, const std::string& gatewayUrl,
+                           const std::string& user, const std::string& password,
+                           const std::string& number, const std::string& text);
     // 42: "42," + product code.
     static std::string releaseQuery(const std::string& gatewayUrl, const std::string& productCode);
 

@@ -36,7 +36,7 @@ MonitorEngine::MonitorEngine(Links links)
                  .devices = links_.devices,
                  .alerts = notifierView_,
                  .lastFreeSpace = [this](std::size_t device) { return lastFreeSpace(device); }},
-                links_.notifications, gateway_.requestUrl()),
+                links_.notifications, *links_.platform.percent, gateway_.requestUrl()),
       report_({.devices = links_.devices,
                .tiles = links_.board,
                .state = links_.alertState,

@@ -40,8 +40,8 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
                     .quietPeriod = engine_.schedule(),
                     .processEventsOnce = &QtUiWait::processPendingEvents,
                     .ownMachine = engine_.ownMachine()}),
-      vendorPages_(engine_.site(), *services_.platform.browser, services_.messages, main.eventLog(),
-                   *this),
+      vendorPages_(engine_.site(), *services_.platform.browser, *services_.platform.percent,
+                   services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       editor_(std::make_unique<DeviceEditorWindow>(
           main.devices(), main.settingsFile(),

@@ -14,7 +14,8 @@ std::optional<std::string> percentDecode(const std::string& text);
 std::string percentEncode(const std::string& bytes);
 
 // The text as the inside of a JSON string (quotes, backslashes and control
-// characters escaped).
+// characters escaped); bytes that are not UTF-8 become U+FFFD, so the result
+// is always valid JSON.
 std::string jsonEscape(const std::string& utf8);
 
 } // namespace tally::gateway

@@ -9,6 +9,7 @@
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QSettingsPlacementStore.h"
 #include "platform/linux/QtHttpClient.h"
+#include "platform/linux/QtPercentEncoder.h"
 #include "platform/linux/QtReportPrinter.h"
 #include "platform/linux/QtSoundPlayer.h"
 #include "platform/linux/ShellProcessRunner.h"
@@ -33,6 +34,7 @@ constexpr std::chrono::milliseconds kDiskAnswerLimit{2000};
 PlatformServices makePlatformServices() {
     PlatformServices services;
     services.clock = std::make_unique<SystemClock>();
+    services.percent = std::make_unique<QtPercentEncoder>();
     services.environment = makeEnvironment();
     services.files = std::make_unique<LocalFileStore>();
     services.programs = std::make_unique<ShellProgramStarter>();

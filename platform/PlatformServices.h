@@ -9,6 +9,7 @@
 #include "platform/HttpProbe.h"
 #include "platform/IcmpEcho.h"
 #include "platform/MachineAddresses.h"
+#include "platform/PercentEncoder.h"
 #include "platform/PlacementStore.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ProgramStarter.h"
@@ -26,6 +27,7 @@ namespace tally {
 struct PlatformServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Environment> environment;
+    std::unique_ptr<PercentEncoder> percent;
     std::unique_ptr<FileStore> files;
     std::unique_ptr<ProgramStarter> programs;
     std::unique_ptr<ReportPrinter> reportPrinter;

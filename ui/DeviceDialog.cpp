@@ -25,8 +25,8 @@ namespace tally {
 
 namespace {
 
-using DiskCheck = DeviceFields::DiskCheck;
-using Unit = DeviceFields::Unit;
+using DiskCheck = DeviceForm::DiskCheck;
+using Unit = DeviceForm::Unit;
 
 // Device names and addresses drop what the device line cannot carry.
 void filterTyped(QLineEdit& edit, const QString& typed, TypedTextFilter::Kind kind) {
@@ -88,10 +88,10 @@ QWidget* DeviceDialog::makeDiskPage() {
     percentCheck_ = new QCheckBox(tr("Notify If Disk Space Reaches"), page);
     freeSpaceCheck_ = new QCheckBox(tr("Notify If Disk Space Has Less than"), page);
     percent_ = new QSpinBox(page);
-    percent_->setRange(0, DeviceFields::kPercentMax);
+    percent_->setRange(0, DeviceForm::kPercentMax);
     freeSpace_ = new QDoubleSpinBox(page);
     freeSpace_->setDecimals(0);
-    freeSpace_->setRange(0, static_cast<double>(DeviceFields::kMegabytesMax));
+    freeSpace_->setRange(0, static_cast<double>(DeviceForm::kMegabytesMax));
     freeSpace_->setSingleStep(10);
     unit_ = new QComboBox(page);
     unit_->addItems({tr("mb free"), tr("gb free")});
@@ -120,8 +120,8 @@ QWidget* DeviceDialog::makeDiskPage() {
 QWidget* DeviceDialog::makeRebootPage() {
     auto* page = new QWidget;
     rebootable_ = new QCheckBox(tr("Rebootable"), page);
-    hour_ = new TwoDigitSpinBox(DeviceFields::kHourMax, page);
-    minute_ = new TwoDigitSpinBox(DeviceFields::kMinuteMax, page);
+    hour_ = new TwoDigitSpinBox(DeviceForm::kHourMax, page);
+    minute_ = new TwoDigitSpinBox(DeviceForm::kMinuteMax, page);
     auto* time = new QHBoxLayout;
     time->addWidget(new QLabel(tr("Time:"), page));
     time->addWidget(hour_);
@@ -130,7 +130,7 @@ QWidget* DeviceDialog::makeRebootPage() {
     time->addStretch();
     auto* dayRow = new QHBoxLayout;
     for (std::size_t day = 0; day < days_.size(); ++day) {
-        days_[day] = new QCheckBox(LogicTexts::translated(DeviceFields::kDayCaptions[day]), page);
+        days_[day] = new QCheckBox(LogicTexts::translated(DeviceForm::kDayCaptions[day]), page);
         dayRow->addWidget(days_[day]);
     }
     auto* layout = new QVBoxLayout(page);
@@ -163,11 +163,15 @@ void DeviceDialog::chooseDisk(DiskCheck check) {
 
 void DeviceDialog::chooseUnit(int index) {
     const Unit unit = index == 1 ? Unit::Gigabytes : Unit::Megabytes;
-    fields_.freeSpace = static_cast<std::int64_t>(freeSpace_->value());
-    fields_.setUnit(unit);
-    freeSpace_->setMaximum(static_cast<double>(fields_.freeSpaceMax()));
-    freeSpace_->setSingleStep(fields_.freeSpaceStep());
-    freeSpace_->setValue(static_cast<double>(fields_.freeSpace));
+    const auto number =
+        DeviceForm::freeSpaceIn(unit, static_cast<std::int64_t>(freeSpace_->value()));
+    showFreeSpace(unit, number);
+}
+
+void DeviceDialog::showFreeSpace(Unit unit, std::int64_t number) {
+    freeSpace_->setMaximum(static_cast<double>(DeviceForm::freeSpaceMax(unit)));
+    freeSpace_->setSingleStep(DeviceForm::freeSpaceStep(unit));
+    freeSpace_->setValue(static_cast<double>(number));
 }
 
 void DeviceDialog::openWithTitle(const QString& title) {
@@ -179,45 +183,48 @@ void DeviceDialog::openWithTitle(const QString& title) {
 }
 
 void DeviceDialog::showFields() {
-    alarm_->setChecked(fields_.alarmed);
-    name_->setText(toQString(fields_.name));
-    host_->setText(toQString(fields_.host));
-    chooseDisk(fields_.diskCheck);
-    percent_->setValue(fields_.percent);
-    unit_->setCurrentIndex(fields_.unit == Unit::Gigabytes ? 1 : 0);
-    freeSpace_->setMaximum(static_cast<double>(fields_.freeSpaceMax()));
-    freeSpace_->setSingleStep(fields_.freeSpaceStep());
-    freeSpace_->setValue(static_cast<double>(fields_.freeSpace));
-    path_->setText(toQString(fields_.path));
-    rebootable_->setChecked(fields_.rebootable);
-    hour_->setValue(timeValue(fields_.hour, DeviceFields::kHourMax));
-    minute_->setValue(timeValue(fields_.minute, DeviceFields::kMinuteMax));
+    const DeviceForm& form = fields_.form();
+    alarm_->setChecked(form.alarmed);
+    name_->setText(toQString(form.name));
+    host_->setText(toQString(form.host));
+    chooseDisk(form.diskCheck);
+    percent_->setValue(form.percent);
+    unit_->setCurrentIndex(form.unit == Unit::Gigabytes ? 1 : 0);
+    showFreeSpace(form.unit, form.freeSpace);
+    path_->setText(toQString(form.path));
+    rebootable_->setChecked(form.rebootable);
+    hour_->setValue(timeValue(form.hour, DeviceForm::kHourMax));
+    minute_->setValue(timeValue(form.minute, DeviceForm::kMinuteMax));
     for (std::size_t day = 0; day < days_.size(); ++day)
-        days_[day]->setChecked(fields_.days[day]);
+        days_[day]->setChecked(form.days[day]);
+}
+
+DeviceForm::DiskCheck DeviceDialog::chosenDisk() const {
+    if (noNotification_->isChecked())
+        return DiskCheck::None;
+    if (percentCheck_->isChecked())
+        return DiskCheck::Percent;
+    return freeSpaceCheck_->isChecked() ? DiskCheck::FreeSpace : DiskCheck::Unchosen;
 }
 
 void DeviceDialog::storeFields() {
-    fields_.alarmed = alarm_->isChecked();
+    const DeviceForm& shown = fields_.form();
+    DeviceForm form;
+    form.alarmed = alarm_->isChecked();
     // A field nobody changed keeps its bytes, whatever the locale makes of them.
-    fields_.name = keptOrEdited(fields_.name, name_->text());
-    fields_.host = keptOrEdited(fields_.host, host_->text());
-    if (noNotification_->isChecked())
-        fields_.diskCheck = DiskCheck::None;
-    else if (percentCheck_->isChecked())
-        fields_.diskCheck = DiskCheck::Percent;
-    else if (freeSpaceCheck_->isChecked())
-        fields_.diskCheck = DiskCheck::FreeSpace;
-    else
-        fields_.diskCheck = DiskCheck::Unchosen;
-    fields_.percent = percent_->value();
-    fields_.unit = unit_->currentIndex() == 1 ? Unit::Gigabytes : Unit::Megabytes;
-    fields_.freeSpace = static_cast<std::int64_t>(freeSpace_->value());
-    fields_.path = keptOrEdited(fields_.path, path_->text());
-    fields_.rebootable = rebootable_->isChecked();
-    fields_.hour = toStdString(hour_->text());
-    fields_.minute = toStdString(minute_->text());
+    form.name = keptOrEdited(shown.name, name_->text());
+    form.host = keptOrEdited(shown.host, host_->text());
+    form.diskCheck = chosenDisk();
+    form.percent = percent_->value();
+    form.unit = unit_->currentIndex() == 1 ? Unit::Gigabytes : Unit::Megabytes;
+    form.freeSpace = static_cast<std::int64_t>(freeSpace_->value());
+    form.path = keptOrEdited(shown.path, path_->text());
+    form.rebootable = rebootable_->isChecked();
+    form.hour = toStdString(hour_->text());
+    form.minute = toStdString(minute_->text());
     for (std::size_t day = 0; day < days_.size(); ++day)
-        fields_.days[day] = days_[day]->isChecked();
+        form.days[day] = days_[day]->isChecked();
+    fields_.store(form);
 }
 
 void DeviceDialog::acceptFields() {

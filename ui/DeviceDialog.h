@@ -18,8 +18,9 @@ namespace tally {
 
 class TwoDigitSpinBox;
 
-// "Add Device" / "Edit Device": three pages for one device. It shows and
-// fills the fields it is given; they keep their values between uses.
+// "Add Device" / "Edit Device": three pages for one device. It shows the
+// form it is given and stores the controls back into it when it closes; the
+// form keeps its values between uses.
 class DeviceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     // The controls, for the tests.
     QLineEdit& nameEdit() const { return *name_; }
     QLineEdit& hostEdit() const { return *host_; }
-    QCheckBox& diskBox(DeviceFields::DiskCheck check) const;
+    QCheckBox& diskBox(DeviceForm::DiskCheck check) const;
     QDoubleSpinBox& freeSpaceBox() const { return *freeSpace_; }
     QComboBox& unitList() const { return *unit_; }
     QLineEdit& pathEdit() const { return *path_; }
@@ -53,9 +54,11 @@ private:
     QWidget* makeDetailsPage();
     QWidget* makeDiskPage();
     QWidget* makeRebootPage();
-    void chooseDisk(DeviceFields::DiskCheck check);
+    void chooseDisk(DeviceForm::DiskCheck check);
     void chooseUnit(int index);
+    void showFreeSpace(DeviceForm::Unit unit, std::int64_t number);
     void showFields();
+    DeviceForm::DiskCheck chosenDisk() const;
     void storeFields();
     void acceptFields();
 

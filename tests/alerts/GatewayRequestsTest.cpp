@@ -11,6 +11,7 @@
 #include "fakes/DeviceListOf.h"
 #include "fakes/FakeEnvironment.h"
 #include "fakes/MarksOf.h"
+#include "platform/linux/QtPercentEncoder.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -20,10 +21,12 @@ namespace {
 
 using test::deviceListOf;
 
+const QtPercentEncoder kPercent;
+
 TEST(GatewayRequestsTest, BuildsTheThreeRequestForms) {
-    EXPECT_EQ(GatewayRequests::email("G", "a@x.example;b@y.example", "body|"),
+    EXPECT_EQ(GatewayRequests::email(kPercent, "G", "a@x.example;b@y.example", "body|"),
               "G?10,a@x.example;b@y.example|body|");
-    EXPECT_EQ(GatewayRequests::sms("G", "user", "pass", "0123", "PC (Failed)%0A"),
+    EXPECT_EQ(GatewayRequests::sms(kPercent, "G", "user", "pass", "0123", "PC (Failed)%0A"),
               "G?11,user,pass,0123,PC%20(Failed)%0A");
     EXPECT_EQ(GatewayRequests::releaseQuery("G", "330"), "G?42,330");
 }
@@ -55,12 +58,13 @@ TEST(GatewayRequestsTest, FieldTextsAreEscapedWhereAQueryCannotCarryThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(GatewayRequests::queryText(c.typed), c.field);
-        EXPECT_EQ(GatewayRequests::smsQueryText(c.typed), c.smsField);
+        EXPECT_EQ(GatewayRequests::queryText(kPercent, c.typed), c.field);
+        EXPECT_EQ(GatewayRequests::smsQueryText(kPercent, c.typed), c.smsField);
     }
-    EXPECT_EQ(GatewayRequests::sms("G", "u s", "p#ss%41+&x", "+44 111", "PC#1 (Failed)%0A"),
-              "G?11,u%20s,p%23ss%2541%2B%26x,%2B44%20111,PC%231%20(Failed)%0A");
-    EXPECT_EQ(GatewayRequests::email("G", "a+b@x.example", "PC#1|pc|Unknown|OK|"),
+    EXPECT_EQ(
+        GatewayRequests::sms(kPercent, "G", "u s", "p#ss%41+&x", "+44 111", "PC#1 (Failed)%0A"),
+        "G?11,u%20s,p%23ss%2541%2B%26x,%2B44%20111,PC%231%20(Failed)%0A");
+    EXPECT_EQ(GatewayRequests::email(kPercent, "G", "a+b@x.example", "PC#1|pc|Unknown|OK|"),
               "G?10,a%2Bb@x.example|PC%231|pc|Unknown|OK|");
 }
 
@@ -198,7 +202,7 @@ protected:
     DeviceList devices;
     AlertState alerts;
     RecordingSender window;
-    GatewayNotifier notifier{{settings, devices, alerts, {}}, window, "G"};
+    GatewayNotifier notifier{{settings, devices, alerts, {}}, window, kPercent, "G"};
 };
 
 // sendStatusSms is called once per firing cycle; the table gives the failed list
@@ -218,7 +222,7 @@ TEST_F(GatewayNotifierTest, SendsEachStatusTextOnceAfterSmsConsecRepeats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GatewayNotifier fresh{{settings, devices, alerts, {}}, window, "G"};
+        GatewayNotifier fresh{{settings, devices, alerts, {}}, window, kPercent, "G"};
         settings.smsConsec = c.consec;
         for (std::size_t call = 0; call < c.calls.size(); ++call) {
             alerts.failedNow = c.calls[call].first;

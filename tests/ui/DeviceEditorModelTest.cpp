@@ -44,6 +44,12 @@ struct EditorFixture : ::testing::Test {
             result.push_back(editor.grid().row(r)[0]);
         return result;
     }
+    // As the dialog does: the controls' values stored as one form.
+    template <typename Change> void enter(Change change) {
+        DeviceForm form = editor.fields().form();
+        change(form);
+        editor.fields().store(form);
+    }
 };
 
 const std::vector<std::string> kFive = {
@@ -147,7 +153,7 @@ TEST_F(EditorFixture, AddDeviceLandsBelowTheSelectedRow) {
         editor.grid().select(c.selected);
         ASSERT_TRUE(editor.addDevice());
         EXPECT_EQ(editor.dialogTitle(), "Add Device");
-        editor.fields().name = "new";
+        enter([](DeviceForm& form) { form.name = "new"; });
         editor.acceptDevice();
         EXPECT_THAT(names(), ElementsAreArray(c.names));
         EXPECT_EQ(editor.grid().selectedRow(), c.newRow);
@@ -166,13 +172,13 @@ TEST_F(EditorFixture, DeviceDialogStartsFromItsPreviousUse) {
 TEST_F(EditorFixture, SpaceCheckLoadsAndWritesBack) {
     struct Case {
         std::string stored;
-        DeviceFields::DiskCheck check;
+        DeviceForm::DiskCheck check;
         std::int64_t shown;
-        DeviceFields::Unit unit;
+        DeviceForm::Unit unit;
         std::string written;
     };
-    using D = DeviceFields::DiskCheck;
-    using U = DeviceFields::Unit;
+    using D = DeviceForm::DiskCheck;
+    using U = DeviceForm::Unit;
     const std::vector<Case> cases = {
         {"mb<2048", D::FreeSpace, 2, U::Gigabytes, "mb<2048"},
         {"mb<1024", D::FreeSpace, 1024, U::Megabytes, "mb<1024"},
@@ -183,10 +189,10 @@ TEST_F(EditorFixture, SpaceCheckLoadsAndWritesBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         openWith({"dev,10.1.1.1,No," + c.stored + ",\\\\dev,No,00:00(-------)"});
-        editor.fields() = DeviceFields{};
+        editor.fields().store(DeviceForm{});
         ASSERT_TRUE(editor.editDevice());
         EXPECT_EQ(editor.dialogTitle(), "Edit Device");
-        const DeviceFields& f = editor.fields();
+        const DeviceForm& f = editor.fields().form();
         EXPECT_EQ(f.diskCheck, c.check);
         EXPECT_EQ(c.check == D::Percent ? f.percent : f.freeSpace, c.shown);
         EXPECT_EQ(f.unit, c.unit);
@@ -195,26 +201,51 @@ TEST_F(EditorFixture, SpaceCheckLoadsAndWritesBack) {
     }
 }
 
+TEST(DeviceFormTest, FreeSpaceNumberFitsTheUnitsLimitAndStep) {
+    using U = DeviceForm::Unit;
+    struct Case {
+        U unit;
+        std::int64_t typed;
+        std::int64_t kept;
+        int step;
+    };
+    const Case cases[] = {
+        {U::Megabytes, 9'999'999'999, 9'999'999'999, 10},
+        {U::Gigabytes, 9'999'999'999, 9'765'624, 1}, // its megabytes still fit ten digits
+        {U::Gigabytes, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(DeviceForm::freeSpaceIn(c.unit, c.typed), c.kept);
+        EXPECT_LE(c.kept * (c.unit == U::Gigabytes ? 1024 : 1), 9'999'999'999);
+        EXPECT_EQ(DeviceForm::freeSpaceStep(c.unit), c.step);
+    }
+}
+
 TEST_F(EditorFixture, AnUnknownSpaceCheckKeepsTheDialogsChoice) {
     openWith({"dev,10.1.1.1,No,odd,\\\\dev,No,"});
-    editor.fields().diskCheck = DeviceFields::DiskCheck::Percent;
-    editor.fields().percent = 40;
+    enter([](DeviceForm& form) {
+        form.diskCheck = DeviceForm::DiskCheck::Percent;
+        form.percent = 40;
+    });
     ASSERT_TRUE(editor.editDevice());
-    EXPECT_EQ(editor.fields().diskCheck, DeviceFields::DiskCheck::Percent);
-    EXPECT_EQ(editor.fields().percent, 40);
+    EXPECT_EQ(editor.fields().form().diskCheck, DeviceForm::DiskCheck::Percent);
+    EXPECT_EQ(editor.fields().form().percent, 40);
 }
 
 TEST_F(EditorFixture, RebootScheduleLoadsAndWritesBack) {
     openWith({"srv,10.1.1.2,Yes,None,\\\\srv,Yes,03:30(M-W-F--)"});
     ASSERT_TRUE(editor.editDevice());
-    const DeviceFields& f = editor.fields();
+    const DeviceForm& f = editor.fields().form();
     EXPECT_EQ(f.hour, "03");
     EXPECT_EQ(f.minute, "30");
     EXPECT_THAT(f.days, ElementsAre(true, false, true, false, true, false, false));
     EXPECT_TRUE(f.rebootable);
     EXPECT_TRUE(f.alarmed);
-    editor.fields().hour = "7"; // as a single typed digit
-    editor.fields().days[6] = true;
+    enter([](DeviceForm& form) {
+        form.hour = "7"; // as a single typed digit
+        form.days[6] = true;
+    });
     editor.acceptDevice();
     EXPECT_EQ(editor.grid().row(1)[6], "07:30(M-W-F-S)");
     editor.ok();
@@ -263,9 +294,9 @@ TEST_F(EditorFixture, DeleteRemovesTheRowOrEmptiesTheLastOne) {
 
 TEST_F(EditorFixture, EditOnAGapOpensNothing) {
     openWith({DeviceLine::kGapText});
-    const DeviceFields before = editor.fields();
+    const DeviceForm before = editor.fields().form();
     EXPECT_FALSE(editor.editDevice());
-    EXPECT_EQ(editor.fields().name, before.name);
+    EXPECT_EQ(editor.fields().form().name, before.name);
 }
 
 TEST_F(EditorFixture, TheThousandthEntryIsRefused) {

@@ -111,7 +111,7 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     dialog.hostEdit().clear();
     QTest::keyClicks(&dialog.hostEdit(), QStringLiteral(" fd00::2,"));
     EXPECT_EQ(dialog.hostEdit().text(), QStringLiteral("fd00::2"));
-    QTest::mouseClick(&dialog.diskBox(DeviceFields::DiskCheck::FreeSpace), Qt::LeftButton);
+    QTest::mouseClick(&dialog.diskBox(DeviceForm::DiskCheck::FreeSpace), Qt::LeftButton);
     QTest::keyClick(&dialog.unitList(), Qt::Key_Down);
     EXPECT_EQ(dialog.unitList().currentText(), QStringLiteral("gb free"));
     EXPECT_EQ(dialog.freeSpaceBox().singleStep(), 1);

@@ -11,6 +11,7 @@
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LocalFileStore.h"
+#include "platform/linux/QtPercentEncoder.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> calls;
     test::RecordingDialogHost host(calls);
     test::FakeBrowserOpener browser;
-    VendorPages pages(VendorWebSite{"http://tally.example"}, browser, ui, log, host);
+    QtPercentEncoder percent;
+    VendorPages pages(VendorWebSite{"http://tally.example"}, browser, percent, ui, log, host);
     DialogLinks links{ui, log, host};
 
     struct Forward : SettingsReadListener {

@@ -9,6 +9,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/LocalHttpServer.h"
 #include "platform/linux/QtHttpClient.h"
+#include "platform/linux/QtPercentEncoder.h"
 #include "ui/QtUiWait.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ protected:
         return answer(target);
     }};
     QtHttpClient http;
+    QtPercentEncoder percent;
     test::FakeClock clock;
     EventLog log{clock};
     NotificationWindow window{http, log, QtUiWait::make({})};
@@ -73,6 +75,7 @@ protected:
     AlertState alerts;
     GatewayNotifier notifier{{settings, devices, alerts, [](std::size_t) { return "1"; }},
                              window,
+                             percent,
                              server.address() + "/cgi-bin/userc.pl"};
 };
 

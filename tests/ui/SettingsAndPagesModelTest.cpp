@@ -1,6 +1,7 @@
 #include "fakes/FakeBrowserOpener.h"
 #include "fakes/RecordingDialogHost.h"
 #include "fakes/SettingsFileHarness.h"
+#include "platform/linux/QtPercentEncoder.h"
 #include "ui/models/SettingsModel.h"
 #include "ui/models/VendorPages.h"
 #include "ui/models/VersionHistory.h"
@@ -141,7 +142,8 @@ struct PagesFixture : ::testing::Test {
     EventLog log{clock};
     RecordingDialogHost host{calls};
     FakeBrowserOpener browser;
-    VendorPages pages{VendorWebSite{"http://tally.example/"}, browser, ui, log, host};
+    QtPercentEncoder percent;
+    VendorPages pages{VendorWebSite{"http://tally.example/"}, browser, percent, ui, log, host};
 };
 
 TEST_F(PagesFixture, VendorPagesOpenTheirAddressesOrWarn) {

@@ -57,7 +57,7 @@ bool DeviceEditor::editDevice() {
 }
 
 bool DeviceEditor::refusesDevice() {
-    if (fields_.name.find_first_not_of(' ') != std::string::npos)
+    if (fields_.hasName())
         return false;
     messages_.warning(kNameMissingText);
     return true;

@@ -10,6 +10,9 @@ namespace tally {
 
 namespace {
 
+using DiskCheck = DeviceForm::DiskCheck;
+using Unit = DeviceForm::Unit;
+
 constexpr std::string_view kPercentPrefix = "%>";
 constexpr std::string_view kFreeSpacePrefix = "mb<";
 constexpr std::int64_t kLargestMegabyteShown = 1024;
@@ -30,90 +33,89 @@ bool dayChecked(const std::string& times, std::size_t day) {
     const std::size_t length = times.size();
     if (length < 8)
         return false;
-    return times[length - 8 + day] == DeviceFields::kDayLetters[day];
+    return times[length - 8 + day] == DeviceForm::kDayLetters[day];
+}
+
+// "mb<" followed by the threshold in megabytes.
+std::string freeSpaceText(const DeviceForm& form) {
+    const std::int64_t megabytes =
+        form.unit == Unit::Megabytes ? form.freeSpace : form.freeSpace * 1024;
+    return std::string(kFreeSpacePrefix) + std::to_string(megabytes);
+}
+
+// A single character gets a "0" in front.
+std::string padded(std::string text) {
+    if (text.size() == 1)
+        text.insert(text.begin(), '0');
+    return text;
 }
 
 } // namespace
 
 void DeviceFields::loadFrom(const DeviceGrid::Row& row) {
-    name = row[0];
-    host = row[1];
-    alarmed = row[2] == "Yes";
+    form_.name = row[0];
+    form_.host = row[1];
+    form_.alarmed = row[2] == "Yes";
 
     const std::string& space = row[3];
     if (space == "None") {
-        diskCheck = DiskCheck::None;
+        form_.diskCheck = DiskCheck::None;
     } else if (startsWith(space, kPercentPrefix)) {
-        diskCheck = DiskCheck::Percent;
+        form_.diskCheck = DiskCheck::Percent;
         if (const auto value = parseInteger(part(space, 2, 3)))
-            percent = static_cast<int>(std::clamp<std::int64_t>(*value, 0, kPercentMax));
+            form_.percent =
+                static_cast<int>(std::clamp<std::int64_t>(*value, 0, DeviceForm::kPercentMax));
     } else if (startsWith(space, kFreeSpacePrefix)) {
-        diskCheck = DiskCheck::FreeSpace;
+        form_.diskCheck = DiskCheck::FreeSpace;
         if (const auto value = parseInteger(part(space, 3, 10)); value && *value >= 0) {
             const bool small = *value <= kLargestMegabyteShown;
-            unit = small ? Unit::Megabytes : Unit::Gigabytes;
-            freeSpace = small ? *value : *value / 1024;
+            form_.unit = small ? Unit::Megabytes : Unit::Gigabytes;
+            form_.freeSpace = small ? *value : *value / 1024;
         }
     }
 
-    path = row[4];
-    rebootable = row[5] == "Yes";
+    form_.path = row[4];
+    form_.rebootable = row[5] == "Yes";
 
     const std::string& times = row[6];
     const std::size_t colon = times.find(':');
-    hour = colon == std::string::npos ? std::string() : times.substr(0, colon);
+    form_.hour = colon == std::string::npos ? std::string() : times.substr(0, colon);
     const std::size_t afterColon = colon == std::string::npos ? 0 : colon + 1;
     const std::size_t bracket = times.find('(', afterColon);
-    minute =
+    form_.minute =
         times.substr(afterColon, bracket == std::string::npos ? bracket : bracket - afterColon);
-    for (std::size_t day = 0; day < days.size(); ++day)
-        days[day] = dayChecked(times, day);
+    for (std::size_t day = 0; day < form_.days.size(); ++day)
+        form_.days[day] = dayChecked(times, day);
 }
 
 void DeviceFields::writeInto(DeviceGrid::Row& row) const {
     // Typing cannot put a "," in, but pasting could; it would split the line.
-    row[0] = TypedTextFilter::withoutSeparators(name);
-    row[1] = TypedTextFilter::withoutSeparators(host);
-    row[2] = alarmed ? "Yes" : "No";
-    switch (diskCheck) {
+    row[0] = TypedTextFilter::withoutSeparators(form_.name);
+    row[1] = TypedTextFilter::withoutSeparators(form_.host);
+    row[2] = form_.alarmed ? "Yes" : "No";
+    switch (form_.diskCheck) {
     case DiskCheck::None:
         row[3] = "None";
         break;
     case DiskCheck::Percent:
-        row[3] = std::string(kPercentPrefix) + std::to_string(percent);
+        row[3] = std::string(kPercentPrefix) + std::to_string(form_.percent);
         break;
     case DiskCheck::FreeSpace:
-        row[3] = freeSpaceText();
+        row[3] = freeSpaceText(form_);
         break;
     case DiskCheck::Unchosen:
         break;
     }
-    row[4] = TypedTextFilter::withoutSeparators(path);
-    row[5] = rebootable ? "Yes" : "No";
-    std::string times = padded(hour) + ":" + padded(minute) + "(";
-    for (std::size_t day = 0; day < days.size(); ++day)
-        times += days[day] ? kDayLetters[day] : '-';
+    row[4] = TypedTextFilter::withoutSeparators(form_.path);
+    row[5] = form_.rebootable ? "Yes" : "No";
+    std::string times = padded(form_.hour) + ":" + padded(form_.minute) + "(";
+    for (std::size_t day = 0; day < form_.days.size(); ++day)
+        times += form_.days[day] ? DeviceForm::kDayLetters[day] : '-';
     row[6] = times + ")";
 }
 
-std::string DeviceFields::freeSpaceText() const {
-    const std::int64_t megabytes = unit == Unit::Megabytes ? freeSpace : freeSpace * 1024;
-    return std::string(kFreeSpacePrefix) + std::to_string(megabytes);
-}
-
-void DeviceFields::setUnit(Unit newUnit) {
-    unit = newUnit;
-    freeSpace = std::min(freeSpace, freeSpaceMax());
-}
-
-std::int64_t DeviceFields::freeSpaceMax() const {
-    return unit == Unit::Megabytes ? kMegabytesMax : kGigabytesMax;
-}
-
-std::string DeviceFields::padded(std::string text) {
-    if (text.size() == 1)
-        text.insert(text.begin(), '0');
-    return text;
+bool DeviceFields::hasName() const {
+    return form_.name.find_first_not_of(' ') != std::string::npos;
 }
 
 } // namespace tally

@@ -4,14 +4,15 @@
 #include "core/MessageBoxes.h"
 #include "core/ReleaseCheck.h"
 #include "platform/BrowserOpener.h"
-#include "support/PercentEncoding.h"
+#include "platform/PercentEncoder.h"
 #include "ui/models/DialogHost.h"
 
 namespace tally {
 
-VendorPages::VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages,
-                         EventLog& log, DialogHost& host)
-    : site_(std::move(site)), browser_(browser), messages_(messages), log_(log), host_(host) {}
+VendorPages::VendorPages(VendorWebSite site, BrowserOpener& browser, const PercentEncoder& percent,
+                         MessageBoxes& messages, EventLog& log, DialogHost& host)
+    : site_(std::move(site)), browser_(browser), percent_(percent), messages_(messages), log_(log),
+      host_(host) {}
 
 void VendorPages::openOnlineHelp(bool versionHistoryShowing) {
     if (!browser_.openUrl(site_.pageUrl(kOnlineHelpQuery)) && !versionHistoryShowing)
@@ -32,10 +33,8 @@ void VendorPages::openHelpFile(const std::string& programFolder) {
     openOrWarn(fileAddress(programFolder + kHelpPage));
 }
 
-std::string VendorPages::fileAddress(const std::string& path) {
-    std::string address = "file://";
-    address += percentEncoded(path, "-._~/");
-    return address;
+std::string VendorPages::fileAddress(const std::string& path) const {
+    return "file://" + percent_.encoded(path, "/");
 }
 
 void VendorPages::openOrWarn(const std::string& address) {

@@ -10,6 +10,7 @@ class BrowserOpener;
 class DialogHost;
 class EventLog;
 class MessageBoxes;
+class PercentEncoder;
 
 // Opens the vendor's web pages and the local help page in the default browser.
 class VendorPages {
@@ -21,8 +22,8 @@ public:
     // The local help page, in the program folder.
     static constexpr const char* kHelpPage = "help/index.html";
 
-    VendorPages(VendorWebSite site, BrowserOpener& browser, MessageBoxes& messages, EventLog& log,
-                DialogHost& host);
+    VendorPages(VendorWebSite site, BrowserOpener& browser, const PercentEncoder& percent,
+                MessageBoxes& messages, EventLog& log, DialogHost& host);
 
     // With no browser the user is told, unless the version history shows.
     void openOnlineHelp(bool versionHistoryShowing);
@@ -31,15 +32,16 @@ public:
     // Logs, waits for the running cycle and opens the help page shipped in
     // the program folder (given with a final "/").
     void openHelpFile(const std::string& programFolder);
-    // A file address for a local path, with the characters a URL cannot hold
-    // percent-encoded.
-    static std::string fileAddress(const std::string& path);
 
 private:
+    // A file address for a local path, with the characters a URL cannot hold
+    // percent-encoded.
+    std::string fileAddress(const std::string& path) const;
     void openOrWarn(const std::string& address);
 
     VendorWebSite site_;
     BrowserOpener& browser_;
+    const PercentEncoder& percent_;
     MessageBoxes& messages_;
     EventLog& log_;
     DialogHost& host_;

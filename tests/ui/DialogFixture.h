@@ -11,6 +11,7 @@
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/LocalFileStore.h"
+#include "platform/linux/QtPercentEncoder.h"
 #include "ui/DialogLinks.h"
 #include "ui/QtText.h"
 #include "ui/models/VendorPages.h"
@@ -51,7 +52,8 @@ struct DialogFixture : ::testing::Test {
     RecordingDialogHost host{ui.calls};
     DialogLinks links{ui, log, host};
     FakeBrowserOpener browser;
-    VendorPages vendorPages{VendorWebSite{"http://tally.example"}, browser, ui, log, host};
+    QtPercentEncoder percent;
+    VendorPages vendorPages{VendorWebSite{"http://tally.example"}, browser, percent, ui, log, host};
 
     void writeSettings(const std::string& body) {
         folder.write(SettingsFile::kFileName, std::string(SettingsFile::kHeader) + "\r\n" + body);

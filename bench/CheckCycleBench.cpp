@@ -9,7 +9,7 @@
 #include "fakes/SilentHost.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/DiskCheck.h"
-#include "platform/linux/TICMP.h"
+#include "platform/linux/IcmpSocketEcho.h"
 #include "ui/QtUiWait.h"
 #include "ui/QueuedCompletion.h"
 
@@ -61,8 +61,8 @@ std::string loopbackHost(int i) {
 
 bool pingingAllowed(benchmark::State& state) {
     try {
-        TICMP probe;
-    } catch (const TICMPException& failure) {
+        IcmpSocketEcho probe;
+    } catch (const EchoSetupError& failure) {
         state.SkipWithError(failure.what());
         return false;
     }
@@ -79,7 +79,7 @@ struct CycleRig : CycleStandIns {
             const std::string name = std::string("D").append(std::to_string(i));
             devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
         }
-        cycle = std::make_unique<CheckCycle>(parts(), std::make_shared<TICMPFactory>(),
+        cycle = std::make_unique<CheckCycle>(parts(), std::make_shared<IcmpSocketEchoFactory>(),
                                              std::move(handOver));
     }
 
@@ -111,14 +111,14 @@ void runCycles(benchmark::State& state, const HostOf& hostOf) {
         return;
     auto handOver = std::make_shared<ManualHandOver>();
     CycleRig rig(static_cast<int>(state.range(0)), hostOf, handOver);
-    TPingThread::resetPeak();
+    EchoJob::resetPeak();
     for (auto _ : state) {
         if (!runCycle(rig, *handOver)) {
             state.SkipWithError("a cycle did not end within 60 s");
             return;
         }
     }
-    state.counters["peak_pings"] = TPingThread::peakRunning();
+    state.counters["peak_pings"] = EchoJob::peakRunning();
     state.counters["peak_rss_kb"] = static_cast<double>(peakResidentKb());
     state.counters["failed_devices"] = rig.failedDevices();
 }

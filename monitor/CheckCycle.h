@@ -1,7 +1,7 @@
 #pragma once
 
+#include "monitor/HostChecker.h"
 #include "monitor/LatencyHistory.h"
-#include "monitor/THostChecker.h"
 
 #include <array>
 #include <memory>
@@ -55,7 +55,7 @@ public:
 
     int batchPosition() const { return batchPosition_; }
     int batchOutstanding() const { return batchOutstanding_; }
-    THostChecker& checker(int index) { return *checkers_.at(static_cast<std::size_t>(index)); }
+    HostChecker& checker(int index) { return *checkers_.at(static_cast<std::size_t>(index)); }
 
     // The round trips and losses of each host's last checks.
     const LatencyHistory& history() const { return history_; }
@@ -74,9 +74,9 @@ private:
 
     void runBatch();
     void startChecks(const std::vector<int>& checkable, int batchSize);
-    void onResult(THostChecker& checker, bool link);
+    void onResult(HostChecker& checker, bool link);
     void recordResult(int slot, bool link, bool attempted,
-                      const THostChecker::Echoes* echoes = nullptr);
+                      const HostChecker::Echoes* echoes = nullptr);
     void endCycle();
     void forgetRemovedHosts();
     void tellPingingNotAllowed(const std::string& message);
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<CompletionHandOver> handOver_;
     std::shared_ptr<PingWorkerPool> workers_;
     LatencyHistory history_;
-    std::array<std::unique_ptr<THostChecker>, kCheckers> checkers_;
+    std::array<std::unique_ptr<HostChecker>, kCheckers> checkers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     Phase phase_ = Phase::Idle;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/CurlHttpProbe.h"
 #include "platform/linux/DesktopBrowserOpener.h"
+#include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LinuxMachineAddresses.h"
 #include "platform/linux/LocalFileStore.h"
@@ -16,7 +17,6 @@
 #include "platform/linux/SocketTcpProbe.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
-#include "platform/linux/TICMP.h"
 #include "platform/linux/TimeLimitedDiskSpace.h"
 
 namespace tally {
@@ -40,7 +40,7 @@ PlatformServices makePlatformServices() {
     services.http = std::make_unique<QtHttpClient>();
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
-    services.icmp = std::make_shared<TICMPFactory>();
+    services.icmp = std::make_shared<IcmpSocketEchoFactory>();
     services.tcpProbe = std::make_shared<SocketTcpProbe>();
     services.httpProbe = std::make_shared<CurlHttpProbe>();
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(

@@ -2,11 +2,11 @@
 #include "fakes/Ipv6Host.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/SilentHost.h"
+#include "monitor/HostChecker.h"
 #include "monitor/PingWorkerPool.h"
-#include "monitor/THostChecker.h"
 #include "platform/linux/CurlHttpProbe.h"
+#include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/SocketTcpProbe.h"
-#include "platform/linux/TICMP.h"
 
 #include <mutex>
 
@@ -15,7 +15,7 @@ namespace {
 
 class RealCycleTest : public CycleFixture {
 protected:
-    RealCycleTest() : CycleFixture(std::make_shared<TICMPFactory>()) {}
+    RealCycleTest() : CycleFixture(std::make_shared<IcmpSocketEchoFactory>()) {}
 };
 
 TEST_F(RealCycleTest, LoopbackDevicesAndOneSilentHostInThreeBatches) {
@@ -87,7 +87,7 @@ private:
 class RealServiceCycleTest : public CycleFixture {
 protected:
     RealServiceCycleTest()
-        : CycleFixture(std::make_shared<TICMPFactory>(),
+        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(),
                        {.tcp = tcp, .http = std::make_shared<CurlHttpProbe>()}) {}
 
     static inline std::shared_ptr<RecordingTcpProbe> tcp;
@@ -141,22 +141,22 @@ TEST_F(RealServiceCycleTest, ServiceDevicesAmidPingedOnes) {
 
 // The log line of an answered ping names the answering IPv6 address as text.
 TEST(RealCheckerTest, Ipv6RepliesAreLoggedWithTheirAddress) {
-    std::shared_ptr<TICMPFactory> echoes = std::make_shared<TICMPFactory>();
+    std::shared_ptr<IcmpSocketEchoFactory> echoes = std::make_shared<IcmpSocketEchoFactory>();
     try {
         echoes->create();
     } catch (const EchoSetupError& failure) {
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
     }
     auto handOver = std::make_shared<ManualHandOver>();
-    THostChecker checker(0, echoes, handOver, std::make_shared<PingWorkerPool>());
+    HostChecker checker(0, echoes, handOver, std::make_shared<PingWorkerPool>());
     checker.setPingCount(1);
     checker.setPingSize(20);
     checker.setHostName("::1");
     std::vector<std::string> lines;
     int links = 0;
     checker.setEvents({
-        .onLink = [&](THostChecker&) { ++links; },
-        .onLog = [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&,
+        .onLink = [&](HostChecker&) { ++links; },
+        .onLog = [&](HostChecker&, const std::string&, std::string& msg, std::uint8_t&,
                      TLogStatus&) { lines.push_back(msg); },
     });
     checker.startCheck();

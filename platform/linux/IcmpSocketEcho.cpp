@@ -1,4 +1,4 @@
-#include "platform/linux/TICMP.h"
+#include "platform/linux/IcmpSocketEcho.h"
 
 #include "platform/IcmpStatus.h"
 #include "platform/linux/IcmpReplyMatcher.h"
@@ -27,7 +27,7 @@ namespace tally {
 
 namespace {
 
-static_assert(std::string_view(TICMP::kSentence).size() == 45);
+static_assert(std::string_view(IcmpSocketEcho::kSentence).size() == 45);
 
 constexpr std::size_t kIcmpHeader = 8;
 constexpr std::int32_t kMaxDataSize = 65500;
@@ -181,15 +181,15 @@ const addrinfo* preferredEntry(const addrinfo* found) {
 
 } // namespace
 
-TICMP::TICMP() {
+IcmpSocketEcho::IcmpSocketEcho() {
     identifier_ = nextIdentifier.fetch_add(1);
     if (const int error = openSocket(AF_INET); error != 0)
-        throw TICMPException(noSocketMessage(error), isShortage(error));
+        throw EchoSetupError(noSocketMessage(error), isShortage(error));
 }
 
 // A ping socket of the family, else a raw one, in place of the socket open
 // so far; 0 or the reason none could be opened.
-int TICMP::openSocket(int family) {
+int IcmpSocketEcho::openSocket(int family) {
     const int protocol = family == AF_INET6 ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP};
     bool raw = false;
     int opened = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, protocol);
@@ -213,28 +213,28 @@ int TICMP::openSocket(int family) {
     return 0;
 }
 
-TICMP::~TICMP() {
+IcmpSocketEcho::~IcmpSocketEcho() {
     if (socket_ >= 0)
         ::close(socket_);
 }
 
-bool TICMP::hasPacketWaiting() const {
+bool IcmpSocketEcho::hasPacketWaiting() const {
     pollfd watch{socket_, POLLIN, 0};
     return ::poll(&watch, 1, 0) > 0;
 }
 
-std::string TICMP::statusText() const {
+std::string IcmpSocketEcho::statusText() const {
     return IcmpStatus::text(lastStatus_);
 }
 
-void TICMP::setHost(const std::string& host) {
+void IcmpSocketEcho::setHost(const std::string& host) {
     if (host == host_)
         return;
     host_ = host;
     resolved_ = false;
 }
 
-void TICMP::resolveHost() {
+void IcmpSocketEcho::resolveHost() {
     resolved_ = false;
     family_ = AF_INET;
     address_ = ::inet_addr(host_.c_str());
@@ -255,7 +255,7 @@ void TICMP::resolveHost() {
 
 // Asks the resolver (hosts file, DNS; IPv6 literals too) and takes the first
 // IPv4 address, or the first IPv6 one when the name has no IPv4 address.
-bool TICMP::lookUp() {
+bool IcmpSocketEcho::lookUp() {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_RAW;
@@ -278,7 +278,7 @@ bool TICMP::lookUp() {
 }
 
 // An IPv4-mapped IPv6 address (::ffff:a.b.c.d) is pinged as its IPv4 address.
-void TICMP::takeAddress(const sockaddr& address) {
+void IcmpSocketEcho::takeAddress(const sockaddr& address) {
     if (address.sa_family == AF_INET) {
         address_ = reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr;
         return;
@@ -292,7 +292,7 @@ void TICMP::takeAddress(const sockaddr& address) {
         family_ = AF_INET6;
 }
 
-std::string TICMP::requestData() const {
+std::string IcmpSocketEcho::requestData() const {
     const std::size_t size = static_cast<std::size_t>(std::max(dataSize_, 0));
     std::string data(size, ' ');
     const std::string_view sentence(kSentence);
@@ -301,7 +301,7 @@ std::string TICMP::requestData() const {
     return data;
 }
 
-int TICMP::sendEcho() {
+int IcmpSocketEcho::sendEcho() {
     lastStatus_ = 0;
     lastReply_ = {};
     if (!resolved_)
@@ -331,7 +331,7 @@ int TICMP::sendEcho() {
     return awaitReply(sequence, startUs);
 }
 
-bool TICMP::applySocketOptions() {
+bool IcmpSocketEcho::applySocketOptions() {
     const int ttl = static_cast<int>(ttl_ & 0xFF);
     const bool dontFragment = (ipFlags_ & kDontFragment) != 0;
     if (socketFamily_ == AF_INET6) {
@@ -346,7 +346,7 @@ bool TICMP::applySocketOptions() {
            ::setsockopt(socket_, IPPROTO_IP, IP_MTU_DISCOVER, &discovery, sizeof discovery) == 0;
 }
 
-bool TICMP::sendRequest(std::uint16_t sequence) {
+bool IcmpSocketEcho::sendRequest(std::uint16_t sequence) {
     const std::string data = requestData();
     std::vector<unsigned char> packet(kIcmpHeader + data.size());
     const bool v6 = socketFamily_ == AF_INET6;
@@ -376,7 +376,7 @@ bool TICMP::sendRequest(std::uint16_t sequence) {
     return true;
 }
 
-int TICMP::awaitReply(std::uint16_t sequence, long long startUs) {
+int IcmpSocketEcho::awaitReply(std::uint16_t sequence, long long startUs) {
     const long long deadline = startUs + static_cast<long long>(timeOut_) * 1000;
     for (;;) {
         const long long remaining = (deadline - monotonicMicroseconds() + 999) / 1000;
@@ -404,7 +404,7 @@ int TICMP::awaitReply(std::uint16_t sequence, long long startUs) {
     }
 }
 
-TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startUs) {
+IcmpSocketEcho::Received IcmpSocketEcho::readPacket(std::uint16_t sequence, long long startUs) {
     // Room for our own reply behind the largest IPv4 header; longer packets
     // are someone else's and only their headers are looked at.
     const std::size_t room = 60 + kIcmpHeader + static_cast<std::size_t>(dataSize_) + 64;
@@ -437,8 +437,8 @@ TICMP::Received TICMP::readPacket(std::uint16_t sequence, long long startUs) {
     return Received::Nothing;
 }
 
-IcmpMatch TICMP::judge(const unsigned char* packet, std::size_t length,
-                       const sockaddr_storage& from, std::uint16_t sequence) const {
+IcmpMatch IcmpSocketEcho::judge(const unsigned char* packet, std::size_t length,
+                                const sockaddr_storage& from, std::uint16_t sequence) const {
     if (from.ss_family == AF_INET6 && socketFamily_ == AF_INET6)
         return matchIcmp6Packet(packet, length,
                                 bytesOf(reinterpret_cast<const sockaddr_in6&>(from).sin6_addr),
@@ -450,7 +450,7 @@ IcmpMatch TICMP::judge(const unsigned char* packet, std::size_t length,
     return {};
 }
 
-bool TICMP::isTarget(const sockaddr_storage& peer) const {
+bool IcmpSocketEcho::isTarget(const sockaddr_storage& peer) const {
     if (peer.ss_family == AF_INET6)
         return family_ == AF_INET6 &&
                bytesOf(reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr) ==
@@ -459,7 +459,7 @@ bool TICMP::isTarget(const sockaddr_storage& peer) const {
            reinterpret_cast<const sockaddr_in&>(peer).sin_addr.s_addr == address_;
 }
 
-TICMP::Received TICMP::readErrorQueue(std::uint16_t sequence) {
+IcmpSocketEcho::Received IcmpSocketEcho::readErrorQueue(std::uint16_t sequence) {
     unsigned char quoted[kIcmpHeader + 64] = {};
     unsigned char control[512] = {};
     sockaddr_storage offender{};
@@ -500,8 +500,8 @@ TICMP::Received TICMP::readErrorQueue(std::uint16_t sequence) {
     return Received::Nothing;
 }
 
-std::unique_ptr<IcmpEcho> TICMPFactory::create() const {
-    return std::make_unique<TICMP>();
+std::unique_ptr<IcmpEcho> IcmpSocketEchoFactory::create() const {
+    return std::make_unique<IcmpSocketEcho>();
 }
 
 } // namespace tally

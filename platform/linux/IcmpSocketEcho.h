@@ -12,12 +12,6 @@ namespace tally {
 
 struct IcmpMatch;
 
-// The echo's own setup failure, raised by the constructor.
-class TICMPException : public EchoSetupError {
-public:
-    using EchoSetupError::EchoSetupError;
-};
-
 // ICMP echo over an unprivileged ping socket where the system allows it,
 // else a raw socket (root or cap_net_raw). A reply counts only when it
 // answers this object's own request: same sequence number and source
@@ -25,15 +19,15 @@ public:
 // identifier is set and filtered by the kernel). A host with an IPv4
 // address is pinged over IPv4; one with only IPv6 addresses over ICMPv6, on
 // a socket of that family opened when the first such host is pinged.
-class TICMP : public IcmpEcho {
+class IcmpSocketEcho : public IcmpEcho {
 public:
     // The 45 characters the request data starts with.
     static constexpr const char* kSentence = "Tally Lamp network device check; please echo.";
 
-    TICMP(); // throws TICMPException when no IPv4 socket can be opened
-    ~TICMP() override;
-    TICMP(const TICMP&) = delete;
-    TICMP& operator=(const TICMP&) = delete;
+    IcmpSocketEcho(); // throws EchoSetupError when no IPv4 socket can be opened
+    ~IcmpSocketEcho() override;
+    IcmpSocketEcho(const IcmpSocketEcho&) = delete;
+    IcmpSocketEcho& operator=(const IcmpSocketEcho&) = delete;
 
     void setDataSize(std::int32_t bytes) override { dataSize_ = bytes; }
     void setTimeOut(std::uint32_t milliseconds) override { timeOut_ = milliseconds; }
@@ -100,8 +94,8 @@ private:
     std::vector<unsigned char> buffer_; // receive buffer, made on first use
 };
 
-// Makes a TICMP for every ping.
-class TICMPFactory : public IcmpEchoFactory {
+// Makes an IcmpSocketEcho for every ping.
+class IcmpSocketEchoFactory : public IcmpEchoFactory {
 public:
     std::unique_ptr<IcmpEcho> create() const override;
 };

@@ -10,9 +10,9 @@ class IcmpEchoFactory;
 
 // One ping, run on a worker of the ping pool: inputs set before it runs, outputs
 // written by run() and read on the user-interface thread after the hand-over.
-class TPingThread {
+class EchoJob {
 public:
-    TPingThread(std::string hostName, std::int32_t size, std::int32_t timeOut, std::int32_t ttl)
+    EchoJob(std::string hostName, std::int32_t size, std::int32_t timeOut, std::int32_t ttl)
         : hostName_(std::move(hostName)), size_(size), timeOut_(timeOut), ttl_(ttl) {}
 
     // Builds a fresh echo object, sends one request and records the outcome.

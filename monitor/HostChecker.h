@@ -1,7 +1,7 @@
 #pragma once
 
+#include "monitor/EchoJob.h"
 #include "monitor/ServiceProbes.h"
-#include "monitor/TPingThread.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,14 +43,14 @@ enum class TLogStatus {
 // already queued are dropped before they touch the checker. So destroying a
 // checker during a check neither waits for the pings nor leaves a dangling
 // call behind.
-class THostChecker {
+class HostChecker {
 public:
-    using NotifyEvent = std::function<void(THostChecker& sender)>;
-    using CheckLinkEvent = std::function<void(THostChecker& sender, bool linkExists)>;
+    using NotifyEvent = std::function<void(HostChecker& sender)>;
+    using CheckLinkEvent = std::function<void(HostChecker& sender, bool linkExists)>;
     using LogEvent =
-        std::function<void(THostChecker& sender, const std::string& logId, std::string& message,
+        std::function<void(HostChecker& sender, const std::string& logId, std::string& message,
                            std::uint8_t& logLevel, TLogStatus& logStatus)>;
-    using SetupFailureEvent = std::function<void(THostChecker& sender, const std::string& message)>;
+    using SetupFailureEvent = std::function<void(HostChecker& sender, const std::string& message)>;
 
     // What the owner is told; every event is optional.
     struct Events {
@@ -76,12 +76,12 @@ public:
 
     // tag tells the owner's checkers apart. Checkers that share a pool share
     // its threads; without one the checker makes its own.
-    THostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                 std::shared_ptr<CompletionHandOver> handOver,
-                 std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {});
-    ~THostChecker();
-    THostChecker(const THostChecker&) = delete;
-    THostChecker& operator=(const THostChecker&) = delete;
+    HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
+                std::shared_ptr<CompletionHandOver> handOver,
+                std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {});
+    ~HostChecker();
+    HostChecker(const HostChecker&) = delete;
+    HostChecker& operator=(const HostChecker&) = delete;
 
     int tag() const { return tag_; }
     void setEvents(Events events) { events_ = std::move(events); }
@@ -116,7 +116,7 @@ private:
 
     void launch(const std::string& host);
     void launchServiceCheck(ServiceAddress address);
-    void pingDone(const TPingThread& ping);
+    void pingDone(const EchoJob& ping);
     void serviceCheckNotStarted(const ServiceCheck& service, const std::string& why);
     void serviceCheckDone(const ServiceCheck& service);
     void finishCheck();

@@ -1,4 +1,4 @@
-#include "monitor/TPingThread.h"
+#include "monitor/EchoJob.h"
 
 #include "platform/IcmpEcho.h"
 
@@ -17,14 +17,14 @@ std::string trimmedBlanks(const std::string& text) {
 
 } // namespace
 
-void TPingThread::enter() {
+void EchoJob::enter() {
     const int now = running_.fetch_add(1) + 1;
     int seen = peak_.load();
     while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
     }
 }
 
-void TPingThread::run(const IcmpEchoFactory& factory) {
+void EchoJob::run(const IcmpEchoFactory& factory) {
     std::unique_ptr<IcmpEcho> echo;
     try {
         echo = factory.create();

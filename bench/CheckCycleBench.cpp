@@ -10,6 +10,7 @@
 #include "monitor/CheckCycle.h"
 #include "monitor/DiskCheck.h"
 #include "platform/linux/IcmpSocketEcho.h"
+#include "platform/linux/SocketEchoPoller.h"
 #include "ui/QtUiWait.h"
 #include "ui/QueuedCompletion.h"
 
@@ -69,7 +70,8 @@ bool pingingAllowed(benchmark::State& state) {
     return true;
 }
 
-// A check cycle with everything but the pings and the hand-over stood in.
+// A check cycle with everything but the pings and the hand-over stood in;
+// its pings go through the poller, as the program's do.
 struct CycleRig : CycleStandIns {
     std::unique_ptr<CheckCycle> cycle;
 
@@ -80,7 +82,8 @@ struct CycleRig : CycleStandIns {
             devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
         }
         cycle = std::make_unique<CheckCycle>(parts(), std::make_shared<IcmpSocketEchoFactory>(),
-                                             std::move(handOver));
+                                             std::move(handOver), ServiceProbes{}, nullptr,
+                                             std::make_shared<SocketEchoPoller>());
     }
 
     // The stand-ins record every call; a long run drops the records so that

@@ -24,12 +24,12 @@ bool isBlank(const std::string& text) {
 
 CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                        std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes,
-                       std::shared_ptr<PingWorkerPool> workers)
+                       std::shared_ptr<PingWorkerPool> workers, std::shared_ptr<EchoPoller> poller)
     : parts_(parts), handOver_(std::move(handOver)),
       workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()) {
     for (int index = 0; index < kCheckers; ++index) {
         auto checker =
-            std::make_unique<HostChecker>(index, echoFactory, handOver_, workers_, probes);
+            std::make_unique<HostChecker>(index, echoFactory, handOver_, workers_, probes, poller);
         checker->setPingCount(2);
         checker->setPingSize(20);
         checker->setTtl(64);

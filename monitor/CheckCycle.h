@@ -15,6 +15,7 @@ class CompletionHandOver;
 class CycleHost;
 class DeviceList;
 class DiskCheck;
+class EchoPoller;
 class IcmpEchoFactory;
 class PingWorkerPool;
 class TileBoard;
@@ -39,10 +40,13 @@ public:
         DiskCheck& diskCheck;
     };
 
-    // Without a pool of ping workers the cycle makes its own.
+    // Without a pool of workers (for service checks, and for pings when
+    // there is no poller) the cycle makes its own. With a poller, every ping
+    // of a batch goes out through it.
     CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {},
-               std::shared_ptr<PingWorkerPool> workers = nullptr);
+               std::shared_ptr<PingWorkerPool> workers = nullptr,
+               std::shared_ptr<EchoPoller> poller = nullptr);
     ~CheckCycle();
     CheckCycle(const CheckCycle&) = delete;
     CheckCycle& operator=(const CheckCycle&) = delete;

@@ -1,9 +1,5 @@
 #include "monitor/EchoJob.h"
 
-#include "platform/IcmpEcho.h"
-
-#include <memory>
-
 namespace tally {
 
 namespace {
@@ -24,32 +20,16 @@ void EchoJob::enter() {
     }
 }
 
-void EchoJob::run(const IcmpEchoFactory& factory) {
-    std::unique_ptr<IcmpEcho> echo;
-    try {
-        echo = factory.create();
-    } catch (const EchoSetupError& failure) {
-        (failure.shortOfResources() ? shortage_ : setupError_) = failure.what();
-        return;
-    }
+EchoRequest EchoJob::request() const {
+    EchoRequest request;
+    request.host = trimmedBlanks(hostName_);
     if (size_ != 0)
-        echo->setDataSize(size_);
+        request.dataSize = size_;
     if (timeOut_ != 0)
-        echo->setTimeOut(static_cast<std::uint32_t>(timeOut_));
+        request.timeOutMs = static_cast<std::uint32_t>(timeOut_);
     if (ttl_ != 0)
-        echo->setTtl(static_cast<std::uint32_t>(ttl_));
-    echo->setIpFlags(0);
-    echo->setHost(trimmedBlanks(hostName_));
-    echoCount_ = echo->sendEcho();
-    if (echoCount_ != 0) {
-        const EchoReply& reply = echo->lastReply();
-        replyAddressText_ = reply.addressText;
-        roundTripTime_ = reply.roundTripTime;
-        roundTripMicroseconds_ = reply.roundTripMicroseconds;
-        replyDataSize_ = reply.dataSize;
-    } else {
-        errorText_ = echo->statusText();
-    }
+        request.ttl = static_cast<std::uint32_t>(ttl_);
+    return request;
 }
 
 } // namespace tally

@@ -2,6 +2,7 @@
 
 #include "monitor/CompletionHandOver.h"
 #include "monitor/PingWorkerPool.h"
+#include "monitor/PooledEchoPoller.h"
 #include "monitor/ServiceCheck.h"
 
 #include <mutex>
@@ -42,10 +43,13 @@ private:
 
 HostChecker::HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                          std::shared_ptr<CompletionHandOver> handOver,
-                         std::shared_ptr<PingWorkerPool> workers, ServiceProbes probes)
-    : tag_(tag), echoFactory_(std::move(echoFactory)),
-      channel_(std::make_shared<Channel>(std::move(handOver))),
+                         std::shared_ptr<PingWorkerPool> workers, ServiceProbes probes,
+                         std::shared_ptr<EchoPoller> poller)
+    : tag_(tag), channel_(std::make_shared<Channel>(std::move(handOver))),
       workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()),
+      poller_(poller != nullptr
+                  ? std::move(poller)
+                  : std::make_shared<PooledEchoPoller>(std::move(echoFactory), workers_)),
       probes_(std::make_shared<const ServiceProbes>(std::move(probes))) {}
 
 HostChecker::~HostChecker() {
@@ -102,7 +106,10 @@ void HostChecker::startCheck() {
 void HostChecker::launch(const std::string& host) {
     auto ping = std::make_shared<EchoJob>(host, check_.size, check_.timeOut, check_.ttl);
     EchoJob::enter();
-    auto done = [ping, channel = channel_, self = this] {
+    // A ping that could not start is handed over like any result, never
+    // reported in the middle of starting the check.
+    poller_->submit(ping->request(), [ping, channel = channel_, self = this](EchoOutcome outcome) {
+        ping->finish(std::move(outcome));
         channel->deliver([ping, channel, self] {
             // Runs on the user-interface thread, where the channel is closed
             // before the checker goes, so an open channel means a live checker.
@@ -110,19 +117,7 @@ void HostChecker::launch(const std::string& host) {
                 self->pingDone(*ping);
         });
         EchoJob::leave();
-    };
-    std::string failure;
-    if (workers_->run(
-            [ping, factory = echoFactory_, done] {
-                ping->run(*factory);
-                done();
-            },
-            failure))
-        return;
-    // Handed over like any result, never reported in the middle of starting
-    // the check.
-    ping->notStarted(failure);
-    done();
+    });
 }
 
 void HostChecker::launchServiceCheck(ServiceAddress address) {

@@ -12,6 +12,7 @@
 namespace tally {
 
 class CompletionHandOver;
+class EchoPoller;
 class IcmpEchoFactory;
 class PingWorkerPool;
 class ServiceCheck;
@@ -31,7 +32,7 @@ enum class TLogStatus {
 };
 
 // Decides whether one host is reachable: a check sends pingCount() echo
-// requests at once, each on a worker of the ping pool, and reports link when
+// requests at once through the echo poller, and reports link when
 // at least one was answered. A host name that is a service address
 // (tcp://HOST:PORT, http(s)://...) is checked once instead, on one worker,
 // within the same time-out; its answer counts as the check's one echo. Results and log lines arrive
@@ -75,10 +76,13 @@ public:
     static constexpr const char* kLogId = "Link checker";
 
     // tag tells the owner's checkers apart. Checkers that share a pool share
-    // its threads; without one the checker makes its own.
+    // its threads; without one the checker makes its own. Pings go to the
+    // poller, or without one each to a worker of the pool with an echo
+    // object of its own.
     HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                 std::shared_ptr<CompletionHandOver> handOver,
-                std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {});
+                std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {},
+                std::shared_ptr<EchoPoller> poller = nullptr);
     ~HostChecker();
     HostChecker(const HostChecker&) = delete;
     HostChecker& operator=(const HostChecker&) = delete;
@@ -123,9 +127,9 @@ private:
     void log(std::string message, std::uint8_t level, TLogStatus status);
 
     int tag_;
-    std::shared_ptr<const IcmpEchoFactory> echoFactory_;
     std::shared_ptr<Channel> channel_;
     std::shared_ptr<PingWorkerPool> workers_;
+    std::shared_ptr<EchoPoller> poller_; // after workers_, which it may use
     std::shared_ptr<const ServiceProbes> probes_;
     Events events_;
 

@@ -14,6 +14,7 @@
 #include "platform/linux/QtSoundPlayer.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/ShellProgramStarter.h"
+#include "platform/linux/SocketEchoPoller.h"
 #include "platform/linux/SocketTcpProbe.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
@@ -41,6 +42,7 @@ PlatformServices makePlatformServices() {
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
     services.icmp = std::make_shared<IcmpSocketEchoFactory>();
+    services.echoPoller = std::make_shared<SocketEchoPoller>();
     services.tcpProbe = std::make_shared<SocketTcpProbe>();
     services.httpProbe = std::make_shared<CurlHttpProbe>();
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(

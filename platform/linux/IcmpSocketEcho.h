@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IcmpEcho.h"
+#include "platform/linux/IcmpSockets.h"
 
 #include <cstdint>
 #include <netinet/in.h>
@@ -22,7 +23,7 @@ struct IcmpMatch;
 class IcmpSocketEcho : public IcmpEcho {
 public:
     // The 45 characters the request data starts with.
-    static constexpr const char* kSentence = "Tally Lamp network device check; please echo.";
+    static constexpr const char* kSentence = icmp::kSentence;
 
     IcmpSocketEcho(); // throws EchoSetupError when no IPv4 socket can be opened
     ~IcmpSocketEcho() override;
@@ -41,14 +42,14 @@ public:
     const EchoReply& lastReply() const override { return lastReply_; }
     std::int32_t lastStatus() const override { return lastStatus_; }
     std::string statusText() const override;
-    const std::string& addressText() const override { return addressText_; }
-    const std::string& resolvedName() const override { return resolvedName_; }
-    bool resolved() const override { return resolved_; }
+    const std::string& addressText() const override { return target_.addressText; }
+    const std::string& resolvedName() const override { return target_.resolvedName; }
+    bool resolved() const override { return target_.resolved; }
 
     // The IPv4 address pinged, or kNoAddress for an IPv6 one.
-    std::uint32_t address() const { return address_; }
+    std::uint32_t address() const { return target_.address; }
     // AF_INET or AF_INET6: the family the resolved host is pinged on.
-    int family() const { return family_; }
+    int family() const { return target_.family; }
     const std::string& host() const { return host_; }
     std::int32_t dataSize() const { return dataSize_; }
     std::uint32_t ttl() const { return ttl_; }
@@ -62,9 +63,6 @@ private:
     enum class Received { Nothing, Reply, Error };
 
     int openSocket(int family);
-    bool lookUp();
-    void takeAddress(const sockaddr& address);
-    bool isTarget(const sockaddr_storage& peer) const;
     bool applySocketOptions();
     bool sendRequest(std::uint16_t sequence);
     int awaitReply(std::uint16_t sequence, long long startUs);
@@ -80,17 +78,12 @@ private:
 
     EchoReply lastReply_;
     std::string host_;
-    std::string resolvedName_;
-    std::string addressText_;
-    int family_ = AF_INET;
-    std::uint32_t address_ = kNoAddress;
-    sockaddr_in6 address6_{};
+    icmp::Target target_;
     std::int32_t dataSize_ = 56;
     std::uint32_t timeOut_ = 4000;
     std::uint32_t ttl_ = 64;
     std::uint32_t ipFlags_ = 0;
     std::int32_t lastStatus_ = 0;
-    bool resolved_ = false;
     std::vector<unsigned char> buffer_; // receive buffer, made on first use
 };
 

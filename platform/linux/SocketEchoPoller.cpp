@@ -178,8 +178,14 @@ void SocketEchoPoller::send(Queued& queued) {
     sockaddr_storage to{};
     const socklen_t length = icmp::socketAddress(target, to);
     const std::uint64_t startUs = icmp::monotonicMicroseconds();
-    if (::sendto(socket.fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                 length) < 0) {
+    const auto sendOnce = [&] {
+        return ::sendto(socket.fd, packet.data(), packet.size(), 0,
+                        reinterpret_cast<const sockaddr*>(&to), length) >= 0;
+    };
+    // An error report about an earlier request stays pending on the socket
+    // (its details wait in the error queue) and fails the next send, which
+    // clears it: only a second failure is this request's own.
+    if (!sendOnce() && !sendOnce()) {
         queued.done(failed(icmp::sendErrorStatus(errno)));
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/linux/SocketEchoPoller.h"
 
 #include "fakes/Ipv6Host.h"
+#include "fakes/RoutedNamespaces.h"
 #include "fakes/SilentHost.h"
 #include "platform/IcmpStatus.h"
 #include "platform/linux/IcmpSocketEcho.h"
@@ -179,6 +180,55 @@ TEST(SocketEchoPollerTest, DestroyedWithRequestsOutEndsEachOnce) {
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(got.calls[i], 1);
         EXPECT_FALSE(got.outcomes[i].shortage.empty());
+    }
+}
+
+// Every outcome of both families in one batch, on both kinds of socket: error
+// reports come through a ping socket's error queue, or as packets a raw
+// socket matches to the request they quote, each to its own request.
+TEST(SocketEchoPollerTest, ErrorReportsOfABatchReachTheirOwnRequests) {
+    test::RoutedNamespaces net;
+    if (!net.ready())
+        GTEST_SKIP() << "needs root to create network namespaces";
+    using Net = test::RoutedNamespaces;
+    struct Case {
+        std::string target;
+        std::uint32_t ttl;
+        std::int32_t status;
+    };
+    const std::vector<Case> table = {
+        {"127.0.0.1", 64, 0},
+        {"198.19.252.2", 64, 0},                               // the router answers
+        {"198.19.250.7", 64, IcmpStatus::DestHostUnreachable}, // no route on the source
+        {"198.19.253.7", 64, IcmpStatus::DestHostUnreachable}, // the router has none
+        {"198.19.254.7", 64, IcmpStatus::DestNetUnreachable},  // no such network there
+        {"198.19.253.200", 1, IcmpStatus::TtlExpiredTransit},  // may not be forwarded
+        {"198.19.253.200", 64, IcmpStatus::RequestTimedOut},   // nobody there
+        {"::1", 64, 0},
+        {Net::v6("1::2"), 64, 0},
+        {Net::v6("9::7"), 64, IcmpStatus::DestHostUnreachable},
+        {Net::v6("4::7"), 64, IcmpStatus::DestNetUnreachable},
+        {Net::v6("2:8000::200"), 1, IcmpStatus::TtlExpiredTransit},
+        {Net::v6("2:8000::200"), 64, IcmpStatus::RequestTimedOut},
+    };
+    std::vector<EchoRequest> requests;
+    for (const Case& item : table)
+        requests.push_back({item.target, 20, 700, item.ttl});
+    for (const bool pingSockets : {true, false}) {
+        ASSERT_TRUE(net.allowPingSockets(pingSockets));
+        net.runInside([&] {
+            SocketEchoPoller poller;
+            Outcomes got;
+            got.submitAll(poller, requests);
+            ASSERT_TRUE(got.waitAll());
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                SCOPED_TRACE(table[i].target + " ttl " + std::to_string(table[i].ttl) +
+                             (pingSockets ? " ping socket" : " raw socket"));
+                EXPECT_EQ(got.outcomes[i].answered, table[i].status == 0);
+                EXPECT_EQ(got.outcomes[i].errorText,
+                          table[i].status == 0 ? "" : IcmpStatus::text(table[i].status));
+            }
+        });
     }
 }
 

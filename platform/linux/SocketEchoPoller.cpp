@@ -64,8 +64,10 @@ void SocketEchoPoller::submit(EchoRequest request, Done done) {
     {
         const std::lock_guard lock(mutex_);
         if (!stopping_ && startThread(failure)) {
+            // A queue that holds requests already has its wake-up on the way.
+            if (queue_.empty())
+                ::eventfd_write(wake_, 1);
             queue_.push_back({std::move(request), std::move(done)});
-            ::eventfd_write(wake_, 1);
             return;
         }
     }

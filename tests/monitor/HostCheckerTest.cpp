@@ -281,3 +281,119 @@ TEST_F(HostCheckerTest, DestroyingACheckerDuringACheckNeitherWaitsNorCrashes) {
 
 } // namespace
 } // namespace tally::test
+
+namespace tally::test {
+namespace {
+
+// A poller that records what it is asked and answers each request at once,
+// on the calling thread, with the next outcome of its list.
+class ScriptedPoller : public EchoPoller {
+public:
+    explicit ScriptedPoller(std::vector<EchoOutcome> outcomes) : outcomes_(std::move(outcomes)) {}
+    void submit(EchoRequest request, Done done) override {
+        requests.push_back(std::move(request));
+        done(outcomes_.at(requests.size() - 1));
+    }
+    std::vector<EchoRequest> requests;
+
+private:
+    std::vector<EchoOutcome> outcomes_;
+};
+
+EchoOutcome answered(std::uint32_t microseconds) {
+    EchoOutcome outcome;
+    outcome.answered = true;
+    outcome.reply.roundTripMicroseconds = microseconds;
+    outcome.reply.addressText = "192.0.2.1";
+    return outcome;
+}
+
+EchoOutcome unanswered(std::string text, std::string setupError = {}, std::string shortage = {}) {
+    EchoOutcome outcome;
+    outcome.errorText = std::move(text);
+    outcome.setupError = std::move(setupError);
+    outcome.shortage = std::move(shortage);
+    return outcome;
+}
+
+// Through a poller: the checker asks for its properties with the host
+// trimmed, and reads each outcome as link, loss, refusal or shortage; an
+// outcome given while the check starts is only reported after the hand-over.
+TEST(HostCheckerPollerTest, OutcomesOfThePollerDecideTheCheck) {
+    struct Case {
+        const char* name;
+        std::vector<EchoOutcome> outcomes;
+        bool link;
+        bool unattempted;
+        int setupFailures;
+        int notAttempted;
+    };
+    const std::vector<Case> table = {
+        {"one answered", {unanswered("Request timed out"), answered(900)}, true, false, 0, 0},
+        {"none answered",
+         {unanswered("Request timed out"), unanswered("Destination host unreachable")},
+         false,
+         false,
+         0,
+         0},
+        {"pinging refused",
+         {unanswered("", "no rights"), unanswered("", "no rights")},
+         false,
+         true,
+         2,
+         0},
+        {"short of sockets",
+         {unanswered("", "", "no socket"), unanswered("", "", "no socket")},
+         false,
+         true,
+         0,
+         2},
+        {"one short, one lost",
+         {unanswered("", "", "no socket"), unanswered("Request timed out")},
+         false,
+         false,
+         0,
+         1},
+    };
+    for (const Case& item : table) {
+        SCOPED_TRACE(item.name);
+        auto poller = std::make_shared<ScriptedPoller>(item.outcomes);
+        auto handOver = std::make_shared<ManualHandOver>();
+        HostChecker checker(0, nullptr, handOver, std::make_shared<PingWorkerPool>(), {}, poller);
+        checker.setPingCount(2);
+        checker.setPingSize(20);
+        checker.setTtl(9);
+        checker.setPingTimeOut(700);
+        checker.setHostName("  192.0.2.1 ");
+        int ended = 0;
+        bool link = false;
+        int setupFailures = 0;
+        int notAttempted = 0;
+        checker.setEvents({
+            .onCheckLink =
+                [&](HostChecker&, bool found) {
+                    ++ended;
+                    link = found;
+                },
+            .onEchoSetupFailure = [&](HostChecker&, const std::string&) { ++setupFailures; },
+            .onPingNotAttempted = [&](HostChecker&, const std::string&) { ++notAttempted; },
+        });
+        checker.startCheck();
+        EXPECT_EQ(ended, 0) << "reported while the check started";
+        ASSERT_TRUE(handOver->runUntil([&] { return ended == 1; }));
+        EXPECT_EQ(link, item.link);
+        EXPECT_EQ(checker.lastCheckUnattempted(), item.unattempted);
+        EXPECT_EQ(setupFailures, item.setupFailures);
+        EXPECT_EQ(notAttempted, item.notAttempted);
+        ASSERT_EQ(poller->requests.size(), 2u);
+        for (const EchoRequest& request : poller->requests) {
+            EXPECT_EQ(request.host, "192.0.2.1");
+            EXPECT_EQ(request.dataSize, 20);
+            EXPECT_EQ(request.ttl, 9u);
+            EXPECT_EQ(request.timeOutMs, 700u);
+        }
+    }
+}
+
+} // namespace
+} // namespace tally::test

@@ -9,7 +9,8 @@
 #include "fakes/SilentHost.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/DiskCheck.h"
-#include "platform/linux/TICMP.h"
+#include "platform/linux/IcmpSocketEcho.h"
+#include "platform/linux/SocketEchoPoller.h"
 #include "ui/QtUiWait.h"
 #include "ui/QueuedCompletion.h"
 
@@ -45,6 +46,17 @@ long peakResidentKb() {
     return usage.ru_maxrss;
 }
 
+// Processor time (user and system) of every thread of the process so far.
+double processCpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1000.0 +
+               static_cast<double>(time.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -61,26 +73,31 @@ std::string loopbackHost(int i) {
 
 bool pingingAllowed(benchmark::State& state) {
     try {
-        TICMP probe;
-    } catch (const TICMPException& failure) {
+        IcmpSocketEcho probe;
+    } catch (const EchoSetupError& failure) {
         state.SkipWithError(failure.what());
         return false;
     }
     return true;
 }
 
-// A check cycle with everything but the pings and the hand-over stood in.
+// A check cycle with everything but the pings and the hand-over stood in;
+// its pings go through the poller, as the program's do.
 struct CycleRig : CycleStandIns {
     std::unique_ptr<CheckCycle> cycle;
 
-    CycleRig(int deviceCount, const HostOf& hostOf, std::shared_ptr<CompletionHandOver> handOver) {
+    // Without polled, each ping runs on a worker thread of its own with an
+    // echo object of its own, as before the poller.
+    CycleRig(int deviceCount, const HostOf& hostOf, std::shared_ptr<CompletionHandOver> handOver,
+             bool polled = true) {
         for (int i = 0; i < deviceCount; ++i) {
             // Not "D" + text: GCC 12 misreads that at -O3 as overlapping copies.
             const std::string name = std::string("D").append(std::to_string(i));
             devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
         }
-        cycle = std::make_unique<CheckCycle>(parts(), std::make_shared<TICMPFactory>(),
-                                             std::move(handOver));
+        cycle = std::make_unique<CheckCycle>(
+            parts(), std::make_shared<IcmpSocketEchoFactory>(), std::move(handOver),
+            ServiceProbes{}, nullptr, polled ? std::make_shared<SocketEchoPoller>() : nullptr);
     }
 
     // The stand-ins record every call; a long run drops the records so that
@@ -106,19 +123,23 @@ bool runCycle(CycleRig& rig, ManualHandOver& handOver) {
     return handOver.runUntil([&] { return rig.host.cycles() == done; }, std::chrono::seconds(60));
 }
 
-void runCycles(benchmark::State& state, const HostOf& hostOf) {
+void runCycles(benchmark::State& state, const HostOf& hostOf, bool polled = true) {
     if (!pingingAllowed(state))
         return;
     auto handOver = std::make_shared<ManualHandOver>();
-    CycleRig rig(static_cast<int>(state.range(0)), hostOf, handOver);
-    TPingThread::resetPeak();
+    CycleRig rig(static_cast<int>(state.range(0)), hostOf, handOver, polled);
+    EchoJob::resetPeak();
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         if (!runCycle(rig, *handOver)) {
             state.SkipWithError("a cycle did not end within 60 s");
             return;
         }
     }
-    state.counters["peak_pings"] = TPingThread::peakRunning();
+    // All threads', the pinging ones included, unlike the CPU column.
+    state.counters["process_cpu_ms"] =
+        (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["peak_pings"] = EchoJob::peakRunning();
     state.counters["peak_rss_kb"] = static_cast<double>(peakResidentKb());
     state.counters["failed_devices"] = rig.failedDevices();
 }
@@ -127,6 +148,17 @@ void LoopbackCycle(benchmark::State& state) {
     runCycles(state, loopbackHost);
 }
 BENCHMARK(LoopbackCycle)->Arg(120)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with a worker thread and an echo object per ping: the way the
+// poller replaced, for comparison in the same run.
+void LoopbackCycleOnEchoObjects(benchmark::State& state) {
+    runCycles(state, loopbackHost, false);
+}
+BENCHMARK(LoopbackCycleOnEchoObjects)
+    ->Arg(120)
+    ->Arg(999)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // As the program runs it: completions queued to the Qt event loop, and the
 // cycle's pass over pending window events between batches.

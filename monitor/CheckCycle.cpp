@@ -24,24 +24,24 @@ bool isBlank(const std::string& text) {
 
 CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                        std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes,
-                       std::shared_ptr<PingWorkerPool> workers)
+                       std::shared_ptr<PingWorkerPool> workers, std::shared_ptr<EchoPoller> poller)
     : parts_(parts), handOver_(std::move(handOver)),
       workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()) {
     for (int index = 0; index < kCheckers; ++index) {
         auto checker =
-            std::make_unique<THostChecker>(index, echoFactory, handOver_, workers_, probes);
+            std::make_unique<HostChecker>(index, echoFactory, handOver_, workers_, probes, poller);
         checker->setPingCount(2);
         checker->setPingSize(20);
         checker->setTtl(64);
         checker->setPingTimeOut(2000);
         checker->setEvents({
-            .onLink = [this](THostChecker& sender) { onResult(sender, true); },
-            .onNoLink = [this](THostChecker& sender) { onResult(sender, false); },
+            .onLink = [this](HostChecker& sender) { onResult(sender, true); },
+            .onNoLink = [this](HostChecker& sender) { onResult(sender, false); },
             .onEchoSetupFailure =
-                [this](THostChecker&, const std::string& message) {
+                [this](HostChecker&, const std::string& message) {
                     tellPingingNotAllowed(message);
                 },
-            .onPingNotAttempted = [this](THostChecker&,
+            .onPingNotAttempted = [this](HostChecker&,
                                          const std::string& why) { notePingNotAttempted(why); },
         });
         checkers_[static_cast<std::size_t>(index)] = std::move(checker);
@@ -109,7 +109,7 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
     parts_.board.showHighlighter(batch_.front().device, batch_.back().device);
     parts_.host.processPendingEventsOnce();
     for (int slot = 0; slot < kCheckers; ++slot) {
-        THostChecker& slotChecker = checker(slot);
+        HostChecker& slotChecker = checker(slot);
         if (slot >= batchSize)
             continue;
         const std::string& host = batch_[static_cast<std::size_t>(slot)].host;
@@ -131,12 +131,12 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
     parts_.alerts.cycleHandled = false;
 }
 
-void CheckCycle::onResult(THostChecker& sender, bool link) {
+void CheckCycle::onResult(HostChecker& sender, bool link) {
     recordResult(sender.tag(), link, !sender.lastCheckUnattempted(), &sender.lastCheckEchoes());
 }
 
 void CheckCycle::recordResult(int slot, bool link, bool attempted,
-                              const THostChecker::Echoes* echoes) {
+                              const HostChecker::Echoes* echoes) {
     if (phase_ != Phase::Checking || slot < 0 || slot >= static_cast<int>(batch_.size()))
         return;
     --batchOutstanding_;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "monitor/HostChecker.h"
 #include "monitor/LatencyHistory.h"
-#include "monitor/THostChecker.h"
 
 #include <array>
 #include <memory>
@@ -15,6 +15,7 @@ class CompletionHandOver;
 class CycleHost;
 class DeviceList;
 class DiskCheck;
+class EchoPoller;
 class IcmpEchoFactory;
 class PingWorkerPool;
 class TileBoard;
@@ -39,10 +40,13 @@ public:
         DiskCheck& diskCheck;
     };
 
-    // Without a pool of ping workers the cycle makes its own.
+    // Without a pool of workers (for service checks, and for pings when
+    // there is no poller) the cycle makes its own. With a poller, every ping
+    // of a batch goes out through it.
     CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {},
-               std::shared_ptr<PingWorkerPool> workers = nullptr);
+               std::shared_ptr<PingWorkerPool> workers = nullptr,
+               std::shared_ptr<EchoPoller> poller = nullptr);
     ~CheckCycle();
     CheckCycle(const CheckCycle&) = delete;
     CheckCycle& operator=(const CheckCycle&) = delete;
@@ -55,7 +59,7 @@ public:
 
     int batchPosition() const { return batchPosition_; }
     int batchOutstanding() const { return batchOutstanding_; }
-    THostChecker& checker(int index) { return *checkers_.at(static_cast<std::size_t>(index)); }
+    HostChecker& checker(int index) { return *checkers_.at(static_cast<std::size_t>(index)); }
 
     // The round trips and losses of each host's last checks.
     const LatencyHistory& history() const { return history_; }
@@ -74,9 +78,9 @@ private:
 
     void runBatch();
     void startChecks(const std::vector<int>& checkable, int batchSize);
-    void onResult(THostChecker& checker, bool link);
+    void onResult(HostChecker& checker, bool link);
     void recordResult(int slot, bool link, bool attempted,
-                      const THostChecker::Echoes* echoes = nullptr);
+                      const HostChecker::Echoes* echoes = nullptr);
     void endCycle();
     void forgetRemovedHosts();
     void tellPingingNotAllowed(const std::string& message);
@@ -87,7 +91,7 @@ private:
     std::shared_ptr<CompletionHandOver> handOver_;
     std::shared_ptr<PingWorkerPool> workers_;
     LatencyHistory history_;
-    std::array<std::unique_ptr<THostChecker>, kCheckers> checkers_;
+    std::array<std::unique_ptr<HostChecker>, kCheckers> checkers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     Phase phase_ = Phase::Idle;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/CurlHttpProbe.h"
 #include "platform/linux/DesktopBrowserOpener.h"
+#include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LinuxMachineAddresses.h"
 #include "platform/linux/LocalFileStore.h"
@@ -14,10 +15,10 @@
 #include "platform/linux/QtSoundPlayer.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/ShellProgramStarter.h"
+#include "platform/linux/SocketEchoPoller.h"
 #include "platform/linux/SocketTcpProbe.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
-#include "platform/linux/TICMP.h"
 #include "platform/linux/TimeLimitedDiskSpace.h"
 
 namespace tally {
@@ -42,7 +43,8 @@ PlatformServices makePlatformServices() {
     services.http = std::make_unique<QtHttpClient>();
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
-    services.icmp = std::make_shared<TICMPFactory>();
+    services.icmp = std::make_shared<IcmpSocketEchoFactory>();
+    services.echoPoller = std::make_shared<SocketEchoPoller>();
     services.tcpProbe = std::make_shared<SocketTcpProbe>();
     services.httpProbe = std::make_shared<CurlHttpProbe>();
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(

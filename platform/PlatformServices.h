@@ -3,6 +3,7 @@
 #include "platform/BrowserOpener.h"
 #include "platform/Clock.h"
 #include "platform/DiskSurvey.h"
+#include "platform/EchoPoller.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
 #include "platform/HttpClient.h"
@@ -35,6 +36,7 @@ struct PlatformServices {
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
     std::shared_ptr<const IcmpEchoFactory> icmp; // shared with the ping threads
+    std::shared_ptr<EchoPoller> echoPoller;      // every check's pings, on one thread
     std::shared_ptr<const TcpProbe> tcpProbe;    // these two as well
     std::shared_ptr<const HttpProbe> httpProbe;
     std::unique_ptr<DiskSurvey> diskSurvey; // off the UI thread, each share time-limited

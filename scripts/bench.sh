@@ -26,6 +26,12 @@ fping_ms() {
     end=$(date +%s%N)
     echo $(((end - start) / 1000000))
 }
+# Processor time (user + system) of one fping run, beside the cycle's
+# process_cpu_ms: the mean of 20 runs, as the clock ticks in 10 ms.
+fping_cpu_ms() {
+    /usr/bin/time -f '%U %S' sh -c 'for run in $(seq 20); do fping -q "$@"; done' fping "$@" \
+        2>&1 >/dev/null | tail -1 | awk '{printf "%.2f", ($1 + $2) * 1000 / 20}'
+}
 if command -v fping >/dev/null; then
     for devices in 120 999; do
         hosts=$(loopback_hosts "$devices")
@@ -33,7 +39,8 @@ if command -v fping >/dev/null; then
         echo "fping, $devices loopback hosts:" \
             "-c1 -i0 $(fping_ms -c1 -i0 $hosts) ms," \
             "-c2 -i0 -p10 $(fping_ms -c2 -i0 -p10 $hosts) ms," \
-            "-c1 (default spacing) $(fping_ms -c1 $hosts) ms"
+            "-c1 (default spacing) $(fping_ms -c1 $hosts) ms," \
+            "CPU of -c2 -i0 -p10 $(fping_cpu_ms -c2 -i0 -p10 $hosts) ms"
     done
 fi
 build/bench/command_runner_bench

@@ -22,4 +22,5 @@ after=$(ticks)
 rss=$(awk '/VmRSS/ {print $2, $3}' "/proc/$program/status")
 hz=$(getconf CLK_TCK)
 echo "resident memory with 20 devices: $rss"
+echo "threads while idle: $(ls "/proc/$program/task" | wc -l)"
 echo "processor time in 20 s idle: $(( (after - before) * 1000 / hz )) ms"

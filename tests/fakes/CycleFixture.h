@@ -4,6 +4,7 @@
 #include "fakes/FakeEcho.h"
 #include "fakes/ManualHandOver.h"
 #include "monitor/PingWorkerPool.h"
+#include "platform/EchoPoller.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -19,13 +20,17 @@ namespace tally::test {
 // objects the test steers (or real ones, for the tests that ping).
 class CycleFixture : public ::testing::Test, protected CycleStandIns {
 protected:
+    // With a poller, pings go through it rather than to echo objects.
     explicit CycleFixture(std::shared_ptr<const IcmpEchoFactory> factory = nullptr,
-                          ServiceProbes probes = {})
-        : echoes(factory ? factory : fakeEchoes), serviceProbes(std::move(probes)) {}
+                          ServiceProbes probes = {},
+                          std::shared_ptr<EchoPoller> echoPoller = nullptr)
+        : echoes(factory ? factory : fakeEchoes), serviceProbes(std::move(probes)),
+          poller(std::move(echoPoller)) {}
 
     std::shared_ptr<FakeEchoFactory> fakeEchoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<const IcmpEchoFactory> echoes;
     ServiceProbes serviceProbes;
+    std::shared_ptr<EchoPoller> poller;
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
     // Set, the ping pool can start no thread, as on a system out of them.
     std::shared_ptr<std::atomic<bool>> threadsFail = std::make_shared<std::atomic<bool>>(false);
@@ -36,7 +41,7 @@ protected:
                     std::make_error_code(std::errc::resource_unavailable_try_again));
             std::thread(std::move(body)).detach();
         });
-    CheckCycle cycle{parts(), echoes, handOver, serviceProbes, workers};
+    CheckCycle cycle{parts(), echoes, handOver, serviceProbes, workers, poller};
 
     static std::string nameOf(int index) { return "D" + std::to_string(index); }
     static std::string hostOf(int index) { return "host" + std::to_string(index); }

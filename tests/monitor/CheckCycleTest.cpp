@@ -336,7 +336,7 @@ TEST_F(CheckCycleTest, ResultsStillOutAtShutDownAreDropped) {
     ASSERT_TRUE(cycle.startBatch());
     cycle.shutDown();
     fakeEchoes->release();
-    handOver->runUntil([] { return TPingThread::running() == 0; });
+    handOver->runUntil([] { return EchoJob::running() == 0; });
     handOver->runPending();
     EXPECT_EQ(host.cycles(), 0);
     EXPECT_EQ(board.tileState(0), TileState::Unknown);

@@ -2,20 +2,24 @@
 #include "fakes/Ipv6Host.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/SilentHost.h"
+#include "monitor/HostChecker.h"
 #include "monitor/PingWorkerPool.h"
-#include "monitor/THostChecker.h"
 #include "platform/linux/CurlHttpProbe.h"
+#include "platform/linux/IcmpSocketEcho.h"
+#include "platform/linux/SocketEchoPoller.h"
 #include "platform/linux/SocketTcpProbe.h"
-#include "platform/linux/TICMP.h"
 
 #include <mutex>
 
 namespace tally::test {
 namespace {
 
+// Pings through the poller the program uses.
 class RealCycleTest : public CycleFixture {
 protected:
-    RealCycleTest() : CycleFixture(std::make_shared<TICMPFactory>()) {}
+    RealCycleTest()
+        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {},
+                       std::make_shared<SocketEchoPoller>()) {}
 };
 
 TEST_F(RealCycleTest, LoopbackDevicesAndOneSilentHostInThreeBatches) {
@@ -87,8 +91,9 @@ private:
 class RealServiceCycleTest : public CycleFixture {
 protected:
     RealServiceCycleTest()
-        : CycleFixture(std::make_shared<TICMPFactory>(),
-                       {.tcp = tcp, .http = std::make_shared<CurlHttpProbe>()}) {}
+        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(),
+                       {.tcp = tcp, .http = std::make_shared<CurlHttpProbe>()},
+                       std::make_shared<SocketEchoPoller>()) {}
 
     static inline std::shared_ptr<RecordingTcpProbe> tcp;
     static void SetUpTestSuite() { tcp = std::make_shared<RecordingTcpProbe>(); }
@@ -139,30 +144,36 @@ TEST_F(RealServiceCycleTest, ServiceDevicesAmidPingedOnes) {
     EXPECT_EQ(webChecks.back().roundTripsMicroseconds.size(), 1u);
 }
 
-// The log line of an answered ping names the answering IPv6 address as text.
+// The log line of an answered ping names the answering IPv6 address as text,
+// whether pings go to echo objects of their own or through the poller.
 TEST(RealCheckerTest, Ipv6RepliesAreLoggedWithTheirAddress) {
-    std::shared_ptr<TICMPFactory> echoes = std::make_shared<TICMPFactory>();
+    std::shared_ptr<IcmpSocketEchoFactory> echoes = std::make_shared<IcmpSocketEchoFactory>();
     try {
         echoes->create();
     } catch (const EchoSetupError& failure) {
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
     }
-    auto handOver = std::make_shared<ManualHandOver>();
-    THostChecker checker(0, echoes, handOver, std::make_shared<PingWorkerPool>());
-    checker.setPingCount(1);
-    checker.setPingSize(20);
-    checker.setHostName("::1");
-    std::vector<std::string> lines;
-    int links = 0;
-    checker.setEvents({
-        .onLink = [&](THostChecker&) { ++links; },
-        .onLog = [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&,
-                     TLogStatus&) { lines.push_back(msg); },
-    });
-    checker.startCheck();
-    ASSERT_TRUE(handOver->runUntil([&] { return links == 1; }));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("Ping for ::1, received 20 bytes from ::1 in ", 0), 0u) << lines[0];
+    for (const bool polled : {false, true}) {
+        SCOPED_TRACE(polled ? "poller" : "echo objects");
+        auto handOver = std::make_shared<ManualHandOver>();
+        HostChecker checker(0, echoes, handOver, std::make_shared<PingWorkerPool>(), {},
+                            polled ? std::make_shared<SocketEchoPoller>() : nullptr);
+        checker.setPingCount(1);
+        checker.setPingSize(20);
+        checker.setHostName("::1");
+        std::vector<std::string> lines;
+        int links = 0;
+        checker.setEvents({
+            .onLink = [&](HostChecker&) { ++links; },
+            .onLog = [&](HostChecker&, const std::string&, std::string& msg, std::uint8_t&,
+                         TLogStatus&) { lines.push_back(msg); },
+        });
+        checker.startCheck();
+        ASSERT_TRUE(handOver->runUntil([&] { return links == 1; }));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("Ping for ::1, received 20 bytes from ::1 in ", 0), 0u)
+            << lines[0];
+    }
 }
 
 } // namespace

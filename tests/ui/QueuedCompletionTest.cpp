@@ -1,7 +1,7 @@
 #include "ui/QueuedCompletion.h"
 
-#include "monitor/THostChecker.h"
-#include "platform/linux/TICMP.h"
+#include "monitor/HostChecker.h"
+#include "platform/linux/IcmpSocketEcho.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,18 +45,19 @@ TEST(QueuedCompletionTest, CallsStillQueuedWhenItGoesAreDropped) {
 
 TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
     try {
-        TICMP probe;
-    } catch (const TICMPException& failure) {
+        IcmpSocketEcho probe;
+    } catch (const EchoSetupError& failure) {
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
     }
-    THostChecker checker(0, std::make_shared<TICMPFactory>(), std::make_shared<QueuedCompletion>());
+    HostChecker checker(0, std::make_shared<IcmpSocketEchoFactory>(),
+                        std::make_shared<QueuedCompletion>());
     checker.setPingCount(2);
     checker.setHostName("127.0.0.1");
     std::vector<std::string> lines;
     int links = 0;
     checker.setEvents({
-        .onLink = [&](THostChecker&) { ++links; },
-        .onLog = [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&,
+        .onLink = [&](HostChecker&) { ++links; },
+        .onLog = [&](HostChecker&, const std::string&, std::string& msg, std::uint8_t&,
                      TLogStatus&) { lines.push_back(msg); },
     });
     checker.startCheck();
@@ -69,21 +70,21 @@ TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
 
 TEST(QueuedCompletionTest, QuittingDuringACheckDropsItsResults) {
     try {
-        TICMP probe;
-    } catch (const TICMPException& failure) {
+        IcmpSocketEcho probe;
+    } catch (const EchoSetupError& failure) {
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
     }
     int events = 0;
     {
         auto handOver = std::make_shared<QueuedCompletion>();
-        THostChecker checker(0, std::make_shared<TICMPFactory>(), handOver);
+        HostChecker checker(0, std::make_shared<IcmpSocketEchoFactory>(), handOver);
         checker.setPingCount(4);
         checker.setHostName("127.0.0.1");
-        checker.setEvents({.onLink = [&](THostChecker&) { ++events; },
-                           .onNoLink = [&](THostChecker&) { ++events; }});
+        checker.setEvents({.onLink = [&](HostChecker&) { ++events; },
+                           .onNoLink = [&](HostChecker&) { ++events; }});
         checker.startCheck();
     } // the program ends its checker and hand-over with the pings under way
-    ASSERT_TRUE(QTest::qWaitFor([] { return TPingThread::running() == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return EchoJob::running() == 0; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(events, 0);
 }

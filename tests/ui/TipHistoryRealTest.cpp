@@ -1,6 +1,7 @@
 #include "fakes/CycleFixture.h"
 #include "fakes/SlowLossyHost.h"
-#include "platform/linux/TICMP.h"
+#include "platform/linux/IcmpSocketEcho.h"
+#include "platform/linux/SocketEchoPoller.h"
 #include "ui/DeviceTipWindow.h"
 
 #include <algorithm>
@@ -13,7 +14,9 @@ constexpr int kCycles = 20;
 
 class TipHistoryRealTest : public CycleFixture {
 protected:
-    TipHistoryRealTest() : CycleFixture(std::make_shared<TICMPFactory>()) {
+    TipHistoryRealTest()
+        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {},
+                       std::make_shared<SocketEchoPoller>()) {
         // A lost echo holds its check up for the whole time-out: keep it short.
         for (int index = 0; index < CheckCycle::kCheckers; ++index)
             cycle.checker(index).setPingTimeOut(400);

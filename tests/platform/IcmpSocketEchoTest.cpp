@@ -1,6 +1,7 @@
-#include "platform/linux/TICMP.h"
+#include "platform/linux/IcmpSocketEcho.h"
 
 #include "fakes/Ipv6Host.h"
+#include "fakes/RoutedNamespaces.h"
 #include "fakes/SilentHost.h"
 #include "platform/IcmpStatus.h"
 
@@ -26,10 +27,10 @@ namespace tally {
 namespace {
 
 // An echo object, or a skip when this machine lets this user send no pings.
-std::unique_ptr<TICMP> echoOrSkip(std::string& skipReason) {
+std::unique_ptr<IcmpSocketEcho> echoOrSkip(std::string& skipReason) {
     try {
-        return std::make_unique<TICMP>();
-    } catch (const TICMPException& failure) {
+        return std::make_unique<IcmpSocketEcho>();
+    } catch (const EchoSetupError& failure) {
         skipReason = failure.what();
         return nullptr;
     }
@@ -45,7 +46,7 @@ std::uint32_t addressOf(const char* dotted) {
     return ::inet_addr(dotted);
 }
 
-TEST(TICMPTest, LoopbackAnswers) {
+TEST(IcmpSocketEchoTest, LoopbackAnswers) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setDataSize(20);
     echo->setTimeOut(2000);
@@ -62,7 +63,7 @@ TEST(TICMPTest, LoopbackAnswers) {
     EXPECT_EQ(echo->resolvedName(), "127.0.0.1"); // a dotted address needs no lookup
 }
 
-TEST(TICMPTest, Ipv6LoopbackAnswersAndTheSameObjectTurnsBackToIpv4) {
+TEST(IcmpSocketEchoTest, Ipv6LoopbackAnswersAndTheSameObjectTurnsBackToIpv4) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setDataSize(20);
     echo->setTimeOut(2000);
@@ -82,7 +83,7 @@ TEST(TICMPTest, Ipv6LoopbackAnswersAndTheSameObjectTurnsBackToIpv4) {
     EXPECT_EQ(echo->lastReply().addressText, "127.0.0.1");
 }
 
-TEST(TICMPTest, Ipv4MappedIpv6AddressesArePingedOnIpv4) {
+TEST(IcmpSocketEchoTest, Ipv4MappedIpv6AddressesArePingedOnIpv4) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setHost("::ffff:127.0.0.3");
     EXPECT_EQ(echo->sendEcho(), 1);
@@ -91,7 +92,7 @@ TEST(TICMPTest, Ipv4MappedIpv6AddressesArePingedOnIpv4) {
     EXPECT_EQ(echo->lastReply().addressText, "127.0.0.3");
 }
 
-TEST(TICMPTest, NamesResolveOnceAndAgainOnlyForAnotherText) {
+TEST(IcmpSocketEchoTest, NamesResolveOnceAndAgainOnlyForAnotherText) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setHost("localhost");
     EXPECT_EQ(echo->sendEcho(), 1);
@@ -103,7 +104,7 @@ TEST(TICMPTest, NamesResolveOnceAndAgainOnlyForAnotherText) {
     EXPECT_FALSE(echo->resolved()); // another text, even by letter case only
 }
 
-TEST(TICMPTest, UnresolvableNameIsABadDestination) {
+TEST(IcmpSocketEchoTest, UnresolvableNameIsABadDestination) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setHost("no-such-host.invalid");
     EXPECT_EQ(echo->sendEcho(), 0);
@@ -112,9 +113,9 @@ TEST(TICMPTest, UnresolvableNameIsABadDestination) {
     EXPECT_FALSE(echo->resolved());
 }
 
-TEST(TICMPTest, RequestDataIsTheSentencePaddedWithSpaces) {
+TEST(IcmpSocketEchoTest, RequestDataIsTheSentencePaddedWithSpaces) {
     MAKE_ECHO_OR_SKIP(echo);
-    const std::string sentence = TICMP::kSentence;
+    const std::string sentence = IcmpSocketEcho::kSentence;
     ASSERT_EQ(sentence.size(), 45u);
     echo->setDataSize(20);
     EXPECT_EQ(echo->requestData(), sentence.substr(0, 20));
@@ -126,7 +127,7 @@ TEST(TICMPTest, RequestDataIsTheSentencePaddedWithSpaces) {
     EXPECT_EQ(echo->lastReply().dataSize, 60);
 }
 
-TEST(TICMPTest, Ipv6HostsWithAnUnusableTextAreBadDestinations) {
+TEST(IcmpSocketEchoTest, Ipv6HostsWithAnUnusableTextAreBadDestinations) {
     MAKE_ECHO_OR_SKIP(echo);
     for (const char* host : {"fd00::1::2", "fd00:7a11::g", "[::1]", ":::"}) {
         echo->setHost(host);
@@ -135,7 +136,7 @@ TEST(TICMPTest, Ipv6HostsWithAnUnusableTextAreBadDestinations) {
     }
 }
 
-TEST(TICMPTest, OutOfRangeSizeIsABadRequest) {
+TEST(IcmpSocketEchoTest, OutOfRangeSizeIsABadRequest) {
     MAKE_ECHO_OR_SKIP(echo);
     echo->setHost("127.0.0.1");
     echo->setDataSize(-1);
@@ -143,7 +144,7 @@ TEST(TICMPTest, OutOfRangeSizeIsABadRequest) {
     EXPECT_EQ(echo->lastStatus(), 11011);
 }
 
-TEST(TICMPTest, DontFragmentIsHonoured) {
+TEST(IcmpSocketEchoTest, DontFragmentIsHonoured) {
     MAKE_ECHO_OR_SKIP(echo);
     // Loopback's MTU is 65536: 65500 data bytes pass without fragmenting.
     echo->setHost("127.0.0.1");
@@ -155,7 +156,7 @@ TEST(TICMPTest, DontFragmentIsHonoured) {
 
 // Loopback's MTU is 65536, of which IPv6 and ICMPv6 headers take 48 bytes:
 // larger requests fail with the flag and are fragmented without it.
-TEST(TICMPTest, DontFragmentIsHonouredOnIpv6) {
+TEST(IcmpSocketEchoTest, DontFragmentIsHonouredOnIpv6) {
     MAKE_ECHO_OR_SKIP(echo);
     struct Case {
         std::int32_t size;
@@ -179,7 +180,7 @@ TEST(TICMPTest, DontFragmentIsHonouredOnIpv6) {
     }
 }
 
-TEST(TICMPTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
+TEST(IcmpSocketEchoTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
     std::string skipReason;
     if (!echoOrSkip(skipReason))
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason;
@@ -191,7 +192,7 @@ TEST(TICMPTest, ConcurrentPingsEachCountOnlyTheirOwnReply) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kPings; ++i) {
         threads.emplace_back([&, i] {
-            TICMP echo;
+            IcmpSocketEcho echo;
             echo.setTimeOut(2000);
             echo.setHost("127.0.0." + std::to_string(i + 1));
             counts[static_cast<std::size_t>(i)] = echo.sendEcho();
@@ -215,7 +216,7 @@ void expectTimeOutAmidReplies(IcmpEcho& echo, const std::string& silent,
     std::atomic<bool> done{false};
     std::thread noise([&] {
         while (!done) {
-            TICMP other;
+            IcmpSocketEcho other;
             other.setTimeOut(200);
             other.setHost(answering);
             other.sendEcho();
@@ -231,7 +232,7 @@ void expectTimeOutAmidReplies(IcmpEcho& echo, const std::string& silent,
     EXPECT_EQ(echo.statusText(), "Request timed out");
 }
 
-TEST(TICMPTest, SilentHostTimesOutWhateverElseIsAnswered) {
+TEST(IcmpSocketEchoTest, SilentHostTimesOutWhateverElseIsAnswered) {
     test::SilentHost silent;
     if (!silent.ready())
         GTEST_SKIP() << test::SilentHost::skipReason();
@@ -243,7 +244,7 @@ TEST(TICMPTest, SilentHostTimesOutWhateverElseIsAnswered) {
 
 // Many echo objects waiting on replies from the same IPv6 address at once:
 // on raw sockets each sees every reply and must take only its own.
-TEST(TICMPTest, ConcurrentIpv6PingsEachCountOnlyTheirOwnReply) {
+TEST(IcmpSocketEchoTest, ConcurrentIpv6PingsEachCountOnlyTheirOwnReply) {
     std::string skipReason;
     if (!echoOrSkip(skipReason))
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason;
@@ -253,7 +254,7 @@ TEST(TICMPTest, ConcurrentIpv6PingsEachCountOnlyTheirOwnReply) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kPings; ++i) {
         threads.emplace_back([&, i] {
-            TICMP echo;
+            IcmpSocketEcho echo;
             echo.setTimeOut(2000);
             echo.setDataSize(i);
             echo.setHost("::1");
@@ -271,7 +272,7 @@ TEST(TICMPTest, ConcurrentIpv6PingsEachCountOnlyTheirOwnReply) {
 
 // A raw socket's queue takes in nobody else's requests and replies: while an
 // object waits, they could fill it and crowd out its own reply.
-TEST(TICMPTest, RawSocketsQueueNoOtherObjectsEchoes) {
+TEST(IcmpSocketEchoTest, RawSocketsQueueNoOtherObjectsEchoes) {
     for (const char* host : {"127.0.0.1", "::1"}) {
         SCOPED_TRACE(host);
         MAKE_ECHO_OR_SKIP(quiet);
@@ -280,7 +281,7 @@ TEST(TICMPTest, RawSocketsQueueNoOtherObjectsEchoes) {
         quiet->setHost(host); // one echo opens the socket of the host's family
         ASSERT_EQ(quiet->sendEcho(), 1);
         for (int i = 0; i < 3; ++i) {
-            TICMP other;
+            IcmpSocketEcho other;
             other.setHost(host);
             other.setDataSize(1000);
             ASSERT_EQ(other.sendEcho(), 1);
@@ -289,7 +290,7 @@ TEST(TICMPTest, RawSocketsQueueNoOtherObjectsEchoes) {
     }
 }
 
-TEST(TICMPTest, Ipv6HostsInANamespaceAnswerOrStaySilent) {
+TEST(IcmpSocketEchoTest, Ipv6HostsInANamespaceAnswerOrStaySilent) {
     test::Ipv6Host answering(test::Ipv6Host::Echo::Answers);
     test::Ipv6Host silent(test::Ipv6Host::Echo::Silent);
     if (!answering.ready() || !silent.ready())
@@ -303,7 +304,7 @@ TEST(TICMPTest, Ipv6HostsInANamespaceAnswerOrStaySilent) {
     expectTimeOutAmidReplies(*echo, silent.address(), "::1");
 }
 
-TEST(TICMPTest, StatusTexts) {
+TEST(IcmpSocketEchoTest, StatusTexts) {
     const std::vector<std::pair<std::int32_t, std::string>> table = {
         {0, "No error"},
         {11002, "Destination network unreachable"},
@@ -326,102 +327,7 @@ TEST(TICMPTest, StatusTexts) {
 namespace tally {
 namespace {
 
-// Two network namespaces of the test's own: a source, where run() executes
-// a function on a thread that entered it, and a router behind a veth pair.
-// The router forwards to 198.19.253.128/25 (a link where nobody answers) and has no way to
-// 198.19.253.0/25, nor any route to 198.19.254.0/24, so pings from the source meet real ICMP error
-// reports. The same stands on IPv6 (see v6()): the link fd00:7a11:X:1::/64, nobody on
-// fd00:7a11:X:2:8000::/65, no route to fd00:7a11:X:4::/64 on the router, and an unreachable
-// fd00:7a11:X:9::/64 on the source. Both are removed when the object goes. Root only.
-class RoutedNamespaces {
-public:
-    RoutedNamespaces()
-        : source_("tally-src-" + std::to_string(::getpid())),
-          router_("tally-rtr-" + std::to_string(::getpid())) {
-        if (::geteuid() != 0)
-            return;
-        const std::string id = std::to_string(::getpid() % 100000);
-        const std::string inSource = "ip netns exec " + source_ + " ";
-        const std::string inRouter = "ip netns exec " + router_ + " ";
-        ready_ = makeIpv4(id, inSource, inRouter) && makeIpv6(id, inSource, inRouter);
-    }
-    ~RoutedNamespaces() {
-        run("ip netns del " + source_ + " 2>/dev/null");
-        run("ip netns del " + router_ + " 2>/dev/null");
-    }
-
-    bool ready() const { return ready_; }
-
-    // An address in the IPv6 plan, e.g. v6("2:8000::200").
-    static std::string v6(const std::string& rest) { return "fd00:7a11:" + subnet() + ":" + rest; }
-
-    // Whether the source lets every group open ping sockets (of either family).
-    bool allowPingSockets(bool allow) const {
-        return run("ip netns exec " + source_ + " sysctl -qw net.ipv4.ping_group_range='" +
-                   (allow ? "0 2147483647" : "1 0") + "'");
-    }
-
-    void runInside(const std::function<void()>& body) const {
-        std::thread([&] {
-            const int handle = ::open(("/var/run/netns/" + source_).c_str(), O_RDONLY | O_CLOEXEC);
-            ASSERT_GE(handle, 0);
-            ASSERT_EQ(::setns(handle, CLONE_NEWNET), 0);
-            ::close(handle);
-            body();
-        }).join();
-    }
-
-private:
-    static bool run(const std::string& command) {
-        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-    }
-    static std::string subnet() {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(::getpid()) % 65536);
-        return hex;
-    }
-
-    bool makeIpv4(const std::string& id, const std::string& inSource,
-                  const std::string& inRouter) const {
-        return run("ip netns add " + source_) && run("ip netns add " + router_) &&
-               run("ip link add tlra" + id + " netns " + source_ + " type veth peer name tlrb" +
-                   id + " netns " + router_) &&
-               run(inSource + "ip link set lo up") &&
-               run(inSource + "ip addr add 198.19.252.1/30 dev tlra" + id) &&
-               run(inSource + "ip link set tlra" + id + " up") &&
-               run(inSource + "ip route add 198.19.253.0/24 via 198.19.252.2") &&
-               run(inSource + "ip route add 198.19.254.0/24 via 198.19.252.2") &&
-               run(inSource + "ip route add unreachable 198.19.250.0/24") &&
-               run(inRouter + "ip addr add 198.19.252.2/30 dev tlrb" + id) &&
-               run(inRouter + "ip link set tlrb" + id + " up") &&
-               run(inRouter + "sysctl -qw net.ipv4.ip_forward=1") &&
-               run(inRouter + "sysctl -qw net.ipv4.icmp_ratelimit=0") &&
-               run(inRouter + "ip link add tlrd" + id + " type veth peer name tlre" + id) &&
-               run(inRouter + "ip link set tlre" + id + " up") &&
-               run(inRouter + "ip addr add 198.19.253.129/25 dev tlrd" + id) &&
-               run(inRouter + "ip link set tlrd" + id + " up") &&
-               run(inRouter + "ip route add unreachable 198.19.253.0/25");
-    }
-
-    // On the links and namespaces makeIpv4 made; addresses skip duplicate
-    // address detection so they work at once.
-    static bool makeIpv6(const std::string& id, const std::string& inSource,
-                         const std::string& inRouter) {
-        const std::string nodad = " nodad";
-        return run(inSource + "ip -6 addr add " + v6("1::1/64") + " dev tlra" + id + nodad) &&
-               run(inSource + "ip -6 route add " + v6("2::/64") + " via " + v6("1::2")) &&
-               run(inSource + "ip -6 route add " + v6("4::/64") + " via " + v6("1::2")) &&
-               run(inSource + "ip -6 route add unreachable " + v6("9::/64")) &&
-               run(inRouter + "ip -6 addr add " + v6("1::2/64") + " dev tlrb" + id + nodad) &&
-               run(inRouter + "ip -6 addr add " + v6("2:8000::1/65") + " dev tlrd" + id + nodad) &&
-               run(inRouter + "sysctl -qw net.ipv6.conf.all.forwarding=1") &&
-               run(inRouter + "sysctl -qw net.ipv6.icmp.ratelimit=0");
-    }
-
-    std::string source_;
-    std::string router_;
-    bool ready_ = false;
-};
+using test::RoutedNamespaces;
 
 struct ErrorCase {
     const char* target;
@@ -432,7 +338,7 @@ struct ErrorCase {
 // Each outcome on both kinds of socket: errors come back through a ping
 // socket's error queue, or as ICMP packets that a raw socket must match to
 // its own request.
-TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
+TEST(IcmpSocketEchoTest, ErrorReportsOnBothKindsOfSocket) {
     RoutedNamespaces net;
     if (!net.ready())
         GTEST_SKIP() << "needs root to create network namespaces";
@@ -449,7 +355,7 @@ TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
             for (const ErrorCase& c : cases) {
                 SCOPED_TRACE(std::string(c.target) + " ttl " + std::to_string(c.ttl) +
                              (pingSockets ? " ping socket" : " raw socket"));
-                TICMP echo;
+                IcmpSocketEcho echo;
                 EXPECT_EQ(echo.usesRawSocket(), !pingSockets);
                 echo.setHost(c.target);
                 echo.setTtl(c.ttl);
@@ -464,7 +370,7 @@ TEST(TICMPTest, ErrorReportsOnBothKindsOfSocket) {
 // Each IPv6 outcome beside its IPv4 counterpart, on both kinds of socket: the
 // same status, so the same text. (A router's unreachable route is left out:
 // Linux reports it as "no route" on IPv6 but "host unreachable" on IPv4.)
-TEST(TICMPTest, Ipv6OutcomesReadAsTheirIpv4CounterpartsOnBothKindsOfSocket) {
+TEST(IcmpSocketEchoTest, Ipv6OutcomesReadAsTheirIpv4CounterpartsOnBothKindsOfSocket) {
     RoutedNamespaces net;
     if (!net.ready())
         GTEST_SKIP() << "needs root to create network namespaces";
@@ -490,7 +396,7 @@ TEST(TICMPTest, Ipv6OutcomesReadAsTheirIpv4CounterpartsOnBothKindsOfSocket) {
                              (pingSockets ? " ping socket" : " raw socket"));
                 std::string texts[2];
                 for (const std::string& target : {c.target6, std::string(c.target4)}) {
-                    TICMP echo;
+                    IcmpSocketEcho echo;
                     echo.setHost(target);
                     echo.setTtl(c.ttl);
                     echo.setTimeOut(500);
@@ -551,7 +457,7 @@ std::string withHostsFile(const std::string& hostsText, const std::function<std:
 
 // A name with only an IPv6 address is pinged over ICMPv6; one with both
 // kinds, whichever the hosts file lists first, over IPv4.
-TEST(TICMPTest, NamesFromAHostsFilePickTheirFamily) {
+TEST(IcmpSocketEchoTest, NamesFromAHostsFilePickTheirFamily) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to mount a hosts file of the test's own";
     const std::string hosts = "::1 tally-six-only.test\n"
@@ -560,7 +466,7 @@ TEST(TICMPTest, NamesFromAHostsFilePickTheirFamily) {
     const std::string said = withHostsFile(hosts, [] {
         std::string outcome;
         for (const char* name : {"tally-six-only.test", "tally-both.test"}) {
-            TICMP echo;
+            IcmpSocketEcho echo;
             echo.setTimeOut(2000);
             echo.setHost(name);
             const int count = echo.sendEcho();
@@ -583,8 +489,8 @@ namespace {
 
 // Construction as a user without ping rights, in a child process that
 // leaves root behind inside a fresh network namespace (where no group may
-// open ping sockets). The child reports what TICMP said through a pipe.
-TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
+// open ping sockets). The child reports what IcmpSocketEcho said through a pipe.
+TEST(IcmpSocketEchoTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to start a process without ping rights";
     int channel[2];
@@ -598,8 +504,8 @@ TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
             said = "setup failed";
         } else {
             try {
-                TICMP echo;
-            } catch (const TICMPException& failure) {
+                IcmpSocketEcho echo;
+            } catch (const EchoSetupError& failure) {
                 said = failure.what();
             }
         }
@@ -626,7 +532,7 @@ TEST(TICMPTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
 
 // Construction in a process with every descriptor taken, in a child so the
 // test runner keeps its own: a shortage that passes, not a refusal.
-TEST(TICMPTest, WithNoDescriptorLeftConstructionReportsAShortage) {
+TEST(IcmpSocketEchoTest, WithNoDescriptorLeftConstructionReportsAShortage) {
     std::string skipReason;
     if (!echoOrSkip(skipReason))
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason;
@@ -641,8 +547,8 @@ TEST(TICMPTest, WithNoDescriptorLeftConstructionReportsAShortage) {
         while (::dup(STDERR_FILENO) >= 0) {
         }
         try {
-            TICMP echo;
-        } catch (const TICMPException& failure) {
+            IcmpSocketEcho echo;
+        } catch (const EchoSetupError& failure) {
             said = (failure.shortOfResources() ? "shortage: " : "refusal: ") +
                    std::string(failure.what());
         }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "monitor/EchoJob.h"
 #include "monitor/ServiceProbes.h"
-#include "monitor/TPingThread.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,7 @@
 namespace tally {
 
 class CompletionHandOver;
+class EchoPoller;
 class IcmpEchoFactory;
 class PingWorkerPool;
 class ServiceCheck;
@@ -31,7 +32,7 @@ enum class TLogStatus {
 };
 
 // Decides whether one host is reachable: a check sends pingCount() echo
-// requests at once, each on a worker of the ping pool, and reports link when
+// requests at once through the echo poller, and reports link when
 // at least one was answered. A host name that is a service address
 // (tcp://HOST:PORT, http(s)://...) is checked once instead, on one worker,
 // within the same time-out; its answer counts as the check's one echo. Results and log lines arrive
@@ -43,14 +44,14 @@ enum class TLogStatus {
 // already queued are dropped before they touch the checker. So destroying a
 // checker during a check neither waits for the pings nor leaves a dangling
 // call behind.
-class THostChecker {
+class HostChecker {
 public:
-    using NotifyEvent = std::function<void(THostChecker& sender)>;
-    using CheckLinkEvent = std::function<void(THostChecker& sender, bool linkExists)>;
+    using NotifyEvent = std::function<void(HostChecker& sender)>;
+    using CheckLinkEvent = std::function<void(HostChecker& sender, bool linkExists)>;
     using LogEvent =
-        std::function<void(THostChecker& sender, const std::string& logId, std::string& message,
+        std::function<void(HostChecker& sender, const std::string& logId, std::string& message,
                            std::uint8_t& logLevel, TLogStatus& logStatus)>;
-    using SetupFailureEvent = std::function<void(THostChecker& sender, const std::string& message)>;
+    using SetupFailureEvent = std::function<void(HostChecker& sender, const std::string& message)>;
 
     // What the owner is told; every event is optional.
     struct Events {
@@ -75,13 +76,16 @@ public:
     static constexpr const char* kLogId = "Link checker";
 
     // tag tells the owner's checkers apart. Checkers that share a pool share
-    // its threads; without one the checker makes its own.
-    THostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                 std::shared_ptr<CompletionHandOver> handOver,
-                 std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {});
-    ~THostChecker();
-    THostChecker(const THostChecker&) = delete;
-    THostChecker& operator=(const THostChecker&) = delete;
+    // its threads; without one the checker makes its own. Pings go to the
+    // poller, or without one each to a worker of the pool with an echo
+    // object of its own.
+    HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
+                std::shared_ptr<CompletionHandOver> handOver,
+                std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {},
+                std::shared_ptr<EchoPoller> poller = nullptr);
+    ~HostChecker();
+    HostChecker(const HostChecker&) = delete;
+    HostChecker& operator=(const HostChecker&) = delete;
 
     int tag() const { return tag_; }
     void setEvents(Events events) { events_ = std::move(events); }
@@ -116,16 +120,16 @@ private:
 
     void launch(const std::string& host);
     void launchServiceCheck(ServiceAddress address);
-    void pingDone(const TPingThread& ping);
+    void pingDone(const EchoJob& ping);
     void serviceCheckNotStarted(const ServiceCheck& service, const std::string& why);
     void serviceCheckDone(const ServiceCheck& service);
     void finishCheck();
     void log(std::string message, std::uint8_t level, TLogStatus status);
 
     int tag_;
-    std::shared_ptr<const IcmpEchoFactory> echoFactory_;
     std::shared_ptr<Channel> channel_;
     std::shared_ptr<PingWorkerPool> workers_;
+    std::shared_ptr<EchoPoller> poller_; // after workers_, which it may use
     std::shared_ptr<const ServiceProbes> probes_;
     Events events_;
 

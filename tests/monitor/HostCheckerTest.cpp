@@ -1,4 +1,4 @@
-#include "monitor/THostChecker.h"
+#include "monitor/HostChecker.h"
 
 #include "fakes/FakeEcho.h"
 #include "fakes/FakeServiceProbes.h"
@@ -14,13 +14,13 @@ namespace {
 
 using Answer = FakeEchoFactory::Answer;
 
-class THostCheckerTest : public ::testing::Test {
+class HostCheckerTest : public ::testing::Test {
 protected:
     std::shared_ptr<FakeEchoFactory> echoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
     std::shared_ptr<PingWorkerPool> workers = std::make_shared<PingWorkerPool>();
     std::shared_ptr<FakeServiceProbes> services = std::make_shared<FakeServiceProbes>();
-    std::unique_ptr<THostChecker> checker = std::make_unique<THostChecker>(
+    std::unique_ptr<HostChecker> checker = std::make_unique<HostChecker>(
         7, echoes, handOver, workers, ServiceProbes{.tcp = services, .http = services});
     std::vector<std::string> events; // events and log lines in order
     std::vector<std::string> setupFailures;
@@ -30,24 +30,24 @@ protected:
         checker->setPingSize(20);
         checker->setEvents({
             .onLink =
-                [&](THostChecker& sender) {
+                [&](HostChecker& sender) {
                     EXPECT_EQ(&sender, checker.get());
                     EXPECT_EQ(sender.tag(), 7);
                     events.push_back("OnLink");
                 },
-            .onNoLink = [&](THostChecker&) { events.push_back("OnNoLink"); },
+            .onNoLink = [&](HostChecker&) { events.push_back("OnNoLink"); },
             .onCheckLink =
-                [&](THostChecker&, bool link) {
+                [&](HostChecker&, bool link) {
                     events.push_back(link ? "OnCheckLink true" : "OnCheckLink false");
                 },
             .onLog =
-                [&](THostChecker&, const std::string& id, std::string& msg, std::uint8_t& level,
+                [&](HostChecker&, const std::string& id, std::string& msg, std::uint8_t& level,
                     TLogStatus& status) {
                     events.push_back(id + "|" + msg + "|" + std::to_string(level) + "|" +
                                      std::to_string(static_cast<int>(status)));
                     msg = "changed by the handler"; // ignored by the checker
                 },
-            .onEchoSetupFailure = [&](THostChecker&,
+            .onEchoSetupFailure = [&](HostChecker&,
                                       const std::string& why) { setupFailures.push_back(why); },
         });
     }
@@ -65,7 +65,7 @@ struct EventCase {
     int answered;
 };
 
-TEST_F(THostCheckerTest, ReportsLinkWhenAnyPingWasAnswered) {
+TEST_F(HostCheckerTest, ReportsLinkWhenAnyPingWasAnswered) {
     const std::vector<EventCase> cases = {
         {"both answered",
          {FakeEchoFactory::answered()},
@@ -101,7 +101,7 @@ TEST_F(THostCheckerTest, ReportsLinkWhenAnyPingWasAnswered) {
 
 // A service address is checked once, by its own kind of check, within the
 // ping time-out; the answer is the check's one echo.
-TEST_F(THostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
+TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
     struct Case {
         const char* host;
         const char* asked; // empty: no check is made
@@ -156,14 +156,14 @@ TEST_F(THostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
     EXPECT_TRUE(echoes->hostsPinged().empty());
 }
 
-TEST_F(THostCheckerTest, WithoutItsCheckAServiceAddressFailsAndSaysSo) {
-    THostChecker bare(0, echoes, handOver, workers);
+TEST_F(HostCheckerTest, WithoutItsCheckAServiceAddressFailsAndSaysSo) {
+    HostChecker bare(0, echoes, handOver, workers);
     bool noLink = false;
     std::string line;
     bare.setEvents(
-        {.onNoLink = [&](THostChecker&) { noLink = true; },
+        {.onNoLink = [&](HostChecker&) { noLink = true; },
          .onLog =
-             [&](THostChecker&, const std::string&, std::string& msg, std::uint8_t&, TLogStatus&) {
+             [&](HostChecker&, const std::string&, std::string& msg, std::uint8_t&, TLogStatus&) {
                  if (line.empty())
                      line = msg;
              }});
@@ -174,7 +174,7 @@ TEST_F(THostCheckerTest, WithoutItsCheckAServiceAddressFailsAndSaysSo) {
     EXPECT_TRUE(echoes->hostsPinged().empty());
 }
 
-TEST_F(THostCheckerTest, PingLogLines) {
+TEST_F(HostCheckerTest, PingLogLines) {
     checker->setHostName("  pc1 ");
     echoes->answer("pc1", {FakeEchoFactory::answered(), FakeEchoFactory::timedOut()});
     checker->startCheck();
@@ -194,7 +194,7 @@ TEST_F(THostCheckerTest, PingLogLines) {
               (std::vector<std::uint32_t>{3250}));
 }
 
-TEST_F(THostCheckerTest, ZeroAndBlankWritesAreIgnored) {
+TEST_F(HostCheckerTest, ZeroAndBlankWritesAreIgnored) {
     checker->setPingCount(0);
     checker->setPingSize(0);
     checker->setTtl(0);
@@ -217,14 +217,14 @@ TEST_F(THostCheckerTest, ZeroAndBlankWritesAreIgnored) {
 // The pings of twelve checkers are all in flight at once on the shared
 // pool, and a second round reuses the pool's threads instead of starting
 // new ones.
-TEST_F(THostCheckerTest, CheckersSharingAPoolPingTogetherOnReusedThreads) {
-    std::vector<std::unique_ptr<THostChecker>> batch;
+TEST_F(HostCheckerTest, CheckersSharingAPoolPingTogetherOnReusedThreads) {
+    std::vector<std::unique_ptr<HostChecker>> batch;
     int results = 0;
     for (int i = 0; i < 12; ++i) {
-        batch.push_back(std::make_unique<THostChecker>(i, echoes, handOver, workers));
+        batch.push_back(std::make_unique<HostChecker>(i, echoes, handOver, workers));
         batch.back()->setPingCount(2);
         batch.back()->setHostName("pc" + std::to_string(i));
-        batch.back()->setEvents({.onLink = [&](THostChecker&) { ++results; }});
+        batch.back()->setEvents({.onLink = [&](HostChecker&) { ++results; }});
     }
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -242,7 +242,7 @@ TEST_F(THostCheckerTest, CheckersSharingAPoolPingTogetherOnReusedThreads) {
     EXPECT_EQ(workers->threadsStarted(), 24);
 }
 
-TEST_F(THostCheckerTest, AnEchoThatCannotBeSetUpFailsThePingAndSaysWhy) {
+TEST_F(HostCheckerTest, AnEchoThatCannotBeSetUpFailsThePingAndSaysWhy) {
     echoes->setupFailure = "Unable to get ping handle: not allowed";
     checker->setHostName("pc1");
     checker->startCheck();
@@ -253,30 +253,146 @@ TEST_F(THostCheckerTest, AnEchoThatCannotBeSetUpFailsThePingAndSaysWhy) {
     EXPECT_TRUE(checker->lastCheckUnattempted());
 }
 
-TEST_F(THostCheckerTest, CompletionsAfterShutDownAreDropped) {
+TEST_F(HostCheckerTest, CompletionsAfterShutDownAreDropped) {
     checker->setHostName("pc1");
     echoes->hold();
     checker->startCheck();
     checker->shutDown();
     EXPECT_TRUE(checker->shuttingDown());
     echoes->release();
-    ASSERT_TRUE(handOver->runUntil([] { return TPingThread::running() == 0; }));
+    ASSERT_TRUE(handOver->runUntil([] { return EchoJob::running() == 0; }));
     handOver->runPending();
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(echoes->hostsPinged().size(), 2u);
 }
 
-TEST_F(THostCheckerTest, DestroyingACheckerDuringACheckNeitherWaitsNorCrashes) {
+TEST_F(HostCheckerTest, DestroyingACheckerDuringACheckNeitherWaitsNorCrashes) {
     checker->setHostName("pc1");
     echoes->hold();
     checker->startCheck();
     ASSERT_TRUE(handOver->runUntil([&] { return echoes->hostsPinged().size() == 2; }));
     checker.reset(); // returns at once although both pings are held
-    EXPECT_EQ(TPingThread::running(), 2);
+    EXPECT_EQ(EchoJob::running(), 2);
     echoes->release();
-    ASSERT_TRUE(handOver->runUntil([] { return TPingThread::running() == 0; }));
+    ASSERT_TRUE(handOver->runUntil([] { return EchoJob::running() == 0; }));
     EXPECT_EQ(handOver->runPending(), 0); // nothing was handed over
     EXPECT_TRUE(events.empty());
+}
+
+} // namespace
+} // namespace tally::test
+
+namespace tally::test {
+namespace {
+
+// A poller that records what it is asked and answers each request at once,
+// on the calling thread, with the next outcome of its list.
+class ScriptedPoller : public EchoPoller {
+public:
+    explicit ScriptedPoller(std::vector<EchoOutcome> outcomes) : outcomes_(std::move(outcomes)) {}
+    void submit(EchoRequest request, Done done) override {
+        requests.push_back(std::move(request));
+        done(outcomes_.at(requests.size() - 1));
+    }
+    std::vector<EchoRequest> requests;
+
+private:
+    std::vector<EchoOutcome> outcomes_;
+};
+
+EchoOutcome answered(std::uint32_t microseconds) {
+    EchoOutcome outcome;
+    outcome.answered = true;
+    outcome.reply.roundTripMicroseconds = microseconds;
+    outcome.reply.addressText = "192.0.2.1";
+    return outcome;
+}
+
+EchoOutcome unanswered(std::string text, std::string setupError = {}, std::string shortage = {}) {
+    EchoOutcome outcome;
+    outcome.errorText = std::move(text);
+    outcome.setupError = std::move(setupError);
+    outcome.shortage = std::move(shortage);
+    return outcome;
+}
+
+// Through a poller: the checker asks for its properties with the host
+// trimmed, and reads each outcome as link, loss, refusal or shortage; an
+// outcome given while the check starts is only reported after the hand-over.
+TEST(HostCheckerPollerTest, OutcomesOfThePollerDecideTheCheck) {
+    struct Case {
+        const char* name;
+        std::vector<EchoOutcome> outcomes;
+        bool link;
+        bool unattempted;
+        int setupFailures;
+        int notAttempted;
+    };
+    const std::vector<Case> table = {
+        {"one answered", {unanswered("Request timed out"), answered(900)}, true, false, 0, 0},
+        {"none answered",
+         {unanswered("Request timed out"), unanswered("Destination host unreachable")},
+         false,
+         false,
+         0,
+         0},
+        {"pinging refused",
+         {unanswered("", "no rights"), unanswered("", "no rights")},
+         false,
+         true,
+         2,
+         0},
+        {"short of sockets",
+         {unanswered("", "", "no socket"), unanswered("", "", "no socket")},
+         false,
+         true,
+         0,
+         2},
+        {"one short, one lost",
+         {unanswered("", "", "no socket"), unanswered("Request timed out")},
+         false,
+         false,
+         0,
+         1},
+    };
+    for (const Case& item : table) {
+        SCOPED_TRACE(item.name);
+        auto poller = std::make_shared<ScriptedPoller>(item.outcomes);
+        auto handOver = std::make_shared<ManualHandOver>();
+        HostChecker checker(0, nullptr, handOver, std::make_shared<PingWorkerPool>(), {}, poller);
+        checker.setPingCount(2);
+        checker.setPingSize(20);
+        checker.setTtl(9);
+        checker.setPingTimeOut(700);
+        checker.setHostName("  192.0.2.1 ");
+        int ended = 0;
+        bool link = false;
+        int setupFailures = 0;
+        int notAttempted = 0;
+        checker.setEvents({
+            .onCheckLink =
+                [&](HostChecker&, bool found) {
+                    ++ended;
+                    link = found;
+                },
+            .onEchoSetupFailure = [&](HostChecker&, const std::string&) { ++setupFailures; },
+            .onPingNotAttempted = [&](HostChecker&, const std::string&) { ++notAttempted; },
+        });
+        checker.startCheck();
+        EXPECT_EQ(ended, 0) << "reported while the check started";
+        ASSERT_TRUE(handOver->runUntil([&] { return ended == 1; }));
+        EXPECT_EQ(link, item.link);
+        EXPECT_EQ(checker.lastCheckUnattempted(), item.unattempted);
+        EXPECT_EQ(setupFailures, item.setupFailures);
+        EXPECT_EQ(notAttempted, item.notAttempted);
+        ASSERT_EQ(poller->requests.size(), 2u);
+        for (const EchoRequest& request : poller->requests) {
+            EXPECT_EQ(request.host, "192.0.2.1");
+            EXPECT_EQ(request.dataSize, 20);
+            EXPECT_EQ(request.ttl, 9u);
+            EXPECT_EQ(request.timeOutMs, 700u);
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "monitor/THostChecker.h"
+#include "monitor/HostChecker.h"
 
 #include "monitor/CompletionHandOver.h"
 #include "monitor/PingWorkerPool.h"
+#include "monitor/PooledEchoPoller.h"
 #include "monitor/ServiceCheck.h"
 
 #include <mutex>
@@ -12,7 +13,7 @@ namespace tally {
 // What a checker shares with its workers. Open until the checker shuts
 // down; a worker hands its completion over only while it is open, under the
 // lock, so after close() returns no new call can reach the hand-over.
-class THostChecker::Channel {
+class HostChecker::Channel {
 public:
     explicit Channel(std::shared_ptr<CompletionHandOver> handOver)
         : handOver_(std::move(handOver)) {}
@@ -40,52 +41,55 @@ private:
     std::shared_ptr<CompletionHandOver> handOver_;
 };
 
-THostChecker::THostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                           std::shared_ptr<CompletionHandOver> handOver,
-                           std::shared_ptr<PingWorkerPool> workers, ServiceProbes probes)
-    : tag_(tag), echoFactory_(std::move(echoFactory)),
-      channel_(std::make_shared<Channel>(std::move(handOver))),
+HostChecker::HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
+                         std::shared_ptr<CompletionHandOver> handOver,
+                         std::shared_ptr<PingWorkerPool> workers, ServiceProbes probes,
+                         std::shared_ptr<EchoPoller> poller)
+    : tag_(tag), channel_(std::make_shared<Channel>(std::move(handOver))),
       workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()),
+      poller_(poller != nullptr
+                  ? std::move(poller)
+                  : std::make_shared<PooledEchoPoller>(std::move(echoFactory), workers_)),
       probes_(std::make_shared<const ServiceProbes>(std::move(probes))) {}
 
-THostChecker::~THostChecker() {
+HostChecker::~HostChecker() {
     shutDown();
 }
 
-void THostChecker::shutDown() {
+void HostChecker::shutDown() {
     channel_->close();
 }
 
-bool THostChecker::shuttingDown() const {
+bool HostChecker::shuttingDown() const {
     return !channel_->isOpen();
 }
 
-void THostChecker::setPingCount(std::uint8_t value) {
+void HostChecker::setPingCount(std::uint8_t value) {
     if (value != 0)
         pingCount_ = value;
 }
 
-void THostChecker::setPingSize(std::uint8_t value) {
+void HostChecker::setPingSize(std::uint8_t value) {
     if (value != 0)
         pingSize_ = value;
 }
 
-void THostChecker::setTtl(std::uint8_t value) {
+void HostChecker::setTtl(std::uint8_t value) {
     if (value != 0)
         ttl_ = value;
 }
 
-void THostChecker::setPingTimeOut(std::uint16_t value) {
+void HostChecker::setPingTimeOut(std::uint16_t value) {
     if (value != 0)
         pingTimeOut_ = value;
 }
 
-void THostChecker::setHostName(const std::string& value) {
+void HostChecker::setHostName(const std::string& value) {
     if (value.find_first_not_of(' ') != std::string::npos)
         hostName_ = value;
 }
 
-void THostChecker::startCheck() {
+void HostChecker::startCheck() {
     ServiceAddress service = parseServiceAddress(hostName_);
     if (service.kind != ProbeKind::Icmp) {
         check_ = {1, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
@@ -99,35 +103,26 @@ void THostChecker::startCheck() {
         launch(hostName_);
 }
 
-void THostChecker::launch(const std::string& host) {
-    auto ping = std::make_shared<TPingThread>(host, check_.size, check_.timeOut, check_.ttl);
-    TPingThread::enter();
-    auto done = [ping, channel = channel_, self = this] {
+void HostChecker::launch(const std::string& host) {
+    auto ping = std::make_shared<EchoJob>(host, check_.size, check_.timeOut, check_.ttl);
+    EchoJob::enter();
+    // A ping that could not start is handed over like any result, never
+    // reported in the middle of starting the check.
+    poller_->submit(ping->request(), [ping, channel = channel_, self = this](EchoOutcome outcome) {
+        ping->finish(std::move(outcome));
         channel->deliver([ping, channel, self] {
             // Runs on the user-interface thread, where the channel is closed
             // before the checker goes, so an open channel means a live checker.
             if (channel->isOpen())
                 self->pingDone(*ping);
         });
-        TPingThread::leave();
-    };
-    std::string failure;
-    if (workers_->run(
-            [ping, factory = echoFactory_, done] {
-                ping->run(*factory);
-                done();
-            },
-            failure))
-        return;
-    // Handed over like any result, never reported in the middle of starting
-    // the check.
-    ping->notStarted(failure);
-    done();
+        EchoJob::leave();
+    });
 }
 
-void THostChecker::launchServiceCheck(ServiceAddress address) {
+void HostChecker::launchServiceCheck(ServiceAddress address) {
     auto service = std::make_shared<ServiceCheck>(std::move(address), check_.timeOut);
-    TPingThread::enter();
+    EchoJob::enter();
     std::string failure;
     if (workers_->run(
             [service, probes = probes_, channel = channel_, self = this] {
@@ -136,7 +131,7 @@ void THostChecker::launchServiceCheck(ServiceAddress address) {
                     if (channel->isOpen())
                         self->serviceCheckDone(*service);
                 });
-                TPingThread::leave();
+                EchoJob::leave();
             },
             failure))
         return;
@@ -145,10 +140,10 @@ void THostChecker::launchServiceCheck(ServiceAddress address) {
         if (channel->isOpen())
             self->serviceCheckNotStarted(*service, failure);
     });
-    TPingThread::leave();
+    EchoJob::leave();
 }
 
-void THostChecker::serviceCheckNotStarted(const ServiceCheck& service, const std::string& why) {
+void HostChecker::serviceCheckNotStarted(const ServiceCheck& service, const std::string& why) {
     if (shuttingDown())
         return;
     ++check_.finished;
@@ -161,7 +156,7 @@ void THostChecker::serviceCheckNotStarted(const ServiceCheck& service, const std
         finishCheck();
 }
 
-void THostChecker::serviceCheckDone(const ServiceCheck& service) {
+void HostChecker::serviceCheckDone(const ServiceCheck& service) {
     if (shuttingDown())
         return;
     ++check_.finished;
@@ -180,7 +175,7 @@ void THostChecker::serviceCheckDone(const ServiceCheck& service) {
         finishCheck();
 }
 
-void THostChecker::pingDone(const TPingThread& ping) {
+void HostChecker::pingDone(const EchoJob& ping) {
     if (shuttingDown())
         return;
     ++check_.finished;
@@ -204,7 +199,7 @@ void THostChecker::pingDone(const TPingThread& ping) {
         finishCheck();
 }
 
-void THostChecker::finishCheck() {
+void HostChecker::finishCheck() {
     lastCheckUnattempted_ = check_.unattempted == check_.count;
     lastEchoes_ = std::move(check_.echoes);
     const bool link = check_.failed < check_.count;
@@ -222,7 +217,7 @@ void THostChecker::finishCheck() {
         events_.onCheckLink(*this, link);
 }
 
-void THostChecker::log(std::string message, std::uint8_t level, TLogStatus status) {
+void HostChecker::log(std::string message, std::uint8_t level, TLogStatus status) {
     if (events_.onLog)
         events_.onLog(*this, kLogId, message, level, status);
 }

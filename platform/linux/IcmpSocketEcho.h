@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IcmpEcho.h"
+#include "platform/linux/IcmpSockets.h"
 
 #include <cstdint>
 #include <netinet/in.h>
@@ -12,12 +13,6 @@ namespace tally {
 
 struct IcmpMatch;
 
-// The echo's own setup failure, raised by the constructor.
-class TICMPException : public EchoSetupError {
-public:
-    using EchoSetupError::EchoSetupError;
-};
-
 // ICMP echo over an unprivileged ping socket where the system allows it,
 // else a raw socket (root or cap_net_raw). A reply counts only when it
 // answers this object's own request: same sequence number and source
@@ -25,15 +20,15 @@ public:
 // identifier is set and filtered by the kernel). A host with an IPv4
 // address is pinged over IPv4; one with only IPv6 addresses over ICMPv6, on
 // a socket of that family opened when the first such host is pinged.
-class TICMP : public IcmpEcho {
+class IcmpSocketEcho : public IcmpEcho {
 public:
     // The 45 characters the request data starts with.
-    static constexpr const char* kSentence = "Tally Lamp network device check; please echo.";
+    static constexpr const char* kSentence = icmp::kSentence;
 
-    TICMP(); // throws TICMPException when no IPv4 socket can be opened
-    ~TICMP() override;
-    TICMP(const TICMP&) = delete;
-    TICMP& operator=(const TICMP&) = delete;
+    IcmpSocketEcho(); // throws EchoSetupError when no IPv4 socket can be opened
+    ~IcmpSocketEcho() override;
+    IcmpSocketEcho(const IcmpSocketEcho&) = delete;
+    IcmpSocketEcho& operator=(const IcmpSocketEcho&) = delete;
 
     void setDataSize(std::int32_t bytes) override { dataSize_ = bytes; }
     void setTimeOut(std::uint32_t milliseconds) override { timeOut_ = milliseconds; }
@@ -47,14 +42,14 @@ public:
     const EchoReply& lastReply() const override { return lastReply_; }
     std::int32_t lastStatus() const override { return lastStatus_; }
     std::string statusText() const override;
-    const std::string& addressText() const override { return addressText_; }
-    const std::string& resolvedName() const override { return resolvedName_; }
-    bool resolved() const override { return resolved_; }
+    const std::string& addressText() const override { return target_.addressText; }
+    const std::string& resolvedName() const override { return target_.resolvedName; }
+    bool resolved() const override { return target_.resolved; }
 
     // The IPv4 address pinged, or kNoAddress for an IPv6 one.
-    std::uint32_t address() const { return address_; }
+    std::uint32_t address() const { return target_.address; }
     // AF_INET or AF_INET6: the family the resolved host is pinged on.
-    int family() const { return family_; }
+    int family() const { return target_.family; }
     const std::string& host() const { return host_; }
     std::int32_t dataSize() const { return dataSize_; }
     std::uint32_t ttl() const { return ttl_; }
@@ -68,9 +63,6 @@ private:
     enum class Received { Nothing, Reply, Error };
 
     int openSocket(int family);
-    bool lookUp();
-    void takeAddress(const sockaddr& address);
-    bool isTarget(const sockaddr_storage& peer) const;
     bool applySocketOptions();
     bool sendRequest(std::uint16_t sequence);
     int awaitReply(std::uint16_t sequence, long long startUs);
@@ -86,22 +78,17 @@ private:
 
     EchoReply lastReply_;
     std::string host_;
-    std::string resolvedName_;
-    std::string addressText_;
-    int family_ = AF_INET;
-    std::uint32_t address_ = kNoAddress;
-    sockaddr_in6 address6_{};
+    icmp::Target target_;
     std::int32_t dataSize_ = 56;
     std::uint32_t timeOut_ = 4000;
     std::uint32_t ttl_ = 64;
     std::uint32_t ipFlags_ = 0;
     std::int32_t lastStatus_ = 0;
-    bool resolved_ = false;
     std::vector<unsigned char> buffer_; // receive buffer, made on first use
 };
 
-// Makes a TICMP for every ping.
-class TICMPFactory : public IcmpEchoFactory {
+// Makes an IcmpSocketEcho for every ping.
+class IcmpSocketEchoFactory : public IcmpEchoFactory {
 public:
     std::unique_ptr<IcmpEcho> create() const override;
 };

@@ -1,0 +1,297 @@
+#include "platform/linux/SocketEchoPoller.h"
+
+#include "fakes/Ipv6Host.h"
+#include "fakes/RoutedNamespaces.h"
+#include "fakes/SilentHost.h"
+#include "platform/IcmpStatus.h"
+#include "platform/linux/IcmpSocketEcho.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sched.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tally {
+namespace {
+
+bool pingingAllowed(std::string& why) {
+    try {
+        IcmpSocketEcho probe;
+        return true;
+    } catch (const EchoSetupError& failure) {
+        why = failure.what();
+        return false;
+    }
+}
+
+#define SKIP_WITHOUT_PINGING()                                                                     \
+    if (std::string why; !pingingAllowed(why))                                                     \
+    GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << why
+
+// Submits every request at once and waits for every outcome, each counted;
+// the wait is only a guard against a hang, far beyond any time-out.
+struct Outcomes {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<EchoOutcome> outcomes;
+    std::vector<int> calls;
+    int finished = 0;
+
+    void submitAll(EchoPoller& poller, const std::vector<EchoRequest>& requests) {
+        outcomes.resize(requests.size());
+        calls.resize(requests.size());
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            poller.submit(requests[i], [this, i](EchoOutcome outcome) {
+                const std::lock_guard lock(mutex);
+                outcomes[i] = std::move(outcome);
+                ++calls[i];
+                ++finished;
+                arrived.notify_all();
+            });
+        }
+    }
+    bool waitAll() {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(30),
+                                [&] { return finished >= static_cast<int>(outcomes.size()); });
+    }
+};
+
+EchoRequest request(std::string host, std::int32_t size = 20, std::uint32_t timeOutMs = 2000) {
+    return {std::move(host), size, timeOutMs, 64};
+}
+
+// Many requests out at once, to many addresses and to the same one with
+// different sizes: each takes its own reply and no other.
+TEST(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
+    SKIP_WITHOUT_PINGING();
+    std::vector<EchoRequest> requests;
+    for (int i = 1; i <= 24; ++i)
+        requests.push_back(request("127.0.0." + std::to_string(i), i));
+    for (int size = 30; size < 36; ++size)
+        requests.push_back(request("::1", size));
+    requests.push_back(request("::ffff:127.0.0.9", 7)); // pinged on IPv4
+    SocketEchoPoller poller;
+    Outcomes got;
+    got.submitAll(poller, requests);
+    ASSERT_TRUE(got.waitAll());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i].host);
+        const EchoOutcome& outcome = got.outcomes[i];
+        EXPECT_EQ(got.calls[i], 1);
+        ASSERT_TRUE(outcome.answered) << outcome.errorText << outcome.setupError;
+        EXPECT_EQ(outcome.reply.dataSize, requests[i].dataSize) << "another request's reply";
+        const std::string expected =
+            requests[i].host.rfind("::ffff:", 0) == 0 ? "127.0.0.9" : requests[i].host;
+        EXPECT_EQ(outcome.reply.addressText, expected);
+        EXPECT_LT(outcome.reply.roundTripTime, 2000u);
+    }
+}
+
+// A second batch through the same poller (its sockets stay open) after the
+// first is over.
+TEST(SocketEchoPollerTest, BatchAfterBatchIsAnswered) {
+    SKIP_WITHOUT_PINGING();
+    SocketEchoPoller poller;
+    for (int batch = 0; batch < 3; ++batch) {
+        Outcomes got;
+        got.submitAll(poller, {request("127.0.0.1"), request("::1"), request("127.0.0.2")});
+        ASSERT_TRUE(got.waitAll());
+        for (const EchoOutcome& outcome : got.outcomes)
+            EXPECT_TRUE(outcome.answered) << batch << ": " << outcome.errorText;
+    }
+}
+
+TEST(SocketEchoPollerTest, RequestsThatCannotBeSentSayWhy) {
+    SKIP_WITHOUT_PINGING();
+    struct Case {
+        EchoRequest request;
+        std::int32_t status;
+    };
+    const std::vector<Case> table = {
+        {request("no-such-host.invalid"), IcmpStatus::BadDestination},
+        {request("fd00::1::2"), IcmpStatus::BadDestination},
+        {request("[::1]"), IcmpStatus::BadDestination},
+        {request("255.255.255.255"), IcmpStatus::BadDestination},
+        {request("127.0.0.1", -1), IcmpStatus::BadRequest},
+        {request("127.0.0.1", 65501), IcmpStatus::BadRequest},
+    };
+    std::vector<EchoRequest> requests;
+    for (const Case& item : table)
+        requests.push_back(item.request);
+    requests.push_back(request("127.0.0.1")); // still answered amid the failures
+    SocketEchoPoller poller;
+    Outcomes got;
+    got.submitAll(poller, requests);
+    ASSERT_TRUE(got.waitAll());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(table[i].request.host + " size " + std::to_string(table[i].request.dataSize));
+        EXPECT_FALSE(got.outcomes[i].answered);
+        EXPECT_EQ(got.outcomes[i].errorText, IcmpStatus::text(table[i].status));
+        EXPECT_TRUE(got.outcomes[i].setupError.empty());
+        EXPECT_TRUE(got.outcomes[i].shortage.empty());
+    }
+    EXPECT_TRUE(got.outcomes.back().answered);
+}
+
+// Silent hosts of both families time out, each on its own deadline, while
+// the replies of the others in the batch go on arriving.
+TEST(SocketEchoPollerTest, SilentHostsTimeOutWhileTheOthersAreAnswered) {
+    test::SilentHost silent;
+    test::Ipv6Host silent6(test::Ipv6Host::Echo::Silent);
+    if (!silent.ready() || !silent6.ready())
+        GTEST_SKIP() << test::SilentHost::skipReason();
+    SKIP_WITHOUT_PINGING();
+    SocketEchoPoller poller;
+    Outcomes got;
+    got.submitAll(poller, {request(silent.address(), 20, 800), request("127.0.0.1"),
+                           request(silent6.address(), 20, 800), request("::1"),
+                           request(silent.address(), 20, 300)});
+    ASSERT_TRUE(got.waitAll());
+    for (const std::size_t silentOne : {0u, 2u, 4u}) {
+        EXPECT_FALSE(got.outcomes[silentOne].answered) << silentOne;
+        EXPECT_EQ(got.outcomes[silentOne].errorText, "Request timed out") << silentOne;
+    }
+    EXPECT_TRUE(got.outcomes[1].answered);
+    EXPECT_TRUE(got.outcomes[3].answered);
+}
+
+// Destroying the poller with requests out ends each of them once, as not
+// attempted: nothing was learnt of the host.
+TEST(SocketEchoPollerTest, DestroyedWithRequestsOutEndsEachOnce) {
+    test::SilentHost silent;
+    if (!silent.ready())
+        GTEST_SKIP() << test::SilentHost::skipReason();
+    SKIP_WITHOUT_PINGING();
+    Outcomes got;
+    {
+        SocketEchoPoller poller;
+        got.submitAll(
+            poller, {request(silent.address(), 20, 60'000), request(silent.address(), 20, 60'000)});
+    }
+    ASSERT_TRUE(got.waitAll());
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(got.calls[i], 1);
+        EXPECT_FALSE(got.outcomes[i].shortage.empty());
+    }
+}
+
+// Every outcome of both families in one batch, on both kinds of socket: error
+// reports come through a ping socket's error queue, or as packets a raw
+// socket matches to the request they quote, each to its own request.
+TEST(SocketEchoPollerTest, ErrorReportsOfABatchReachTheirOwnRequests) {
+    test::RoutedNamespaces net;
+    if (!net.ready())
+        GTEST_SKIP() << "needs root to create network namespaces";
+    using Net = test::RoutedNamespaces;
+    struct Case {
+        std::string target;
+        std::uint32_t ttl;
+        std::int32_t status;
+    };
+    const std::vector<Case> table = {
+        {"127.0.0.1", 64, 0},
+        {"198.19.252.2", 64, 0},                               // the router answers
+        {"198.19.250.7", 64, IcmpStatus::DestHostUnreachable}, // no route on the source
+        {"198.19.253.7", 64, IcmpStatus::DestHostUnreachable}, // the router has none
+        {"198.19.254.7", 64, IcmpStatus::DestNetUnreachable},  // no such network there
+        {"198.19.253.200", 1, IcmpStatus::TtlExpiredTransit},  // may not be forwarded
+        {"198.19.253.200", 64, IcmpStatus::RequestTimedOut},   // nobody there
+        {"::1", 64, 0},
+        {Net::v6("1::2"), 64, 0},
+        {Net::v6("9::7"), 64, IcmpStatus::DestHostUnreachable},
+        {Net::v6("4::7"), 64, IcmpStatus::DestNetUnreachable},
+        {Net::v6("2:8000::200"), 1, IcmpStatus::TtlExpiredTransit},
+        {Net::v6("2:8000::200"), 64, IcmpStatus::RequestTimedOut},
+    };
+    std::vector<EchoRequest> requests;
+    for (const Case& item : table)
+        requests.push_back({item.target, 20, 700, item.ttl});
+    for (const bool pingSockets : {true, false}) {
+        ASSERT_TRUE(net.allowPingSockets(pingSockets));
+        net.runInside([&] {
+            SocketEchoPoller poller;
+            Outcomes got;
+            got.submitAll(poller, requests);
+            ASSERT_TRUE(got.waitAll());
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                SCOPED_TRACE(table[i].target + " ttl " + std::to_string(table[i].ttl) +
+                             (pingSockets ? " ping socket" : " raw socket"));
+                EXPECT_EQ(got.outcomes[i].answered, table[i].status == 0);
+                EXPECT_EQ(got.outcomes[i].errorText,
+                          table[i].status == 0 ? "" : IcmpStatus::text(table[i].status));
+            }
+        });
+    }
+}
+
+// What a child process, set up by prepare, was told of one request.
+std::string outcomeInAChild(const std::function<bool()>& prepare) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string said = "setup failed";
+        if (prepare()) {
+            SocketEchoPoller poller;
+            Outcomes got;
+            got.submitAll(poller, {request("127.0.0.1")});
+            said = !got.waitAll()                        ? "hung"
+                   : got.outcomes[0].answered            ? "answered"
+                   : !got.outcomes[0].setupError.empty() ? "refusal: " + got.outcomes[0].setupError
+                   : !got.outcomes[0].shortage.empty()   ? "shortage: " + got.outcomes[0].shortage
+                                                         : "failed: " + got.outcomes[0].errorText;
+        }
+        const ssize_t written = ::write(channel[1], said.data(), said.size());
+        ::_exit(written < 0 ? 1 : 0);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return said;
+}
+
+// A user without ping rights, in a fresh network namespace where no group
+// may open ping sockets: the request is refused with the advice.
+TEST(SocketEchoPollerTest, WithoutPingRightsTheRequestSaysHowToAllowIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process without ping rights";
+    const std::string said = outcomeInAChild([] {
+        return ::unshare(CLONE_NEWNET) == 0 && ::setgroups(0, nullptr) == 0 &&
+               ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    });
+    if (said == "setup failed")
+        GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(said.rfind("refusal: Unable to get ping handle", 0), 0u) << said;
+    EXPECT_NE(said.find("net.ipv4.ping_group_range"), std::string::npos) << said;
+}
+
+// Every descriptor taken: a shortage that passes (not attempted), not a
+// refusal.
+TEST(SocketEchoPollerTest, WithNoDescriptorLeftTheRequestIsNotAttempted) {
+    SKIP_WITHOUT_PINGING();
+    const std::string said = outcomeInAChild([] {
+        const rlimit few{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        while (::dup(STDERR_FILENO) >= 0) {
+        }
+        return true;
+    });
+    EXPECT_EQ(said.rfind("shortage: ", 0), 0u) << said;
+}
+
+} // namespace
+} // namespace tally

@@ -153,7 +153,11 @@ std::string copyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target
 class UnpackFolder {
 public:
     explicit UnpackFolder(const fs::path& skin) {
-        const std::string name = "." + skin.filename().string() + ".unpacking-XXXXXX";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // about "." + std::string&&.
+        std::string name(".");
+        name += skin.filename().string();
+        name += ".unpacking-XXXXXX";
         std::string pattern = (skin.parent_path() / name).string();
         if (::mkdtemp(pattern.data()) != nullptr)
             path_ = pattern;

@@ -211,7 +211,10 @@ class HeadlessTest(unittest.TestCase):
         self.process.send_signal(signal.SIGHUP)
         self.assertTrue(support.wait_for(lambda: self.device_up().get("Added") == "1", 30),
                         self.errors.all())
-        self.assertTrue(self.errors.find(r"^<6>SETTINGS: Read again, 6 devices and gaps\.$"))
+        # Read off the pipe by another thread: it may come a moment after the scrape.
+        self.assertTrue(support.wait_for(
+            lambda: self.errors.find(r"^<6>SETTINGS: Read again, 6 devices and gaps\.$"), 10),
+            self.errors.all())
 
         # SIGTERM ends it with 0, and the file is as this test left it.
         self.process.send_signal(signal.SIGTERM)

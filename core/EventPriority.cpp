@@ -42,7 +42,13 @@ int EventPriority::of(std::string_view message) {
 }
 
 std::string EventPriority::prefixed(std::string_view message) {
-    return "<" + std::to_string(of(message)) + ">" + std::string(message);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about "<" + std::string&&.
+    std::string line("<");
+    line += std::to_string(of(message));
+    line += '>';
+    line += message;
+    return line;
 }
 
 } // namespace tally

@@ -188,7 +188,9 @@ std::optional<QString> composedTranslation(const QString& text) {
             list.emplace_back(patternOf(QString::fromLatin1(format.text)), format);
         return list;
     }();
-    for (const auto& [pattern, format] : patterns) {
+    for (const auto& entry : patterns) {
+        const QRegularExpression& pattern = entry.first;
+        const Format& format = entry.second;
         const QRegularExpressionMatch match = pattern.match(text);
         if (!match.hasMatch())
             continue;

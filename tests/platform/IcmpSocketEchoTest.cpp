@@ -3,6 +3,7 @@
 #include "fakes/Ipv6Host.h"
 #include "fakes/RoutedNamespaces.h"
 #include "fakes/SilentHost.h"
+#include "fakes/TextFromChild.h"
 #include "platform/IcmpStatus.h"
 
 #include <arpa/inet.h>
@@ -493,33 +494,20 @@ namespace {
 TEST(IcmpSocketEchoTest, WithoutPingRightsConstructionSaysHowToAllowIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to start a process without ping rights";
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::string said = "constructed";
+    const std::string said = test::textFromChild([] {
+        std::string told = "constructed";
         if (::unshare(CLONE_NEWNET) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
             ::setuid(65534) != 0) {
-            said = "setup failed";
+            told = "setup failed";
         } else {
             try {
                 IcmpSocketEcho echo;
             } catch (const EchoSetupError& failure) {
-                said = failure.what();
+                told = failure.what();
             }
         }
-        const ssize_t written = ::write(channel[1], said.data(), said.size());
-        ::_exit(written < 0 ? 1 : 0);
-    }
-    ::close(channel[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return told;
+    });
     if (said == "setup failed")
         GTEST_SKIP() << "cannot drop privileges here";
     EXPECT_EQ(said.rfind("Unable to get ping handle", 0), 0u) << said;
@@ -536,12 +524,8 @@ TEST(IcmpSocketEchoTest, WithNoDescriptorLeftConstructionReportsAShortage) {
     std::string skipReason;
     if (!echoOrSkip(skipReason))
         GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << skipReason;
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::string said = "constructed";
+    const std::string said = test::textFromChild([] {
+        std::string told = "constructed";
         const rlimit few{64, 64};
         ::setrlimit(RLIMIT_NOFILE, &few);
         while (::dup(STDERR_FILENO) >= 0) {
@@ -549,20 +533,11 @@ TEST(IcmpSocketEchoTest, WithNoDescriptorLeftConstructionReportsAShortage) {
         try {
             IcmpSocketEcho echo;
         } catch (const EchoSetupError& failure) {
-            said = (failure.shortOfResources() ? "shortage: " : "refusal: ") +
+            told = (failure.shortOfResources() ? "shortage: " : "refusal: ") +
                    std::string(failure.what());
         }
-        const ssize_t written = ::write(channel[1], said.data(), said.size());
-        ::_exit(written < 0 ? 1 : 0);
-    }
-    ::close(channel[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return told;
+    });
     EXPECT_EQ(said, "shortage: Unable to get ping handle (Too many open files)");
 }
 

@@ -3,6 +3,7 @@
 #include "fakes/Ipv6Host.h"
 #include "fakes/RoutedNamespaces.h"
 #include "fakes/SilentHost.h"
+#include "fakes/TextFromChild.h"
 #include "platform/IcmpStatus.h"
 #include "platform/linux/IcmpSocketEcho.h"
 
@@ -234,34 +235,18 @@ TEST(SocketEchoPollerTest, ErrorReportsOfABatchReachTheirOwnRequests) {
 
 // What a child process, set up by prepare, was told of one request.
 std::string outcomeInAChild(const std::function<bool()>& prepare) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::string said = "setup failed";
-        if (prepare()) {
-            SocketEchoPoller poller;
-            Outcomes got;
-            got.submitAll(poller, {request("127.0.0.1")});
-            said = !got.waitAll()                        ? "hung"
-                   : got.outcomes[0].answered            ? "answered"
-                   : !got.outcomes[0].setupError.empty() ? "refusal: " + got.outcomes[0].setupError
-                   : !got.outcomes[0].shortage.empty()   ? "shortage: " + got.outcomes[0].shortage
-                                                         : "failed: " + got.outcomes[0].errorText;
-        }
-        const ssize_t written = ::write(channel[1], said.data(), said.size());
-        ::_exit(written < 0 ? 1 : 0);
-    }
-    ::close(channel[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return said;
+    return test::textFromChild([&prepare]() -> std::string {
+        if (!prepare())
+            return "setup failed";
+        SocketEchoPoller poller;
+        Outcomes got;
+        got.submitAll(poller, {request("127.0.0.1")});
+        return !got.waitAll()                        ? "hung"
+               : got.outcomes[0].answered            ? "answered"
+               : !got.outcomes[0].setupError.empty() ? "refusal: " + got.outcomes[0].setupError
+               : !got.outcomes[0].shortage.empty()   ? "shortage: " + got.outcomes[0].shortage
+                                                     : "failed: " + got.outcomes[0].errorText;
+    });
 }
 
 // A user without ping rights, in a fresh network namespace where no group

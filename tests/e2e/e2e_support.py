@@ -60,18 +60,19 @@ def run(*command, check=True):
 
 class SilentHost:
     """A host in a network namespace of its own, reached over a veth pair,
-    that ignores ICMP echo until told to answer. Names and the /30 in
-    198.18.0.0/15 come from the process id, so runs side by side (other
-    checkouts, other test programs) do not meet."""
+    that ignores ICMP echo until told to answer (or answers until told not
+    to). Names and the /30 in 198.<second_octet>.0.0/16 come from the process
+    id, so runs side by side (other checkouts, other test programs) do not
+    meet; a second host in one test takes another tag and second octet."""
 
-    def __init__(self):
+    def __init__(self, tag="e2", second_octet=18, answering=False):
         pid = os.getpid()
         suffix = str(pid % 100000)
-        self.namespace = "tallye2e-" + suffix
-        self.outer = "tle2o" + suffix
-        inner = "tle2i" + suffix
+        self.namespace = f"tally{tag}-{suffix}"
+        self.outer = f"tl{tag}o{suffix}"
+        inner = f"tl{tag}i{suffix}"
         block = (pid % 16384) * 4
-        prefix = f"198.{18 + block // 65536}.{(block // 256) % 256}."
+        prefix = f"198.{second_octet}.{block // 256}."
         local = prefix + str(block % 256 + 1)
         self.address = prefix + str(block % 256 + 2)
         run("ip", "netns", "del", self.namespace, check=False)
@@ -84,7 +85,7 @@ class SilentHost:
         self._inside("ip", "addr", "add", self.address + "/30", "dev", inner)
         self._inside("ip", "link", "set", inner, "up")
         self._inside("ip", "link", "set", "lo", "up")
-        self.set_answering(False)
+        self.set_answering(answering)
 
     def _inside(self, *command):
         return run("ip", "netns", "exec", self.namespace, *command)

@@ -18,42 +18,6 @@ TITLE = "Tally Lamp v2.22"
 CYCLE_S = 30  # Interval=3, the shortest
 
 
-class SecondHost:
-    """A host in a namespace of its own that answers until told not to. Its
-    /30 comes from 198.19.0.0/16 (the silent host of e2e_support takes
-    198.18.0.0/16), its names from the process id."""
-
-    def __init__(self):
-        pid = os.getpid()
-        suffix = str(pid % 100000)
-        self.namespace = "tallyw2-" + suffix
-        self.outer = "tlw2o" + suffix
-        inner = "tlw2i" + suffix
-        block = (pid % 16384) * 4
-        prefix = f"198.19.{block // 256}."
-        local = prefix + str(block % 256 + 1)
-        self.address = prefix + str(block % 256 + 2)
-        self.close()
-        support.run("ip", "netns", "add", self.namespace)
-        support.run("ip", "link", "add", self.outer, "type", "veth", "peer", "name", inner)
-        support.run("ip", "link", "set", inner, "netns", self.namespace)
-        support.run("ip", "addr", "add", local + "/30", "dev", self.outer)
-        support.run("ip", "link", "set", self.outer, "up")
-        self._inside("ip", "addr", "add", self.address + "/30", "dev", inner)
-        self._inside("ip", "link", "set", inner, "up")
-        self._inside("ip", "link", "set", "lo", "up")
-
-    def _inside(self, *command):
-        return support.run("ip", "netns", "exec", self.namespace, *command)
-
-    def fall_silent(self):
-        self._inside("sysctl", "-q", "-w", "net.ipv4.icmp_echo_ignore_all=1")
-
-    def close(self):
-        support.run("ip", "netns", "del", self.namespace, check=False)
-        support.run("ip", "link", "del", self.outer, check=False)
-
-
 def echo_requests_received(namespace):
     """The namespace's own count of ICMP echo requests that arrived (IcmpMsg
     InType8 of /proc/net/snmp); counted even when echo replies are off."""
@@ -95,7 +59,8 @@ class KeepsWatchingTest(unittest.TestCase):
         self.addCleanup(self.display.close)
         self.silent = support.SilentHost()
         self.addCleanup(self.silent.close)
-        self.second = SecondHost()
+        # Answers until the test makes it fall silent; its own names and /30.
+        self.second = support.SilentHost(tag="w2", second_octet=19, answering=True)
         self.addCleanup(self.second.close)
         self.gateway = support.GatewayServer()
         self.addCleanup(self.gateway.close)
@@ -163,7 +128,7 @@ class KeepsWatchingTest(unittest.TestCase):
         requests_at_box = echo_requests_received(self.silent.namespace)
 
         # Meanwhile the second device falls silent.
-        self.second.fall_silent()
+        self.second.set_answering(False)
 
         # Two further cycles reach the silent host (two echo requests each)
         # while the box stays open.

@@ -57,6 +57,14 @@ double processCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// Voluntary and forced switches of every thread so far: each hand-over
+// between threads that finds its receiver waiting costs at least one.
+double contextSwitches() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw);
+}
+
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -130,6 +138,7 @@ void runCycles(benchmark::State& state, const HostOf& hostOf, bool polled = true
     CycleRig rig(static_cast<int>(state.range(0)), hostOf, handOver, polled);
     EchoJob::resetPeak();
     const double cpuBefore = processCpuMs();
+    const double switchesBefore = contextSwitches();
     for (auto _ : state) {
         if (!runCycle(rig, *handOver)) {
             state.SkipWithError("a cycle did not end within 60 s");
@@ -139,6 +148,8 @@ void runCycles(benchmark::State& state, const HostOf& hostOf, bool polled = true
     // All threads', the pinging ones included, unlike the CPU column.
     state.counters["process_cpu_ms"] =
         (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["switches"] =
+        (contextSwitches() - switchesBefore) / static_cast<double>(state.iterations());
     state.counters["peak_pings"] = EchoJob::peakRunning();
     state.counters["peak_rss_kb"] = static_cast<double>(peakResidentKb());
     state.counters["failed_devices"] = rig.failedDevices();

@@ -29,16 +29,19 @@ public:
     std::size_t monitoredCount() const;
     bool isFull() const { return entries_.size() >= kCapacity; }
 
-    void clear() { entries_.clear(); }
-    void append(DeviceLine line) { entries_.push_back(std::move(line)); }
-    void replaceAll(std::vector<DeviceLine> entries) { entries_ = std::move(entries); }
+    void clear();
+    void append(DeviceLine line);
+    void replaceAll(std::vector<DeviceLine> entries);
 
     // Indexes, ascending, of the monitored entries whose host is longer than
-    // two characters.
-    std::vector<int> checkableIndexes() const;
+    // two characters. Worked out once per change of the list: the check
+    // cycle asks at every batch, and each answer means reading every line.
+    const std::vector<int>& checkableIndexes() const;
 
 private:
     std::vector<DeviceLine> entries_;
+    mutable std::vector<int> checkable_;
+    mutable bool checkableKnown_ = false;
 };
 
 } // namespace tally

@@ -5,6 +5,7 @@
 #include "monitor/PooledEchoPoller.h"
 #include "monitor/ServiceCheck.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -99,25 +100,50 @@ void HostChecker::startCheck() {
     }
     check_ = {pingCount_, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
     check_.echoes.sent = pingCount_;
-    for (int i = 0; i < pingCount_; ++i)
-        launch(hostName_);
+    launchPings(hostName_);
 }
 
-void HostChecker::launch(const std::string& host) {
-    auto ping = std::make_shared<EchoJob>(host, check_.size, check_.timeOut, check_.ttl);
-    EchoJob::enter();
-    // A ping that could not start is handed over like any result, never
-    // reported in the middle of starting the check.
-    poller_->submit(ping->request(), [ping, channel = channel_, self = this](EchoOutcome outcome) {
-        ping->finish(std::move(outcome));
-        channel->deliver([ping, channel, self] {
-            // Runs on the user-interface thread, where the channel is closed
-            // before the checker goes, so an open channel means a live checker.
-            if (channel->isOpen())
-                self->pingDone(*ping);
-        });
-        EchoJob::leave();
-    });
+// The pings of one check travel together: each is submitted on its own, and
+// the last one to end hands all of them over at once, so the user-interface
+// thread is woken once per check rather than once per echo.
+struct HostChecker::PingGroup {
+    std::vector<EchoJob> pings;
+    std::atomic<int> outstanding{0};
+};
+
+void HostChecker::launchPings(const std::string& host) {
+    auto group = std::make_shared<PingGroup>();
+    group->pings.reserve(check_.count);
+    for (int i = 0; i < check_.count; ++i)
+        group->pings.emplace_back(host, check_.size, check_.timeOut, check_.ttl);
+    group->outstanding = check_.count;
+    for (std::size_t i = 0; i < group->pings.size(); ++i) {
+        EchoJob::enter();
+        // A ping that could not start is handed over like any result, never
+        // reported in the middle of starting the check.
+        poller_->submit(group->pings[i].request(),
+                        [group, i, channel = channel_, self = this](EchoOutcome outcome) {
+                            group->pings[i].finish(std::move(outcome));
+                            EchoJob::leave();
+                            // Its release pairs with the last one's acquire, so
+                            // the last one sees every outcome written.
+                            if (group->outstanding.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                                channel->deliver([group, channel, self] {
+                                    self->pingsDone(*channel, group->pings);
+                                });
+                        });
+    }
+}
+
+// Runs on the user-interface thread, where the channel is closed before the
+// checker goes, so an open channel means a live checker. It is asked again
+// after every ping, as an event may have shut the checker down.
+void HostChecker::pingsDone(const Channel& channel, const std::vector<EchoJob>& pings) {
+    for (const EchoJob& ping : pings) {
+        if (!channel.isOpen())
+            return;
+        pingDone(ping);
+    }
 }
 
 void HostChecker::launchServiceCheck(ServiceAddress address) {
@@ -181,12 +207,14 @@ void HostChecker::pingDone(const EchoJob& ping) {
     ++check_.finished;
     if (ping.echoCount() != 0) {
         check_.echoes.roundTripsMicroseconds.push_back(ping.roundTripMicroseconds());
-        log("Ping for " + ping.hostName() + ", received " + std::to_string(ping.replyDataSize()) +
-                " bytes from " + ping.replyAddressText() + " in " +
-                std::to_string(ping.roundTripTime()) + "ms",
-            64, TLogStatus::stDontCare);
+        if (logging())
+            log("Ping for " + ping.hostName() + ", received " +
+                    std::to_string(ping.replyDataSize()) + " bytes from " +
+                    ping.replyAddressText() + " in " + std::to_string(ping.roundTripTime()) + "ms",
+                64, TLogStatus::stDontCare);
     } else {
-        log("Ping for " + ping.hostName() + ", " + ping.errorText(), 64, TLogStatus::stFailed);
+        if (logging())
+            log("Ping for " + ping.hostName() + ", " + ping.errorText(), 64, TLogStatus::stFailed);
         ++check_.failed;
         if (ping.notAttempted())
             ++check_.unattempted;
@@ -205,11 +233,13 @@ void HostChecker::finishCheck() {
     const bool link = check_.failed < check_.count;
     check_ = {};
     if (link) {
-        log("There is link to " + hostName_ + ".", 96, TLogStatus::stReady);
+        if (logging())
+            log("There is link to " + hostName_ + ".", 96, TLogStatus::stReady);
         if (events_.onLink)
             events_.onLink(*this);
     } else {
-        log("No link to " + hostName_ + ".", 96, TLogStatus::stReady);
+        if (logging())
+            log("No link to " + hostName_ + ".", 96, TLogStatus::stReady);
         if (events_.onNoLink)
             events_.onNoLink(*this);
     }

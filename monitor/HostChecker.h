@@ -36,7 +36,8 @@ enum class TLogStatus {
 // at least one was answered. A host name that is a service address
 // (tcp://HOST:PORT, http(s)://...) is checked once instead, on one worker,
 // within the same time-out; its answer counts as the check's one echo. Results and log lines arrive
-// on the user-interface thread through the hand-over, one completion at a time.
+// on the user-interface thread through the hand-over: the echoes of a check
+// together, once the last has ended.
 //
 // Workers share nothing with the checker but a small channel: once the
 // checker shuts down (or is destroyed) the channel is closed, workers still
@@ -117,13 +118,17 @@ public:
 
 private:
     class Channel;
+    struct PingGroup;
 
-    void launch(const std::string& host);
+    void launchPings(const std::string& host);
+    void pingsDone(const Channel& channel, const std::vector<EchoJob>& pings);
     void launchServiceCheck(ServiceAddress address);
     void pingDone(const EchoJob& ping);
     void serviceCheckNotStarted(const ServiceCheck& service, const std::string& why);
     void serviceCheckDone(const ServiceCheck& service);
     void finishCheck();
+    // Log lines are composed only for an owner that reads them.
+    bool logging() const { return static_cast<bool>(events_.onLog); }
     void log(std::string message, std::uint8_t level, TLogStatus status);
 
     int tag_;

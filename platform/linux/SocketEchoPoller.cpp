@@ -54,6 +54,7 @@ SocketEchoPoller::~SocketEchoPoller() {
     finishAll(left, "pinging stopped");
     for (std::size_t i = inFlight_.size(); i > 0; --i)
         finish(i - 1, shortage("pinging stopped"));
+    tellCompleted();
     closeSocket(v4_.fd);
     closeSocket(v6_.fd);
     closeSocket(wake_);
@@ -64,9 +65,12 @@ void SocketEchoPoller::submit(EchoRequest request, Done done) {
     {
         const std::lock_guard lock(mutex_);
         if (!stopping_ && startThread(failure)) {
-            // A queue that holds requests already has its wake-up on the way.
-            if (queue_.empty())
+            // Only a thread waiting in poll needs waking; an awake one takes
+            // the queue before it waits again.
+            if (asleep_) {
                 ::eventfd_write(wake_, 1);
+                asleep_ = false;
+            }
             queue_.push_back({std::move(request), std::move(done)});
             return;
         }
@@ -74,10 +78,13 @@ void SocketEchoPoller::submit(EchoRequest request, Done done) {
     done(shortage(failure.empty() ? "pinging stopped" : failure));
 }
 
-// Under the lock.
+// Under the lock. A thread that ended for want of work is joined first: it
+// touches nothing of the poller once it has said so under the lock.
 bool SocketEchoPoller::startThread(std::string& failure) {
-    if (thread_.joinable())
+    if (running_)
         return true;
+    if (thread_.joinable())
+        thread_.join();
     if (wake_ < 0)
         wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) {
@@ -90,15 +97,37 @@ bool SocketEchoPoller::startThread(std::string& failure) {
         failure = std::string("no thread to ping on: ") + error.what();
         return false;
     }
+    running_ = true;
+    asleep_ = false;
     return true;
 }
 
-// False once stopping: what is queued then stays for the destructor.
+// After an idle spell: ends the thread unless a request came meanwhile. Its
+// sockets go with it; the next thread opens its own.
+bool SocketEchoPoller::retireWhenIdle() {
+    if (!inFlight_.empty())
+        return false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!queue_.empty() || stopping_)
+            return false;
+        running_ = false;
+    }
+    closeSocket(v4_.fd);
+    closeSocket(v6_.fd);
+    v4_ = {};
+    v6_ = {};
+    return true;
+}
+
+// False once stopping: what is queued then stays for the destructor. With
+// nothing queued the thread is about to wait, and a request must wake it.
 bool SocketEchoPoller::takeQueued(std::vector<Queued>& taken) {
     const std::lock_guard lock(mutex_);
     if (stopping_)
         return false;
     taken.swap(queue_);
+    asleep_ = taken.empty();
     return true;
 }
 
@@ -110,11 +139,16 @@ void SocketEchoPoller::run() {
     for (;;) {
         if (!takeQueued(taken))
             break; // the destructor ends what is left
+        // Having sent, the thread only looks at what is there and comes back
+        // for requests queued meanwhile, which did not wake it.
+        const bool sent = !taken.empty();
         for (Queued& queued : taken)
             send(queued);
         taken.clear();
         pollfd watch[3] = {{wake_, POLLIN, 0}, {v4_.fd, POLLIN, 0}, {v6_.fd, POLLIN, 0}};
-        const int ready = ::poll(watch, 3, pollTimeoutMs());
+        const int ready = ::poll(watch, 3, sent ? 0 : pollTimeoutMs());
+        if (ready == 0 && !sent && retireWhenIdle())
+            return;
         if (ready > 0) {
             eventfd_t ignored = 0;
             if ((watch[0].revents & POLLIN) != 0)
@@ -129,12 +163,13 @@ void SocketEchoPoller::run() {
                 readPackets(v6_, AF_INET6);
         }
         expire();
+        tellCompleted();
     }
 }
 
 int SocketEchoPoller::pollTimeoutMs() const {
     if (inFlight_.empty())
-        return -1;
+        return static_cast<int>(idleEnd_.count());
     std::uint64_t first = inFlight_.front().deadlineUs;
     for (const InFlight& request : inFlight_)
         first = std::min(first, request.deadlineUs);
@@ -294,12 +329,19 @@ void SocketEchoPoller::expire() {
 }
 
 // Swaps the request out with the last one: the order of requests in flight
-// does not matter.
+// does not matter. Its caller is told once the thread has read everything
+// there is to read, so that the results of a round reach their receivers
+// together.
 void SocketEchoPoller::finish(std::size_t index, EchoOutcome outcome) {
-    Done done = std::move(inFlight_[index].done);
+    completed_.push_back({std::move(inFlight_[index].done), std::move(outcome)});
     inFlight_[index] = std::move(inFlight_.back());
     inFlight_.pop_back();
-    done(std::move(outcome));
+}
+
+void SocketEchoPoller::tellCompleted() {
+    for (Completed& request : completed_)
+        request.done(std::move(request.outcome));
+    completed_.clear();
 }
 
 void SocketEchoPoller::finishAll(std::vector<Queued>& queued, const std::string& why) {

@@ -3,6 +3,7 @@
 #include "platform/EchoPoller.h"
 #include "platform/linux/IcmpSockets.h"
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -19,12 +20,17 @@ namespace tally {
 // number (and on a raw socket the identifier). Names are resolved on the
 // thread before the request is sent.
 //
-// The thread starts with the first request and then waits for more; a
-// thread or wake-up descriptor that cannot be had fails only the requests
-// submitted meanwhile, as a shortage, and the next request tries again.
+// The thread starts with the first request and waits for more; after
+// idleEnd with nothing to do it closes its sockets and ends, so an idle
+// program between check cycles keeps no thread for pinging, and the next
+// request starts it again. A thread or wake-up descriptor that cannot be had
+// fails only the requests submitted meanwhile, as a shortage, and the next
+// request tries again.
 class SocketEchoPoller : public EchoPoller {
 public:
-    SocketEchoPoller() = default;
+    static constexpr std::chrono::milliseconds kIdleEnd{5000};
+
+    explicit SocketEchoPoller(std::chrono::milliseconds idleEnd = kIdleEnd) : idleEnd_(idleEnd) {}
     // Requests still out end as not attempted.
     ~SocketEchoPoller() override;
     SocketEchoPoller(const SocketEchoPoller&) = delete;
@@ -44,6 +50,10 @@ private:
         std::uint64_t startUs = 0;
         std::uint64_t deadlineUs = 0;
     };
+    struct Completed {
+        Done done;
+        EchoOutcome outcome;
+    };
     struct FamilySocket {
         int fd = -1;
         bool raw = false;
@@ -53,6 +63,7 @@ private:
     bool startThread(std::string& failure);
     void run();
     bool takeQueued(std::vector<Queued>& taken);
+    bool retireWhenIdle();
     void send(Queued& queued);
     bool openFamily(int family, FamilySocket& socket, EchoOutcome& failure);
     int pollTimeoutMs() const;
@@ -62,12 +73,16 @@ private:
                bool raw);
     void expire();
     void finish(std::size_t index, EchoOutcome outcome);
+    void tellCompleted();
     void finishAll(std::vector<Queued>& queued, const std::string& why);
 
+    const std::chrono::milliseconds idleEnd_;
     std::mutex mutex_;
     std::vector<Queued> queue_;
     bool stopping_ = false;
-    int wake_ = -1; // an eventfd
+    bool running_ = false; // the thread has not ended yet
+    bool asleep_ = false;  // the thread waits in poll with nothing queued
+    int wake_ = -1;        // an eventfd
     std::thread thread_;
 
     // The thread's own.
@@ -76,6 +91,7 @@ private:
     std::uint16_t identifier_ = 0;
     std::uint16_t nextSequence_ = 0;
     std::vector<InFlight> inFlight_;
+    std::vector<Completed> completed_;
     std::vector<unsigned char> buffer_;
 };
 

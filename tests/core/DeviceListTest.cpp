@@ -29,6 +29,22 @@ TEST(DeviceListTest, CheckableIndexes) {
     }
 }
 
+// The indexes are worked out once and kept: every change of the list must
+// be seen by the next question.
+TEST(DeviceListTest, CheckableIndexesFollowEveryChange) {
+    DeviceList list;
+    list.append(DeviceLine("a,host1,No,,,No,"));
+    ASSERT_EQ(list.checkableIndexes(), (std::vector<int>{0}));
+    list.append(DeviceLine("b,host2,No,,,No,"));
+    EXPECT_EQ(list.checkableIndexes(), (std::vector<int>{0, 1}));
+    list.replaceAll({DeviceLine::gap(), DeviceLine("c,host3,No,,,No,")});
+    EXPECT_EQ(list.checkableIndexes(), (std::vector<int>{1}));
+    DeviceList copy = list;
+    list.clear();
+    EXPECT_TRUE(list.checkableIndexes().empty());
+    EXPECT_EQ(copy.checkableIndexes(), (std::vector<int>{1}));
+}
+
 TEST(DeviceListTest, EntriesBeyondCapacityAreKeptButNotChecked) {
     DeviceList list;
     for (std::size_t i = 0; i < DeviceList::kCapacity + 2; ++i)

@@ -318,7 +318,8 @@ EchoOutcome unanswered(std::string text, std::string setupError = {}, std::strin
 
 // Through a poller: the checker asks for its properties with the host
 // trimmed, and reads each outcome as link, loss, refusal or shortage; an
-// outcome given while the check starts is only reported after the hand-over.
+// outcome given while the check starts is only reported after the hand-over,
+// which carries the check's echoes together.
 TEST(HostCheckerPollerTest, OutcomesOfThePollerDecideTheCheck) {
     struct Case {
         const char* name;
@@ -380,6 +381,7 @@ TEST(HostCheckerPollerTest, OutcomesOfThePollerDecideTheCheck) {
         });
         checker.startCheck();
         EXPECT_EQ(ended, 0) << "reported while the check started";
+        EXPECT_EQ(handOver->pending(), 1u) << "the echoes of one check handed over apart";
         ASSERT_TRUE(handOver->runUntil([&] { return ended == 1; }));
         EXPECT_EQ(link, item.link);
         EXPECT_EQ(checker.lastCheckUnattempted(), item.unattempted);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -93,6 +95,35 @@ TEST(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
             requests[i].host.rfind("::ffff:", 0) == 0 ? "127.0.0.9" : requests[i].host;
         EXPECT_EQ(outcome.reply.addressText, expected);
         EXPECT_LT(outcome.reply.roundTripTime, 2000u);
+    }
+}
+
+int threadsOfThisProcess() {
+    int threads = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++threads;
+    }
+    return threads;
+}
+
+// Between check cycles the poller keeps no thread; the next request starts
+// one again, with sockets of its own, and is answered as before.
+TEST(SocketEchoPollerTest, ThreadEndsWhenIdleAndComesBackForTheNextRequest) {
+    SKIP_WITHOUT_PINGING();
+    const int before = threadsOfThisProcess();
+    SocketEchoPoller poller(std::chrono::milliseconds(100));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Outcomes got;
+        got.submitAll(poller, {request("127.0.0.1"), request("::1")});
+        ASSERT_TRUE(got.waitAll());
+        for (const EchoOutcome& outcome : got.outcomes)
+            EXPECT_TRUE(outcome.answered) << outcome.errorText << outcome.shortage;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (threadsOfThisProcess() > before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(threadsOfThisProcess(), before) << "the idle poller kept its thread";
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,37 @@ TEST(QueuedCompletionTest, CallsStillQueuedWhenItGoesAreDropped) {
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+// A call that runs an event loop of its own (as a message box does) does not
+// hold up the calls after it: that loop runs them, still in order.
+TEST(QueuedCompletionTest, ACallRunningAnEventLoopLetsTheLaterCallsRun) {
+    QueuedCompletion handOver;
+    std::vector<std::string> ran;
+    handOver.post([&] {
+        ran.push_back("box opened");
+        const bool rest = QTest::qWaitFor([&] { return ran.size() == 3; }, 5000);
+        ran.push_back(rest ? "box closed" : "box closed, later calls held");
+    });
+    handOver.post([&] { ran.push_back("second"); });
+    handOver.post([&] { ran.push_back("third"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, 10000));
+    EXPECT_EQ(ran, (std::vector<std::string>{"box opened", "second", "third", "box closed"}));
+}
+
+// The program may end its hand-over from inside a call: what is still queued
+// is dropped, and the running drain stops without touching it.
+TEST(QueuedCompletionTest, EndedByOneOfItsOwnCallsDropsTheRest) {
+    auto handOver = std::make_unique<QueuedCompletion>();
+    int ran = 0;
+    handOver->post([&] {
+        ++ran;
+        handOver.reset();
+    });
+    handOver->post([&] { ++ran; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver == nullptr; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {

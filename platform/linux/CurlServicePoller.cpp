@@ -23,8 +23,11 @@ CURLM* makeMulti() {
 } // namespace
 
 CurlServicePoller::CurlServicePoller(std::string trustedCertificates,
-                                     std::chrono::milliseconds idleLife)
+                                     std::chrono::milliseconds idleLife, ThreadMaker makeThread)
     : trustedCertificates_(std::move(trustedCertificates)), idleLife_(idleLife),
+      makeThread_(makeThread
+                      ? std::move(makeThread)
+                      : [](std::function<void()> body) { return std::thread(std::move(body)); }),
       multi_(makeMulti()) {}
 
 CurlServicePoller::~CurlServicePoller() {
@@ -60,7 +63,7 @@ void CurlServicePoller::submit(ServiceRequest request, Done done) {
     if (thread_.joinable())
         thread_.join();
     try {
-        thread_ = std::thread(&CurlServicePoller::run, this);
+        thread_ = makeThread_([this] { run(); });
         running_ = true;
     } catch (const std::system_error& failure) {
         Pending refused = std::move(queue_.back());

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <curl/curl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,10 +24,15 @@ class CurlServiceTransfer;
 // for them.
 class CurlServicePoller : public ServicePoller {
 public:
+    // Starts the poller's thread running body; throws std::system_error when
+    // there is none to be had.
+    using ThreadMaker = std::function<std::thread(std::function<void()> body)>;
+
     // trustedCertificates: a file of certificates to trust instead of the
-    // system's; empty for the system's.
+    // system's; empty for the system's. Without makeThread, std::thread.
     explicit CurlServicePoller(std::string trustedCertificates = {},
-                               std::chrono::milliseconds idleLife = std::chrono::seconds(3));
+                               std::chrono::milliseconds idleLife = std::chrono::seconds(3),
+                               ThreadMaker makeThread = {});
     ~CurlServicePoller() override;
     CurlServicePoller(const CurlServicePoller&) = delete;
     CurlServicePoller& operator=(const CurlServicePoller&) = delete;
@@ -52,6 +58,7 @@ private:
 
     const std::string trustedCertificates_;
     const std::chrono::milliseconds idleLife_;
+    const ThreadMaker makeThread_;
     CURLM* const multi_; // used by the poller's thread; woken from any
 
     std::mutex mutex_; // guards what follows

@@ -7,6 +7,7 @@
 #include "fakes/TextFromChild.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace tally {
@@ -261,6 +263,31 @@ TEST_F(CurlServicePollerTest, TheThreadEndsAfterIdling) {
         const std::string task = "/proc/self/task/" + std::to_string(thread);
         EXPECT_TRUE(test::pollUntil([&] { return !std::filesystem::exists(task); }, 10s));
     }
+}
+
+// With no thread to be had, a check ends at once as not attempted, on the
+// asking thread; the next one gets a thread again.
+TEST_F(CurlServicePollerTest, ACheckWithoutAThreadIsNotAttempted) {
+    auto refuse = std::make_shared<std::atomic<bool>>(true);
+    CurlServicePoller starved({}, 3s, [refuse](std::function<void()> body) {
+        if (*refuse)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    pid_t answeredOn = 0;
+    ProbeOutcome refused;
+    starved.submit(tcp("127.0.0.1", openPort(), kTimeOutMs), [&](ProbeOutcome outcome) {
+        answeredOn = ::gettid();
+        refused = std::move(outcome);
+    });
+    EXPECT_EQ(answeredOn, ::gettid());
+    EXPECT_FALSE(refused.up);
+    EXPECT_EQ(refused.shortage.rfind("no thread to check on: ", 0), 0u) << refused.shortage;
+
+    *refuse = false;
+    const ProbeOutcome later = check(starved, tcp("127.0.0.1", openPort(), kTimeOutMs));
+    EXPECT_TRUE(later.up) << later.detail;
 }
 
 // Destroyed with checks under way, the poller ends them as not attempted

@@ -149,24 +149,19 @@ void HostChecker::pingsDone(const Channel& channel, const std::vector<EchoJob>& 
 void HostChecker::launchServiceCheck(ServiceAddress address) {
     auto service = std::make_shared<ServiceCheck>(std::move(address), check_.timeOut);
     EchoJob::enter();
-    std::string failure;
-    if (workers_->run(
-            [service, probes = probes_, channel = channel_, self = this] {
-                service->run(*probes);
-                channel->deliver([service, channel, self] {
-                    if (channel->isOpen())
-                        self->serviceCheckDone(*service);
-                });
-                EchoJob::leave();
-            },
-            failure))
-        return;
-    // Handed over like a result, as a ping that could not start is.
-    channel_->deliver([service, channel = channel_, self = this, failure] {
-        if (channel->isOpen())
-            self->serviceCheckNotStarted(*service, failure);
+    // A check that could not start is handed over like any result, as a ping
+    // that could not start is.
+    service->start(probes_->poller.get(), [service, channel = channel_, self = this] {
+        channel->deliver([service, channel, self] {
+            if (!channel->isOpen())
+                return;
+            if (service->notAttempted())
+                self->serviceCheckNotStarted(*service, service->outcome().shortage);
+            else
+                self->serviceCheckDone(*service);
+        });
+        EchoJob::leave();
     });
-    EchoJob::leave();
 }
 
 void HostChecker::serviceCheckNotStarted(const ServiceCheck& service, const std::string& why) {

@@ -34,10 +34,10 @@ enum class TLogStatus {
 // Decides whether one host is reachable: a check sends pingCount() echo
 // requests at once through the echo poller, and reports link when
 // at least one was answered. A host name that is a service address
-// (tcp://HOST:PORT, http(s)://...) is checked once instead, on one worker,
-// within the same time-out; its answer counts as the check's one echo. Results and log lines arrive
-// on the user-interface thread through the hand-over: the echoes of a check
-// together, once the last has ended.
+// (tcp://HOST:PORT, http(s)://...) is checked once instead, by the service
+// poller, within the same time-out; its answer counts as the check's one
+// echo. Results and log lines arrive on the user-interface thread through
+// the hand-over: the echoes of a check together, once the last has ended.
 //
 // Workers share nothing with the checker but a small channel: once the
 // checker shuts down (or is destroyed) the channel is closed, workers still

@@ -1,22 +1,40 @@
 #include "monitor/ServiceCheck.h"
 
-#include "monitor/ServiceProbes.h"
-#include "platform/HttpProbe.h"
-#include "platform/TcpProbe.h"
+#include "platform/ServicePoller.h"
 
 namespace tally {
 
-void ServiceCheck::run(const ServiceProbes& probes) {
+namespace {
+
+ServiceRequest requestFor(const ServiceAddress& address, std::uint32_t timeOutMs) {
+    ServiceRequest request;
+    request.kind =
+        address.kind == ProbeKind::Tcp ? ServiceRequest::Kind::Tcp : ServiceRequest::Kind::Http;
+    request.host = address.host;
+    request.port = address.port;
+    request.url = address.text;
+    request.timeOutMs = timeOutMs;
+    return request;
+}
+
+} // namespace
+
+void ServiceCheck::start(ServicePoller* poller, std::function<void()> finished) {
     if (!address_.valid()) {
         outcome_.detail = "Not a service address: " + address_.error;
+        finished();
         return;
     }
-    if (address_.kind == ProbeKind::Tcp && probes.tcp)
-        outcome_ = probes.tcp->connect(address_.host, address_.port, timeOutMs_);
-    else if (address_.kind == ProbeKind::Http && probes.http)
-        outcome_ = probes.http->get(address_.text, timeOutMs_);
-    else
+    if (poller == nullptr) {
         outcome_.detail = std::string("No ") + probeKindName(address_.kind) + " check available";
+        finished();
+        return;
+    }
+    poller->submit(requestFor(address_, timeOutMs_),
+                   [this, finished = std::move(finished)](ProbeOutcome outcome) {
+                       outcome_ = std::move(outcome);
+                       finished();
+                   });
 }
 
 } // namespace tally

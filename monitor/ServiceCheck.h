@@ -4,24 +4,31 @@
 #include "platform/ProbeOutcome.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tally {
 
-struct ServiceProbes;
+class ServicePoller;
 
-// One check of a service address, run on a worker of the ping pool in place
-// of a device's echoes: input set before it runs, outcome written by run()
-// and read on the user-interface thread after the hand-over.
+// One check of a service address in place of a device's echoes: input set
+// before it starts, outcome written once by the poller's thread and read on
+// the user-interface thread after the hand-over.
 class ServiceCheck {
 public:
     ServiceCheck(ServiceAddress address, std::uint32_t timeOutMs)
         : address_(std::move(address)), timeOutMs_(timeOutMs) {}
 
-    void run(const ServiceProbes& probes);
+    // Hands the check to the poller and returns at once; finished runs once
+    // the outcome is in, on the poller's thread, or on this one when there is
+    // nothing to check (an address that does not parse, no poller).
+    void start(ServicePoller* poller, std::function<void()> finished);
 
     const ServiceAddress& address() const { return address_; }
     const ProbeOutcome& outcome() const { return outcome_; }
+    // The check was not attempted (no thread this time): outcome().shortage
+    // says why.
+    bool notAttempted() const { return !outcome_.shortage.empty(); }
 
 private:
     ServiceAddress address_;

@@ -4,14 +4,12 @@
 
 namespace tally {
 
-class HttpProbe;
-class TcpProbe;
+class ServicePoller;
 
-// The checks of service addresses, shared by the checkers with their
-// workers. A missing one makes every check of its kind fail with a message.
+// The checks of service addresses, shared by the checkers. Without a
+// poller every service check fails with a message.
 struct ServiceProbes {
-    std::shared_ptr<const TcpProbe> tcp;
-    std::shared_ptr<const HttpProbe> http;
+    std::shared_ptr<ServicePoller> poller;
 };
 
 } // namespace tally

@@ -1,6 +1,6 @@
 #include "platform/PlatformServices.h"
 
-#include "platform/linux/CurlHttpProbe.h"
+#include "platform/linux/CurlServicePoller.h"
 #include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/LibZipSkinStore.h"
@@ -16,7 +16,6 @@
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/ShellProgramStarter.h"
 #include "platform/linux/SocketEchoPoller.h"
-#include "platform/linux/SocketTcpProbe.h"
 #include "platform/linux/StatvfsDiskSpace.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/TimeLimitedDiskSpace.h"
@@ -45,8 +44,7 @@ PlatformServices makePlatformServices() {
     services.browser = std::make_unique<DesktopBrowserOpener>();
     services.icmp = std::make_shared<IcmpSocketEchoFactory>();
     services.echoPoller = std::make_shared<SocketEchoPoller>();
-    services.tcpProbe = std::make_shared<SocketTcpProbe>();
-    services.httpProbe = std::make_shared<CurlHttpProbe>();
+    services.servicePoller = std::make_shared<CurlServicePoller>();
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(
         std::make_shared<TimeLimitedDiskSpace>(std::make_shared<StatvfsDiskSpace>(),
                                                kDiskAnswerLimit),

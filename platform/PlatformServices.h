@@ -7,7 +7,6 @@
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
 #include "platform/HttpClient.h"
-#include "platform/HttpProbe.h"
 #include "platform/IcmpEcho.h"
 #include "platform/MachineAddresses.h"
 #include "platform/PercentEncoder.h"
@@ -15,9 +14,9 @@
 #include "platform/ProcessRunner.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ReportPrinter.h"
+#include "platform/ServicePoller.h"
 #include "platform/SkinStore.h"
 #include "platform/SoundPlayer.h"
-#include "platform/TcpProbe.h"
 
 #include <memory>
 
@@ -35,11 +34,10 @@ struct PlatformServices {
     std::unique_ptr<HttpClient> http; // needs the Qt event loop
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
-    std::shared_ptr<const IcmpEchoFactory> icmp; // shared with the ping threads
-    std::shared_ptr<EchoPoller> echoPoller;      // every check's pings, on one thread
-    std::shared_ptr<const TcpProbe> tcpProbe;    // these two as well
-    std::shared_ptr<const HttpProbe> httpProbe;
-    std::unique_ptr<DiskSurvey> diskSurvey; // off the UI thread, each share time-limited
+    std::shared_ptr<const IcmpEchoFactory> icmp;  // shared with the ping threads
+    std::shared_ptr<EchoPoller> echoPoller;       // every check's pings, on one thread
+    std::shared_ptr<ServicePoller> servicePoller; // every service check, on one thread
+    std::unique_ptr<DiskSurvey> diskSurvey;       // off the UI thread, each share time-limited
     std::unique_ptr<SkinStore> skins;
     std::unique_ptr<PlacementStore> placement;
     std::unique_ptr<SoundPlayer> sound;

@@ -13,6 +13,9 @@ struct ProbeOutcome {
     std::uint32_t roundTripMicroseconds = 0;
     std::string peer; // numeric address that answered; empty when none did
     std::string detail;
+    // Set when the check was not attempted (no thread this time, or the
+    // checks were stopped): it says nothing about the service.
+    std::string shortage;
 };
 
 } // namespace tally

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the engine's tests (check cycle, host checker, disk check, echo, and
-# the hand-over of results to the interface thread) with Clang 14 and
-# ThreadSanitizer in build-tsan/ and runs them. Fails on any test failure or
-# data race report.
+# Builds the engine's tests (check cycle, host checker, disk check, echo,
+# service checks, and the hand-over of results to the interface thread) with
+# Clang 14 and ThreadSanitizer in build-tsan/ and runs them. Fails on any
+# test failure or data race report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +23,4 @@ QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/queued_completion_tests --gtest_br
 # its raw-socket pass about once in 20 runs (never in the plain build); the
 # cause is not found yet.
 build-tsan/tests/platform/platform_tests --gtest_brief=1 \
-    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'
+    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:CurlServicePoller*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'

@@ -1,7 +1,7 @@
 #include "monitor/HostChecker.h"
 
 #include "fakes/FakeEcho.h"
-#include "fakes/FakeServiceProbes.h"
+#include "fakes/FakeServicePoller.h"
 #include "fakes/ManualHandOver.h"
 #include "monitor/PingWorkerPool.h"
 
@@ -19,9 +19,9 @@ protected:
     std::shared_ptr<FakeEchoFactory> echoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
     std::shared_ptr<PingWorkerPool> workers = std::make_shared<PingWorkerPool>();
-    std::shared_ptr<FakeServiceProbes> services = std::make_shared<FakeServiceProbes>();
-    std::unique_ptr<HostChecker> checker = std::make_unique<HostChecker>(
-        7, echoes, handOver, workers, ServiceProbes{.tcp = services, .http = services});
+    std::shared_ptr<FakeServicePoller> services = std::make_shared<FakeServicePoller>();
+    std::unique_ptr<HostChecker> checker =
+        std::make_unique<HostChecker>(7, echoes, handOver, workers, ServiceProbes{services});
     std::vector<std::string> events; // events and log lines in order
     std::vector<std::string> setupFailures;
 
@@ -107,10 +107,12 @@ TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
         const char* asked; // empty: no check is made
         std::vector<std::string> tail;
         std::vector<std::uint32_t> roundTrips;
+        bool unattempted = false;
     };
-    services->answer("db.lan:5432", FakeServiceProbes::up(1500, "Connected"));
-    services->answer("https://web.lan/health", FakeServiceProbes::up(42000, "HTTP status 204"));
-    services->answer("http://web.lan/gone", FakeServiceProbes::down("HTTP status 404"));
+    services->answer("db.lan:5432", FakeServicePoller::up(1500, "Connected"));
+    services->answer("https://web.lan/health", FakeServicePoller::up(42000, "HTTP status 204"));
+    services->answer("http://web.lan/gone", FakeServicePoller::down("HTTP status 404"));
+    services->answer("busy.lan:22", FakeServicePoller::notAttempted("no thread to check on"));
     const Case cases[] = {
         {"tcp://db.lan:5432",
          "tcp db.lan:5432 2000",
@@ -135,6 +137,13 @@ TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
           "port, as in tcp://HOST:PORT|64|3",
           "Link checker|No link to tcp://db.lan.|96|9", "OnNoLink", "OnCheckLink false"},
          {}},
+        // Says nothing about the service: the cycle counts it as not attempted.
+        {"tcp://busy.lan:22",
+         "tcp busy.lan:22 2000",
+         {"Link checker|Check of tcp://busy.lan:22, not attempted, no thread to check on|64|3",
+          "Link checker|No link to tcp://busy.lan:22.|96|9", "OnNoLink", "OnCheckLink false"},
+         {},
+         true},
     };
     checker->setPingTimeOut(2000);
     for (const Case& c : cases) {
@@ -151,7 +160,7 @@ TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
             *c.asked == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.asked});
         EXPECT_EQ(checker->lastCheckEchoes().sent, 1);
         EXPECT_EQ(checker->lastCheckEchoes().roundTripsMicroseconds, c.roundTrips);
-        EXPECT_FALSE(checker->lastCheckUnattempted());
+        EXPECT_EQ(checker->lastCheckUnattempted(), c.unattempted);
     }
     EXPECT_TRUE(echoes->hostsPinged().empty());
 }

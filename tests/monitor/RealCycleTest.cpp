@@ -4,10 +4,9 @@
 #include "fakes/SilentHost.h"
 #include "monitor/HostChecker.h"
 #include "monitor/PingWorkerPool.h"
-#include "platform/linux/CurlHttpProbe.h"
+#include "platform/linux/CurlServicePoller.h"
 #include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/SocketEchoPoller.h"
-#include "platform/linux/SocketTcpProbe.h"
 
 #include <mutex>
 
@@ -61,17 +60,25 @@ TEST_F(RealCycleTest, Ipv6DevicesReadOkOrDeadLikeIpv4Ones) {
     EXPECT_EQ(board.tileState(2), TileState::Dead);
 }
 
-// The real TCP check, recording each target it was given, its time-out and
-// what it found.
-class RecordingTcpProbe : public TcpProbe {
+// The real service checks, recording each tcp target they were given, its
+// time-out and what they found.
+class RecordingServicePoller : public ServicePoller {
 public:
-    ProbeOutcome connect(const std::string& host, std::uint16_t port,
-                         std::uint32_t timeOutMs) const override {
-        ProbeOutcome outcome = real_.connect(host, port, timeOutMs);
-        const std::lock_guard lock(mutex_);
-        calls_.push_back(host + ":" + std::to_string(port) + " " + std::to_string(timeOutMs) + " " +
-                         outcome.detail);
-        return outcome;
+    void submit(ServiceRequest request, Done done) override {
+        if (request.kind != ServiceRequest::Kind::Tcp) {
+            real_.submit(std::move(request), std::move(done));
+            return;
+        }
+        const std::string asked = request.host + ":" + std::to_string(request.port) + " " +
+                                  std::to_string(request.timeOutMs) + " ";
+        real_.submit(std::move(request),
+                     [this, asked, done = std::move(done)](ProbeOutcome outcome) {
+                         {
+                             const std::lock_guard lock(mutex_);
+                             calls_.push_back(asked + outcome.detail);
+                         }
+                         done(std::move(outcome));
+                     });
     }
     std::vector<std::string> callsTo(const std::string& host) const {
         const std::lock_guard lock(mutex_);
@@ -83,21 +90,20 @@ public:
     }
 
 private:
-    SocketTcpProbe real_;
-    mutable std::mutex mutex_;
-    mutable std::vector<std::string> calls_;
+    mutable std::mutex mutex_; // before real_, whose thread may use it until it goes
+    std::vector<std::string> calls_;
+    CurlServicePoller real_;
 };
 
 class RealServiceCycleTest : public CycleFixture {
 protected:
     RealServiceCycleTest()
-        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(),
-                       {.tcp = tcp, .http = std::make_shared<CurlHttpProbe>()},
+        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {.poller = services},
                        std::make_shared<SocketEchoPoller>()) {}
 
-    static inline std::shared_ptr<RecordingTcpProbe> tcp;
-    static void SetUpTestSuite() { tcp = std::make_shared<RecordingTcpProbe>(); }
-    static void TearDownTestSuite() { tcp.reset(); }
+    static inline std::shared_ptr<RecordingServicePoller> services;
+    static void SetUpTestSuite() { services = std::make_shared<RecordingServicePoller>(); }
+    static void TearDownTestSuite() { services.reset(); }
 };
 
 // Service devices share a batch with pinged ones and read OK or Dead like
@@ -133,7 +139,7 @@ TEST_F(RealServiceCycleTest, ServiceDevicesAmidPingedOnes) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(board.tileState(i), expected[i]) << entries[static_cast<std::size_t>(i)].first;
     EXPECT_EQ(board.highlights, (std::vector<std::string>{"0-5"}));
-    EXPECT_EQ(tcp->callsTo(silent.address()),
+    EXPECT_EQ(services->callsTo(silent.address()),
               (std::vector<std::string>{silent.address() + ":80 2000 Connection timed out"}));
     const auto& quietChecks = cycle.history().checksOf(quiet);
     ASSERT_EQ(quietChecks.size(), 1u);

@@ -1,0 +1,353 @@
+#include "platform/linux/CurlServicePoller.h"
+
+#include "fakes/LocalHttpServer.h"
+#include "fakes/PollUntil.h"
+#include "fakes/SelfSignedHttpsServer.h"
+#include "fakes/TemporaryFolder.h"
+#include "fakes/TextFromChild.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tally {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LocalHttpServer;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kTimeOutMs = 2000;
+
+// A port on 127.0.0.1 that nothing listens on: bound, never listened on,
+// and held for the test, so no one else takes it meanwhile.
+class ClosedPort {
+public:
+    ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(socket_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    int socket_;
+    std::uint16_t port_ = 0;
+};
+
+// The outcomes handed back so far, in the order they came, with a bounded
+// wait for more.
+class Outcomes {
+public:
+    ServicePoller::Done collector() {
+        return [this](ProbeOutcome outcome) {
+            const std::lock_guard lock(mutex_);
+            got_.push_back(std::move(outcome));
+            arrived_.notify_all();
+        };
+    }
+    bool waitFor(std::size_t count, std::chrono::milliseconds limit = 20s) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, limit, [&] { return got_.size() >= count; });
+    }
+    std::vector<ProbeOutcome> got() const {
+        const std::lock_guard lock(mutex_);
+        return got_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<ProbeOutcome> got_;
+};
+
+ServiceRequest tcp(const std::string& host, std::uint16_t port, std::uint32_t timeOutMs) {
+    ServiceRequest request;
+    request.kind = ServiceRequest::Kind::Tcp;
+    request.host = host;
+    request.port = port;
+    request.timeOutMs = timeOutMs;
+    return request;
+}
+
+ServiceRequest http(const std::string& url, std::uint32_t timeOutMs) {
+    ServiceRequest request;
+    request.kind = ServiceRequest::Kind::Http;
+    request.url = url;
+    request.timeOutMs = timeOutMs;
+    return request;
+}
+
+// One check, waited for. The outcomes outlive a check that never ends.
+ProbeOutcome check(ServicePoller& poller, ServiceRequest request) {
+    auto outcomes = std::make_shared<Outcomes>();
+    poller.submit(std::move(request),
+                  [outcomes](ProbeOutcome outcome) { outcomes->collector()(std::move(outcome)); });
+    if (outcomes->waitFor(1))
+        return outcomes->got().front();
+    ProbeOutcome none;
+    none.detail = "no outcome";
+    return none;
+}
+
+class CurlServicePollerTest : public ::testing::Test {
+protected:
+    CurlServicePollerTest() {
+        // The services are on this machine; a proxy of the environment
+        // would answer for them.
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            ::unsetenv(name);
+    }
+
+    std::uint16_t openPort() const {
+        return static_cast<std::uint16_t>(std::stoi(server.address().substr(17)));
+    }
+
+    // "/hopN" redirects to "/hop(N-1)"; "/hop0" is the page; "/missing" is 404;
+    // "/quiet" never answers.
+    LocalHttpServer server{[](const std::string& target) {
+        if (target == "/missing")
+            return LocalHttpServer::Answer::page(404, "gone");
+        if (target == "/quiet")
+            return LocalHttpServer::Answer::silence();
+        if (target.starts_with("/hop") && target != "/hop0")
+            return LocalHttpServer::Answer::redirect(
+                "/hop" + std::to_string(std::stoi(target.substr(4)) - 1));
+        return LocalHttpServer::Answer::page(200, std::string(100000, 'x'));
+    }};
+    ClosedPort closed;
+    CurlServicePoller poller;
+};
+
+TEST_F(CurlServicePollerTest, TcpPorts) {
+    struct Case {
+        const char* what;
+        const char* host;
+        std::uint16_t port;
+        bool up;
+        const char* detail; // the start of it
+        const char* peer;
+    };
+    const Case cases[] = {
+        {"open port", "127.0.0.1", openPort(), true, "Connected to 127.0.0.1 port ", "127.0.0.1"},
+        {"closed port", "127.0.0.1", closed.port(), false, "Connection refused", ""},
+        {"closed IPv6 port", "::1", closed.port(), false, "Connection refused", ""},
+        {"by name", "localhost", openPort(), true, "Connected to ", ""},
+        {"no such host", "no-such-host.invalid", 80, false,
+         "Unable to resolve no-such-host.invalid", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProbeOutcome outcome = check(poller, tcp(c.host, c.port, kTimeOutMs));
+        EXPECT_EQ(outcome.up, c.up);
+        EXPECT_EQ(outcome.detail.rfind(c.detail, 0), 0u) << outcome.detail;
+        if (*c.peer != '\0' || !c.up) {
+            EXPECT_EQ(outcome.peer, c.peer);
+        }
+        EXPECT_TRUE(outcome.shortage.empty()) << outcome.shortage;
+    }
+    EXPECT_EQ(check(poller, tcp("127.0.0.1", openPort(), kTimeOutMs)).detail,
+              "Connected to 127.0.0.1 port " + std::to_string(openPort()));
+}
+
+TEST_F(CurlServicePollerTest, HttpAnswers) {
+    struct Case {
+        const char* path;
+        bool up;
+        const char* detailPart;
+    };
+    const Case cases[] = {
+        {"/", true, "HTTP status 200"},
+        {"/missing", false, "HTTP status 404"},
+        {"/hop5", true, "HTTP status 200"}, // five redirects are followed
+        {"/hop6", false, "redirects"},      // a sixth is not
+    };
+    for (const Case& c : cases) {
+        const ProbeOutcome outcome = check(poller, http(server.address() + c.path, kTimeOutMs));
+        EXPECT_EQ(outcome.up, c.up) << c.path;
+        EXPECT_NE(outcome.detail.find(c.detailPart), std::string::npos)
+            << c.path << ": " << outcome.detail;
+        EXPECT_EQ(outcome.peer, "127.0.0.1") << c.path;
+        // Any status is an answer, with the time it took.
+        EXPECT_EQ(outcome.roundTripMicroseconds != 0, outcome.detail.starts_with("HTTP status"))
+            << c.path;
+    }
+    EXPECT_FALSE(
+        check(poller, http("http://127.0.0.1:" + std::to_string(closed.port()) + "/", kTimeOutMs))
+            .up);
+}
+
+TEST_F(CurlServicePollerTest, AServerThatNeverAnswersCostsOneTimeOut) {
+    const auto start = Clock::now();
+    const ProbeOutcome outcome = check(poller, http(server.address() + "/quiet", 300));
+    const auto took = Clock::now() - start;
+    EXPECT_FALSE(outcome.up);
+    EXPECT_NE(outcome.detail.find("imed out"), std::string::npos) << outcome.detail;
+    EXPECT_LT(took, 5s); // a bound on a hang, not a timing claim
+}
+
+// The checks run side by side: every one of them has reached the server
+// before the first of them times out.
+TEST_F(CurlServicePollerTest, ManyChecksAtOnceShareOneTimeOut) {
+    constexpr std::size_t kChecks = 16;
+    std::mutex mutex;
+    std::vector<std::size_t> seenAtEnd;
+    Outcomes outcomes;
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < kChecks; ++i)
+        poller.submit(http(server.address() + "/quiet", 3000),
+                      [&, done = outcomes.collector()](ProbeOutcome outcome) {
+                          {
+                              const std::lock_guard lock(mutex);
+                              seenAtEnd.push_back(server.requestLines().size());
+                          }
+                          done(std::move(outcome));
+                      });
+    ASSERT_TRUE(outcomes.waitFor(kChecks, 30s));
+    EXPECT_LT(Clock::now() - start, 15s); // one after another would take 48 s
+    for (const ProbeOutcome& outcome : outcomes.got())
+        EXPECT_NE(outcome.detail.find("imed out"), std::string::npos) << outcome.detail;
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(seenAtEnd, std::vector<std::size_t>(kChecks, kChecks));
+}
+
+TEST_F(CurlServicePollerTest, CertificatesAreVerified) {
+    const test::SelfSignedHttpsServer https;
+    ASSERT_TRUE(https.ready()) << "openssl could not start a test server";
+    const ProbeOutcome untrusted = check(poller, http(https.address() + "/", 5000));
+    EXPECT_FALSE(untrusted.up);
+    EXPECT_NE(untrusted.detail.find("certificate"), std::string::npos) << untrusted.detail;
+
+    // The same server with its certificate trusted is up: verification is
+    // what failed above, not the server.
+    CurlServicePoller trusting(https.certificate());
+    const ProbeOutcome trusted = check(trusting, http(https.address() + "/", 5000));
+    EXPECT_TRUE(trusted.up) << trusted.detail;
+}
+
+// The thread ends by itself once idle, and a later check starts another.
+TEST_F(CurlServicePollerTest, TheThreadEndsAfterIdling) {
+    CurlServicePoller brief({}, 100ms);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pid_t thread = 0;
+        Outcomes outcomes;
+        brief.submit(tcp("127.0.0.1", openPort(), kTimeOutMs),
+                     [&, done = outcomes.collector()](ProbeOutcome outcome) {
+                         thread = ::gettid();
+                         done(std::move(outcome));
+                     });
+        ASSERT_TRUE(outcomes.waitFor(1));
+        EXPECT_TRUE(outcomes.got().front().up) << outcomes.got().front().detail;
+        ASSERT_NE(thread, ::gettid());
+        const std::string task = "/proc/self/task/" + std::to_string(thread);
+        EXPECT_TRUE(test::pollUntil([&] { return !std::filesystem::exists(task); }, 10s));
+    }
+}
+
+// With no thread to be had, a check ends at once as not attempted, on the
+// asking thread; the next one gets a thread again.
+TEST_F(CurlServicePollerTest, ACheckWithoutAThreadIsNotAttempted) {
+    auto refuse = std::make_shared<std::atomic<bool>>(true);
+    CurlServicePoller starved({}, 3s, [refuse](std::function<void()> body) {
+        if (*refuse)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    pid_t answeredOn = 0;
+    ProbeOutcome refused;
+    starved.submit(tcp("127.0.0.1", openPort(), kTimeOutMs), [&](ProbeOutcome outcome) {
+        answeredOn = ::gettid();
+        refused = std::move(outcome);
+    });
+    EXPECT_EQ(answeredOn, ::gettid());
+    EXPECT_FALSE(refused.up);
+    EXPECT_EQ(refused.shortage.rfind("no thread to check on: ", 0), 0u) << refused.shortage;
+
+    *refuse = false;
+    const ProbeOutcome later = check(starved, tcp("127.0.0.1", openPort(), kTimeOutMs));
+    EXPECT_TRUE(later.up) << later.detail;
+}
+
+// Destroyed with checks under way, the poller ends them as not attempted
+// at once rather than waiting for their time-outs.
+TEST_F(CurlServicePollerTest, DestroyedWithChecksUnderWayEndsThemAsNotAttempted) {
+    auto doomed = std::make_unique<CurlServicePoller>();
+    Outcomes outcomes;
+    for (int i = 0; i < 3; ++i)
+        doomed->submit(http(server.address() + "/quiet", 60000), outcomes.collector());
+    ASSERT_TRUE(test::pollUntil([&] { return server.requestLines().size() == 3; }, 10s));
+    const auto start = Clock::now();
+    doomed.reset();
+    EXPECT_LT(Clock::now() - start, 10s); // a bound on a hang
+    ASSERT_EQ(outcomes.got().size(), 3u);
+    for (const ProbeOutcome& outcome : outcomes.got()) {
+        EXPECT_FALSE(outcome.up);
+        EXPECT_EQ(outcome.shortage, "the service checks were stopped");
+    }
+}
+
+// Runs in a process of its own with its own network and mounts, where the
+// name server is a local port that never answers. Says how the check went,
+// or "skip: why".
+std::string checkWithSilentNameServer() {
+    if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0)
+        return "skip: needs root to make a network and mount namespace";
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        std::system("ip link set lo up") != 0)
+        return "skip: cannot set up the namespace";
+    const int nameServer = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(nameServer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return "skip: cannot hold port 53";
+    const test::TemporaryFolder folder;
+    const std::string configuration = folder.pathOf("resolv.conf");
+    std::ofstream(configuration) << "nameserver 127.0.0.1\noptions timeout:30 attempts:2\n";
+    if (::mount(configuration.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+        return "skip: cannot replace the resolver configuration";
+    const auto start = Clock::now();
+    ProbeOutcome outcome;
+    {
+        CurlServicePoller poller;
+        outcome = check(poller, tcp("never.answered.test", 80, 500));
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    return (outcome.up ? "up " : "down ") + std::to_string(took.count()) + " " + outcome.detail;
+}
+
+TEST(CurlServicePollerLookupTest, ANameServerThatNeverAnswersCostsOneTimeOut) {
+    const std::string said = test::textFromChild(checkWithSilentNameServer);
+    if (said.starts_with("skip: "))
+        GTEST_SKIP() << said.substr(6);
+    ASSERT_TRUE(said.starts_with("down ")) << said;
+    const long tookMs = std::stol(said.substr(5));
+    EXPECT_LT(tookMs, 5000) << said; // the lookup alone would take a minute
+    EXPECT_NE(said.find("timed out"), std::string::npos) << said;
+}
+
+} // namespace
+} // namespace tally

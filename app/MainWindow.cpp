@@ -9,6 +9,7 @@
 #include "ui/DeviceEditorWindow.h"
 #include "ui/DeviceTipWindow.h"
 #include "ui/EventLogWindow.h"
+#include "ui/LazyStandardIconEngine.h"
 #include "ui/NewReleaseWindow.h"
 #include "ui/NotificationWindow.h"
 #include "ui/RebootDialog.h"
@@ -104,7 +105,7 @@ void MainWindow::connectJournal() {
 
 QAction* MainWindow::addCommand(QMenu& menu, const QString& caption, QStyle::StandardPixmap icon,
                                 const std::function<void()>& command) {
-    QAction* entry = menu.addAction(style()->standardIcon(icon), caption);
+    QAction* entry = menu.addAction(LazyStandardIconEngine::icon(style(), icon), caption);
     connect(entry, &QAction::triggered, this, [command] { command(); });
     return entry;
 }
@@ -122,8 +123,8 @@ void MainWindow::buildMenu() {
                [this] { parts_->printStatus(); });
     menu_.addSeparator();
 
-    QMenu* bar =
-        menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton), tr("&SideBar"));
+    QMenu* bar = menu_.addMenu(
+        LazyStandardIconEngine::icon(style(), QStyle::SP_TitleBarShadeButton), tr("&SideBar"));
     lockAction_ = addCommand(*bar, tr("&Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
         settings_.sideLock = lockAction_->isChecked();
         setLocked(settings_.sideLock);

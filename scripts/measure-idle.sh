@@ -50,6 +50,6 @@ echo "resident memory with 20 devices at 25 s: $rss"
 echo "$mappings" | awk '$2 == "[anonymous]" { anon += $1; next } { files += $1 }
     END { printf "  mapped files %d kB, anonymous %d kB\n", files, anon }'
 echo "  largest mappings (kB):"
-echo "$mappings" | head -15 | awk '{ printf "  %7d  %s\n", $1, $2 }'
+echo "$mappings" | head -"${MAPPINGS_SHOWN:-15}" | awk '{ printf "  %7d  %s\n", $1, $2 }'
 echo "processor time in 20 s idle: $(((after - before) * 1000 / hz)) ms"
 echo "resident memory at 50 s: $(awk '/VmRSS/ {print $2, $3}' "/proc/$program/status")"

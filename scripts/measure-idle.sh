@@ -2,13 +2,18 @@
 # Starts the program offscreen with 20 loopback devices and reports, while it
 # idles between cycles: its threads by name at several moments, its resident
 # memory with the largest mappings behind it, and the processor time it used.
+# Usage: measure-idle.sh [program folder]; without one, the build's program is
+# built and measured. MAPPINGS_SHOWN=n lists n mappings instead of 15.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --build build --parallel 2 --target tallylamp >/dev/null
+source=${1:-build/program}
+if [ $# -eq 0 ]; then
+    cmake --build build --parallel 2 --target tallylamp >/dev/null
+fi
 folder="$(mktemp -d)"
 trap 'kill -TERM "$program" 2>/dev/null && wait "$program"; rm -rf "$folder"' EXIT
-cp -r build/program/tallylamp build/program/skins "$folder/"
+cp -r "$source/tallylamp" "$source/skins" "$folder/"
 {
     printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=55"
     for n in $(seq 1 20); do printf 'Device=Device %s,127.0.0.1,No,,,No,\r\n' "$n"; done

@@ -25,10 +25,10 @@ started=$SECONDS
 waitUntil() { sleep $(($1 - (SECONDS - started))); }
 ticks() { awk '{print $14 + $15}' "/proc/$program/stat"; }
 threads() {
-    local names
-    names=$(cat /proc/"$program"/task/*/comm | sort | uniq -c | awk '{$1 = $1 "x"; print}' |
-        paste -sd, - | sed 's/,/, /g')
-    echo "threads at $1 s: $(ls "/proc/$program/task" | wc -l) ($names)"
+    local comms names
+    comms=$(cat /proc/"$program"/task/*/comm | sort)
+    names=$(uniq -c <<<"$comms" | awk '{$1 = $1 "x"; print}' | paste -sd, - | sed 's/,/, /g')
+    echo "threads at $1 s: $(wc -l <<<"$comms") ($names)"
 }
 # Resident kB per mapped file, anonymous memory grouped as one.
 residentByMapping() {

@@ -75,17 +75,12 @@ void MainWindow::createWindows() {
                                                                    .platform = services_.platform,
                                                                    .sound = services_.sound,
                                                                    .messages = services_.messages});
-    deviceListEditor_ = &parts_->deviceEditor();
-    deviceDialog_ = &parts_->deviceEditor().deviceDialog();
     settingsDialog_ = &parts_->settingsDialog();
     rebootDialog_ = &parts_->rebootDialog();
     versionHistory_ = &parts_->versionHistory();
     about_ = &parts_->about();
     notification_ = &parts_->notificationWindow();
     newRelease_ = &parts_->newReleaseWindow();
-    windows_ = {deviceListEditor_, deviceDialog_, settingsDialog_, rebootDialog_,
-                versionHistory_,   logWindow_,    about_,          tip_,
-                notification_,     newRelease_};
     connect(tip_, &DeviceTipWindow::freeSpaceShown, this, [this] { setTopMost(false); });
     connect(tip_, &DeviceTipWindow::closed, this, [this] { setTopMost(true); });
     connectJournal();
@@ -204,10 +199,20 @@ void MainWindow::unpackSkins(SkinInstaller::Work work, SkinInstaller::Done done)
                  [done = std::move(done), outcomes] { done(std::move(*outcomes)); });
 }
 
+const std::vector<QWidget*>& MainWindow::programWindows() const {
+    DeviceEditorWindow& editor = parts_->deviceEditor();
+    windows_ = {&editor,         &editor.deviceDialog(),
+                settingsDialog_, rebootDialog_,
+                versionHistory_, logWindow_,
+                about_,          tip_,
+                notification_,   newRelease_};
+    return windows_;
+}
+
 bool MainWindow::cycleBlockingWindowVisible() const {
-    const QWidget* blocking[] = {deviceListEditor_, deviceDialog_, rebootDialog_,
-                                 logWindow_,        about_,        settingsDialog_};
-    return std::any_of(std::begin(blocking), std::end(blocking),
+    const QWidget* blocking[] = {rebootDialog_, logWindow_, about_, settingsDialog_};
+    return parts_->deviceEditorVisible() ||
+           std::any_of(std::begin(blocking), std::end(blocking),
                        [](const QWidget* window) { return window->isVisible(); });
 }
 

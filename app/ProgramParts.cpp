@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/PlatformServices.h"
 #include "ui/AboutWindow.h"
+#include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
 #include "ui/NewReleaseWindow.h"
 #include "ui/NotificationWindow.h"
@@ -43,10 +44,6 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       vendorPages_(engine_.site(), *services_.platform.browser, *services_.platform.percent,
                    services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
-      editor_(std::make_unique<DeviceEditorWindow>(
-          main.devices(), main.settingsFile(),
-          DialogLinks{.messages = services_.messages, .log = main.eventLog(), .host = *this},
-          &main)),
       settingsDialog_(std::make_unique<SettingsDialog>(
           main.settings(), main.settingsFile(), main.skinCatalog(),
           SettingsDialog::SkinFolder{
@@ -93,8 +90,21 @@ void ProgramParts::connectTestButtons() {
         [this] { engine_.notifier().sendTestSms(settingsDialog_->model().settings()); });
 }
 
+DeviceEditorWindow& ProgramParts::deviceEditor() {
+    if (!editor_)
+        editor_ = std::make_unique<DeviceEditorWindow>(
+            main_.devices(), main_.settingsFile(),
+            DialogLinks{.messages = services_.messages, .log = main_.eventLog(), .host = *this},
+            &main_);
+    return *editor_;
+}
+
+bool ProgramParts::deviceEditorVisible() const {
+    return editor_ && (editor_->isVisible() || editor_->deviceDialog().isVisible());
+}
+
 void ProgramParts::openDeviceEditor() {
-    editor_->openEditor();
+    deviceEditor().openEditor();
 }
 
 void ProgramParts::openRebootDialog() {

@@ -67,7 +67,11 @@ public:
     // The program ends: no more checks, pings given up.
     void shutDown() { engine_.shutDown(); }
 
-    DeviceEditorWindow& deviceEditor() const { return *editor_; }
+    // Made when first asked for: most runs never open it, and its grid is
+    // the largest of the dialogs.
+    DeviceEditorWindow& deviceEditor();
+    // Whether the device editor or its device dialog is on screen.
+    bool deviceEditorVisible() const;
     SettingsDialog& settingsDialog() const { return *settingsDialog_; }
     RebootDialog& rebootDialog() const { return *rebootDialog_; }
     VersionHistoryWindow& versionHistory() const { return *history_; }

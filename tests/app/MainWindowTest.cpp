@@ -383,6 +383,23 @@ TEST_F(MainWindowTest, WindowCommandsLogAndWaitForTheCycle) {
     }
 }
 
+// The device editor is the largest dialog; a run that never opens it keeps none.
+TEST_F(MainWindowTest, TheDeviceEditorIsMadeWhenFirstOpenedAndThenBlocksTheCycle) {
+    MainWindow& bar = started();
+    EXPECT_TRUE(bar.findChildren<DeviceEditorWindow*>().isEmpty());
+    EXPECT_FALSE(bar.cycleBlockingWindowVisible());
+
+    bar.action(QStringLiteral("Edit Devices..."))->trigger();
+    const QList<DeviceEditorWindow*> editors = bar.findChildren<DeviceEditorWindow*>();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_TRUE(editors.front()->isVisible());
+    EXPECT_TRUE(bar.cycleBlockingWindowVisible());
+    editors.front()->hide();
+    EXPECT_FALSE(bar.cycleBlockingWindowVisible());
+    bar.action(QStringLiteral("Edit Devices..."))->trigger();
+    EXPECT_EQ(bar.findChildren<DeviceEditorWindow*>(), editors); // the same window again
+}
+
 TEST_F(MainWindowTest, EventLogWindowListsTheLinesOnLightYellow) {
     MainWindow& bar = started();
     bar.action(QStringLiteral("Save Settings"))->trigger();

@@ -75,7 +75,6 @@ void MainWindow::createWindows() {
                                                                    .platform = services_.platform,
                                                                    .sound = services_.sound,
                                                                    .messages = services_.messages});
-    settingsDialog_ = &parts_->settingsDialog();
     rebootDialog_ = &parts_->rebootDialog();
     versionHistory_ = &parts_->versionHistory();
     about_ = &parts_->about();
@@ -201,17 +200,22 @@ void MainWindow::unpackSkins(SkinInstaller::Work work, SkinInstaller::Done done)
 
 const std::vector<QWidget*>& MainWindow::programWindows() const {
     DeviceEditorWindow& editor = parts_->deviceEditor();
-    windows_ = {&editor,         &editor.deviceDialog(),
-                settingsDialog_, rebootDialog_,
-                versionHistory_, logWindow_,
-                about_,          tip_,
-                notification_,   newRelease_};
+    windows_ = {&editor,
+                &editor.deviceDialog(),
+                &parts_->settingsDialog(),
+                rebootDialog_,
+                versionHistory_,
+                logWindow_,
+                about_,
+                tip_,
+                notification_,
+                newRelease_};
     return windows_;
 }
 
 bool MainWindow::cycleBlockingWindowVisible() const {
-    const QWidget* blocking[] = {rebootDialog_, logWindow_, about_, settingsDialog_};
-    return parts_->deviceEditorVisible() ||
+    const QWidget* blocking[] = {rebootDialog_, logWindow_, about_};
+    return parts_->deviceEditorVisible() || parts_->settingsDialogVisible() ||
            std::any_of(std::begin(blocking), std::end(blocking),
                        [](const QWidget* window) { return window->isVisible(); });
 }

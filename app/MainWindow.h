@@ -163,7 +163,6 @@ private:
     QAction* lockAction_ = nullptr;
     QAction* horizontalAction_ = nullptr;
     QAction* verticalAction_ = nullptr;
-    QWidget* settingsDialog_ = nullptr;
     QWidget* rebootDialog_ = nullptr;
     QWidget* versionHistory_ = nullptr;
     EventLogWindow* logWindow_ = nullptr;

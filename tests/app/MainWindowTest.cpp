@@ -383,21 +383,33 @@ TEST_F(MainWindowTest, WindowCommandsLogAndWaitForTheCycle) {
     }
 }
 
-// The device editor is the largest dialog; a run that never opens it keeps none.
-TEST_F(MainWindowTest, TheDeviceEditorIsMadeWhenFirstOpenedAndThenBlocksTheCycle) {
+// The largest dialogs are made when first opened; a run that never opens them keeps none.
+TEST_F(MainWindowTest, DialogsMadeWhenFirstOpenedBlockTheCycleWhileShown) {
     MainWindow& bar = started();
-    EXPECT_TRUE(bar.findChildren<DeviceEditorWindow*>().isEmpty());
-    EXPECT_FALSE(bar.cycleBlockingWindowVisible());
-
-    bar.action(QStringLiteral("Edit Devices..."))->trigger();
-    const QList<DeviceEditorWindow*> editors = bar.findChildren<DeviceEditorWindow*>();
-    ASSERT_EQ(editors.size(), 1);
-    EXPECT_TRUE(editors.front()->isVisible());
-    EXPECT_TRUE(bar.cycleBlockingWindowVisible());
-    editors.front()->hide();
-    EXPECT_FALSE(bar.cycleBlockingWindowVisible());
-    bar.action(QStringLiteral("Edit Devices..."))->trigger();
-    EXPECT_EQ(bar.findChildren<DeviceEditorWindow*>(), editors); // the same window again
+    const auto windowsTitled = [&bar](const QString& title) {
+        QList<QWidget*> found = bar.findChildren<QWidget*>();
+        found.removeIf(
+            [&](const QWidget* w) { return !w->isWindow() || w->windowTitle() != title; });
+        return found;
+    };
+    const std::pair<const char*, QString> dialogs[] = {
+        {"Edit Devices...", QStringLiteral("Device Editor")},
+        {"Settings...", QStringLiteral("Settings")},
+    };
+    for (const auto& [caption, title] : dialogs) {
+        EXPECT_TRUE(windowsTitled(title).isEmpty()) << caption;
+        EXPECT_FALSE(bar.cycleBlockingWindowVisible()) << caption;
+        bar.action(QString::fromLatin1(caption))->trigger();
+        const QList<QWidget*> made = windowsTitled(title);
+        ASSERT_EQ(made.size(), 1) << caption;
+        EXPECT_TRUE(made.front()->isVisible()) << caption;
+        EXPECT_TRUE(bar.cycleBlockingWindowVisible()) << caption;
+        made.front()->hide();
+        EXPECT_FALSE(bar.cycleBlockingWindowVisible()) << caption;
+        bar.action(QString::fromLatin1(caption))->trigger();
+        EXPECT_EQ(windowsTitled(title), made) << caption << ": the same window again";
+        made.front()->hide();
+    }
 }
 
 TEST_F(MainWindowTest, EventLogWindowListsTheLinesOnLightYellow) {

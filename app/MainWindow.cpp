@@ -9,6 +9,7 @@
 #include "ui/DeviceEditorWindow.h"
 #include "ui/DeviceTipWindow.h"
 #include "ui/EventLogWindow.h"
+#include "ui/LazyStandardIconEngine.h"
 #include "ui/NewReleaseWindow.h"
 #include "ui/NotificationWindow.h"
 #include "ui/RebootDialog.h"
@@ -74,17 +75,11 @@ void MainWindow::createWindows() {
                                                                    .platform = services_.platform,
                                                                    .sound = services_.sound,
                                                                    .messages = services_.messages});
-    deviceListEditor_ = &parts_->deviceEditor();
-    deviceDialog_ = &parts_->deviceEditor().deviceDialog();
-    settingsDialog_ = &parts_->settingsDialog();
     rebootDialog_ = &parts_->rebootDialog();
     versionHistory_ = &parts_->versionHistory();
     about_ = &parts_->about();
     notification_ = &parts_->notificationWindow();
     newRelease_ = &parts_->newReleaseWindow();
-    windows_ = {deviceListEditor_, deviceDialog_, settingsDialog_, rebootDialog_,
-                versionHistory_,   logWindow_,    about_,          tip_,
-                notification_,     newRelease_};
     connect(tip_, &DeviceTipWindow::freeSpaceShown, this, [this] { setTopMost(false); });
     connect(tip_, &DeviceTipWindow::closed, this, [this] { setTopMost(true); });
     connectJournal();
@@ -104,7 +99,7 @@ void MainWindow::connectJournal() {
 
 QAction* MainWindow::addCommand(QMenu& menu, const QString& caption, QStyle::StandardPixmap icon,
                                 const std::function<void()>& command) {
-    QAction* entry = menu.addAction(style()->standardIcon(icon), caption);
+    QAction* entry = menu.addAction(LazyStandardIconEngine::icon(style(), icon), caption);
     connect(entry, &QAction::triggered, this, [command] { command(); });
     return entry;
 }
@@ -122,8 +117,8 @@ void MainWindow::buildMenu() {
                [this] { parts_->printStatus(); });
     menu_.addSeparator();
 
-    QMenu* bar =
-        menu_.addMenu(style()->standardIcon(QStyle::SP_TitleBarShadeButton), tr("&SideBar"));
+    QMenu* bar = menu_.addMenu(
+        LazyStandardIconEngine::icon(style(), QStyle::SP_TitleBarShadeButton), tr("&SideBar"));
     lockAction_ = addCommand(*bar, tr("&Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
         settings_.sideLock = lockAction_->isChecked();
         setLocked(settings_.sideLock);
@@ -203,10 +198,25 @@ void MainWindow::unpackSkins(SkinInstaller::Work work, SkinInstaller::Done done)
                  [done = std::move(done), outcomes] { done(std::move(*outcomes)); });
 }
 
+const std::vector<QWidget*>& MainWindow::programWindows() const {
+    DeviceEditorWindow& editor = parts_->deviceEditor();
+    windows_ = {&editor,
+                &editor.deviceDialog(),
+                &parts_->settingsDialog(),
+                rebootDialog_,
+                versionHistory_,
+                logWindow_,
+                about_,
+                tip_,
+                notification_,
+                newRelease_};
+    return windows_;
+}
+
 bool MainWindow::cycleBlockingWindowVisible() const {
-    const QWidget* blocking[] = {deviceListEditor_, deviceDialog_, rebootDialog_,
-                                 logWindow_,        about_,        settingsDialog_};
-    return std::any_of(std::begin(blocking), std::end(blocking),
+    const QWidget* blocking[] = {rebootDialog_, logWindow_, about_};
+    return parts_->deviceEditorVisible() || parts_->settingsDialogVisible() ||
+           std::any_of(std::begin(blocking), std::end(blocking),
                        [](const QWidget* window) { return window->isVisible(); });
 }
 

@@ -115,7 +115,8 @@ public:
     // The menu entry with this caption, searched through the submenu too.
     QAction* action(const QString& caption) const;
     // Windows in start-up order after this one.
-    const std::vector<QWidget*>& programWindows() const { return windows_; }
+    // Makes the windows made on first use.
+    const std::vector<QWidget*>& programWindows() const;
     EventLogWindow* eventLogWindow() const { return logWindow_; }
     DeviceTipWindow* tipWindow() const { return tip_; }
     bool ending() const { return ending_; }
@@ -162,9 +163,6 @@ private:
     QAction* lockAction_ = nullptr;
     QAction* horizontalAction_ = nullptr;
     QAction* verticalAction_ = nullptr;
-    QWidget* deviceListEditor_ = nullptr;
-    QWidget* deviceDialog_ = nullptr;
-    QWidget* settingsDialog_ = nullptr;
     QWidget* rebootDialog_ = nullptr;
     QWidget* versionHistory_ = nullptr;
     EventLogWindow* logWindow_ = nullptr;
@@ -172,7 +170,7 @@ private:
     DeviceTipWindow* tip_ = nullptr;
     QWidget* notification_ = nullptr;
     QWidget* newRelease_ = nullptr;
-    std::vector<QWidget*> windows_;
+    mutable std::vector<QWidget*> windows_;
     std::unique_ptr<ProgramParts> parts_; // last: goes first, while the rest still stands
     bool firstShown_ = false;
     bool ending_ = false;

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/PlatformServices.h"
 #include "ui/AboutWindow.h"
+#include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
 #include "ui/NewReleaseWindow.h"
 #include "ui/NotificationWindow.h"
@@ -43,19 +44,6 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
       vendorPages_(engine_.site(), *services_.platform.browser, *services_.platform.percent,
                    services_.messages, main.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
-      editor_(std::make_unique<DeviceEditorWindow>(
-          main.devices(), main.settingsFile(),
-          DialogLinks{.messages = services_.messages, .log = main.eventLog(), .host = *this},
-          &main)),
-      settingsDialog_(std::make_unique<SettingsDialog>(
-          main.settings(), main.settingsFile(), main.skinCatalog(),
-          SettingsDialog::SkinFolder{
-              .folder = {},
-              .listNames = [this] { return skinNames(); },
-              .folderOf = [this](const std::string& name) { return skinFolder(name); }},
-          vendorPages_,
-          DialogLinks{.messages = services_.messages, .log = main.eventLog(), .host = *this},
-          &main)),
       rebootDialog_(std::make_unique<RebootDialog>(rebootModel_, &main)),
       history_(std::make_unique<VersionHistoryWindow>(main.eventLog(), *this, &main)),
       about_(std::make_unique<AboutWindow>(main.eventLog(), *this, &main)),
@@ -76,13 +64,35 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
             .messages = services_.messages,
             .programExit = main});
     newRelease_->setReleaseCheck(releaseCheck_.get());
-    connectTestButtons();
 }
 
 ProgramParts::~ProgramParts() {
     engine_.shutDown();
     // The windows go before the parts they show.
     newRelease_->setReleaseCheck(nullptr);
+}
+
+SettingsDialog& ProgramParts::settingsDialog() {
+    if (settingsDialog_)
+        return *settingsDialog_;
+    settingsDialog_ = std::make_unique<SettingsDialog>(
+        main_.settings(), main_.settingsFile(), main_.skinCatalog(),
+        SettingsDialog::SkinFolder{
+            .folder = {},
+            .listNames = [this] { return skinNames(); },
+            .folderOf = [this](const std::string& name) { return skinFolder(name); }},
+        vendorPages_,
+        DialogLinks{.messages = services_.messages, .log = main_.eventLog(), .host = *this},
+        &main_);
+    connectTestButtons();
+    // As if it had been there when the settings file was last read.
+    if (settingsReadOnce_)
+        settingsDialog_->settingsRead();
+    return *settingsDialog_;
+}
+
+bool ProgramParts::settingsDialogVisible() const {
+    return settingsDialog_ && settingsDialog_->isVisible();
 }
 
 void ProgramParts::connectTestButtons() {
@@ -93,8 +103,21 @@ void ProgramParts::connectTestButtons() {
         [this] { engine_.notifier().sendTestSms(settingsDialog_->model().settings()); });
 }
 
+DeviceEditorWindow& ProgramParts::deviceEditor() {
+    if (!editor_)
+        editor_ = std::make_unique<DeviceEditorWindow>(
+            main_.devices(), main_.settingsFile(),
+            DialogLinks{.messages = services_.messages, .log = main_.eventLog(), .host = *this},
+            &main_);
+    return *editor_;
+}
+
+bool ProgramParts::deviceEditorVisible() const {
+    return editor_ && (editor_->isVisible() || editor_->deviceDialog().isVisible());
+}
+
 void ProgramParts::openDeviceEditor() {
-    editor_->openEditor();
+    deviceEditor().openEditor();
 }
 
 void ProgramParts::openRebootDialog() {
@@ -102,7 +125,7 @@ void ProgramParts::openRebootDialog() {
 }
 
 void ProgramParts::openSettings() {
-    settingsDialog_->openSettings();
+    settingsDialog().openSettings();
 }
 
 void ProgramParts::openHelp() {
@@ -126,7 +149,9 @@ void ProgramParts::started() {
 }
 
 void ProgramParts::settingsRead() {
-    settingsDialog_->settingsRead();
+    settingsReadOnce_ = true;
+    if (settingsDialog_)
+        settingsDialog_->settingsRead();
 }
 
 void ProgramParts::installWaitingSkins() {

@@ -67,8 +67,14 @@ public:
     // The program ends: no more checks, pings given up.
     void shutDown() { engine_.shutDown(); }
 
-    DeviceEditorWindow& deviceEditor() const { return *editor_; }
-    SettingsDialog& settingsDialog() const { return *settingsDialog_; }
+    // Made when first asked for: most runs never open it, and its grid is
+    // the largest of the dialogs.
+    DeviceEditorWindow& deviceEditor();
+    // Whether the device editor or its device dialog is on screen.
+    bool deviceEditorVisible() const;
+    // Made when first asked for, as the device editor is.
+    SettingsDialog& settingsDialog();
+    bool settingsDialogVisible() const;
     RebootDialog& rebootDialog() const { return *rebootDialog_; }
     VersionHistoryWindow& versionHistory() const { return *history_; }
     AboutWindow& about() const { return *about_; }
@@ -112,6 +118,7 @@ private:
     WebPageFetcher fetcher_;
     std::unique_ptr<DeviceEditorWindow> editor_;
     std::unique_ptr<SettingsDialog> settingsDialog_;
+    bool settingsReadOnce_ = false;
     std::unique_ptr<RebootDialog> rebootDialog_;
     std::unique_ptr<VersionHistoryWindow> history_;
     std::unique_ptr<AboutWindow> about_;

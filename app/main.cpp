@@ -19,11 +19,14 @@
 #include <system_error>
 
 #include <QApplication>
+#include <QThreadPool>
 
 namespace {
 
 constexpr std::size_t kLogFileBytes = 1 << 20;
 constexpr int kLogFileCopies = 3;
+// Qt paints large areas on its global pool's threads; an idle bar keeps none.
+constexpr int kPooledThreadIdleMs = 2'000;
 
 std::string executablePath() {
     std::error_code error;
@@ -33,6 +36,7 @@ std::string executablePath() {
 // The toolbar on the desktop.
 int runBar(int argc, char** argv, const tally::CommandLine& command) {
     QApplication application(argc, argv);
+    QThreadPool::globalInstance()->setExpiryTimeout(kPooledThreadIdleMs);
     tally::Translations::install();
     QApplication::setApplicationName(QString::fromLatin1(tally::Settings::kProgramRelease));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -36,8 +36,7 @@ void drawLamp(QPainter& painter, QPointF centre, qreal radius, const QColor& col
 } // namespace
 
 AboutWindow::AboutWindow(EventLog& log, DialogHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), log_(log), host_(host),
-      artwork_(artwork()) {
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), log_(log), host_(host) {
     setWindowTitle(tr("About"));
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
@@ -97,6 +96,9 @@ QPixmap AboutWindow::artwork() {
 
 void AboutWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Painted on first show: most runs never open the window.
+    if (artwork_.isNull())
+        artwork_ = artwork();
     painter.drawPixmap(rect(), artwork_);
     QFont release(QStringLiteral("Sans Serif"));
     release.setPixelSize(12);

@@ -1,6 +1,7 @@
 #include "ui/DeviceEditorWindow.h"
 
 #include "ui/DeviceDialog.h"
+#include "ui/LazyStandardIconEngine.h"
 #include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
@@ -109,7 +110,7 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
 QToolButton* DeviceEditorWindow::addToolButton(QStyle::StandardPixmap icon, const QString& hint,
                                                void (DeviceEditorWindow::*action)()) {
     auto* button = new QToolButton(toolbar_);
-    button->setIcon(style()->standardIcon(icon));
+    button->setIcon(LazyStandardIconEngine::icon(style(), icon));
     button->setIconSize(QSize(20, 20));
     button->setToolTip(hint);
     button->setAccessibleName(hint);

@@ -16,6 +16,9 @@ namespace tally {
 
 namespace {
 
+// How often a manager is looked at for replies still alive.
+constexpr int kIdleCheckMs = 2'000;
+
 // Owns one reply. Finishing, failing and timing out all end in finish(),
 // which hands the outcome over exactly once.
 class QtHttpRequest : public HttpRequest {
@@ -115,12 +118,27 @@ QtHttpClient::QtHttpClient(std::shared_ptr<const Environment> environment)
 QtHttpClient::~QtHttpClient() = default;
 
 QNetworkAccessManager& QtHttpClient::manager() {
+    if (!idleCheck_) {
+        idleCheck_ = std::make_unique<QTimer>();
+        idleCheck_->setInterval(kIdleCheckMs);
+        QObject::connect(idleCheck_.get(), &QTimer::timeout, [this] { dropManagerIfIdle(); });
+    }
     if (!manager_) {
         manager_ = std::make_unique<QNetworkAccessManager>();
         manager_->setProxyFactory(new EnvironmentProxyFactory(environment_));
         manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
+    idleCheck_->start();
     return *manager_;
+}
+
+// Replies are the manager's children until they are deleted, which a
+// finished request leaves to the event loop.
+void QtHttpClient::dropManagerIfIdle() {
+    if (manager_ && !manager_->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).isEmpty())
+        return;
+    idleCheck_->stop();
+    manager_.reset();
 }
 
 std::unique_ptr<HttpRequest> QtHttpClient::get(const std::string& url, Progress progress,

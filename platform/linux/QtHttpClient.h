@@ -6,13 +6,16 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QTimer;
 
 namespace tally {
 
 // HTTP GET through Qt Network: redirects followed (never from https to
 // http), through the proxy that the environment's http_proxy, https_proxy
 // and no_proxy name (ProxyChoice), a time-out over the whole request. Needs a running Qt
-// event loop on the calling thread; the network manager is made on first use.
+// event loop on the calling thread. The network manager is made on first use
+// and dropped once no reply is left: it keeps a thread of its own while it
+// lives, which an idle program has no use for.
 class QtHttpClient : public HttpClient {
 public:
     explicit QtHttpClient(
@@ -28,9 +31,11 @@ public:
 
 private:
     QNetworkAccessManager& manager();
+    void dropManagerIfIdle();
 
     std::shared_ptr<const Environment> environment_;
     std::unique_ptr<QNetworkAccessManager> manager_;
+    std::unique_ptr<QTimer> idleCheck_; // made with the first manager, on its thread
     int timeoutMs_ = kDefaultTimeoutMs;
 };
 

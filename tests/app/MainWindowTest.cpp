@@ -383,6 +383,35 @@ TEST_F(MainWindowTest, WindowCommandsLogAndWaitForTheCycle) {
     }
 }
 
+// The largest dialogs are made when first opened; a run that never opens them keeps none.
+TEST_F(MainWindowTest, DialogsMadeWhenFirstOpenedBlockTheCycleWhileShown) {
+    MainWindow& bar = started();
+    const auto windowsTitled = [&bar](const QString& title) {
+        QList<QWidget*> found = bar.findChildren<QWidget*>();
+        found.removeIf(
+            [&](const QWidget* w) { return !w->isWindow() || w->windowTitle() != title; });
+        return found;
+    };
+    const std::pair<const char*, QString> dialogs[] = {
+        {"Edit Devices...", QStringLiteral("Device Editor")},
+        {"Settings...", QStringLiteral("Settings")},
+    };
+    for (const auto& [caption, title] : dialogs) {
+        EXPECT_TRUE(windowsTitled(title).isEmpty()) << caption;
+        EXPECT_FALSE(bar.cycleBlockingWindowVisible()) << caption;
+        bar.action(QString::fromLatin1(caption))->trigger();
+        const QList<QWidget*> made = windowsTitled(title);
+        ASSERT_EQ(made.size(), 1) << caption;
+        EXPECT_TRUE(made.front()->isVisible()) << caption;
+        EXPECT_TRUE(bar.cycleBlockingWindowVisible()) << caption;
+        made.front()->hide();
+        EXPECT_FALSE(bar.cycleBlockingWindowVisible()) << caption;
+        bar.action(QString::fromLatin1(caption))->trigger();
+        EXPECT_EQ(windowsTitled(title), made) << caption << ": the same window again";
+        made.front()->hide();
+    }
+}
+
 TEST_F(MainWindowTest, EventLogWindowListsTheLinesOnLightYellow) {
     MainWindow& bar = started();
     bar.action(QStringLiteral("Save Settings"))->trigger();

@@ -3,6 +3,8 @@
 #include "fakes/FakeEnvironment.h"
 #include "fakes/LocalHttpServer.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -61,6 +63,32 @@ TEST_F(QtHttpClientProxyTest, NoProxyAndLoopbackHostsAreReachedDirectly) {
     ASSERT_TRUE(bypassed.has_value());
     EXPECT_FALSE(bypassed->ok); // the name resolves nowhere
     EXPECT_TRUE(proxy.requestLines().empty());
+}
+
+// Whether this process has a thread whose name starts with prefix.
+bool hasThreadNamed(const std::string& prefix) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(QtHttpClientProxyTest, TheNetworkThreadEndsOnceNoRequestIsLeftAndANewRequestStillWorks) {
+    // Qt's manager runs its requests on this thread for as long as it lives.
+    const std::string networkThread = "QNetworkAccessM";
+    test::LocalHttpServer direct{[](const std::string&) { return Answer::page(200, "direct"); }};
+    const std::string url = direct.address() + "/";
+    for (int round = 0; round < 2; ++round) {
+        const std::optional<HttpResult> result = fetch(url);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->body, "direct");
+        ASSERT_TRUE(hasThreadNamed(networkThread));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hasThreadNamed(networkThread); }, 10000))
+            << "round " << round;
+    }
 }
 
 } // namespace

@@ -149,6 +149,26 @@ def is_root():
     return os.geteuid() == 0
 
 
+def start_program(folder, journal, gateway_port, display=None):
+    """Starts the program copied into folder, with its home, configuration
+    and runtime folders there too, its journal at journal and its gateway on
+    loopback at gateway_port; on display's X server, else offscreen."""
+    env = dict(os.environ)
+    env.update({
+        "QT_QPA_PLATFORM": "xcb" if display else "offscreen",
+        "TALLYLAMP_JOURNAL": journal,
+        "TALLYLAMP_WEB_HOST": f"http://127.0.0.1:{gateway_port}",
+        "HOME": folder,
+        "XDG_CONFIG_HOME": os.path.join(folder, ".config"),
+        "XDG_RUNTIME_DIR": folder,
+    })
+    if display:
+        env["DISPLAY"] = display.name
+    return subprocess.Popen(
+        [os.path.join(folder, "tallylamp")], env=env, cwd="/",
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def have_tools(*names):
     return all(shutil.which(name) for name in names)
 

@@ -4,7 +4,6 @@ four threads at every moment looked at. Needs root (raw ICMP)."""
 
 import os
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
@@ -50,18 +49,7 @@ class IdleThreadsTest(unittest.TestCase):
         self.gateway.down = True
         self.addCleanup(self.gateway.close)
         self.journal = os.path.join(self.folder, "journal.txt")
-        env = dict(os.environ)
-        env.update({
-            "QT_QPA_PLATFORM": "offscreen",
-            "TALLYLAMP_JOURNAL": self.journal,
-            "TALLYLAMP_WEB_HOST": f"http://127.0.0.1:{self.gateway.port}",
-            "HOME": self.folder,
-            "XDG_CONFIG_HOME": os.path.join(self.folder, ".config"),
-            "XDG_RUNTIME_DIR": self.folder,
-        })
-        self.process = subprocess.Popen(
-            [os.path.join(self.folder, "tallylamp")], env=env, cwd="/",
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = support.start_program(self.folder, self.journal, self.gateway.port)
         self.addCleanup(support.terminate, self.process)
 
     def tiles_answered(self):

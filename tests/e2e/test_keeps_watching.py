@@ -74,19 +74,8 @@ class KeepsWatchingTest(unittest.TestCase):
                   newline="") as settings:
             settings.write(settings_text(self.silent.address, self.second.address))
         self.journal = os.path.join(self.folder, "journal.txt")
-        env = dict(os.environ)
-        env.update({
-            "DISPLAY": self.display.name,
-            "QT_QPA_PLATFORM": "xcb",
-            "TALLYLAMP_JOURNAL": self.journal,
-            "TALLYLAMP_WEB_HOST": f"http://127.0.0.1:{self.gateway.port}",
-            "HOME": self.folder,
-            "XDG_CONFIG_HOME": os.path.join(self.folder, ".config"),
-            "XDG_RUNTIME_DIR": self.folder,
-        })
-        self.process = subprocess.Popen(
-            [os.path.join(self.folder, "tallylamp")], env=env, cwd="/",
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = support.start_program(self.folder, self.journal, self.gateway.port,
+                                             self.display)
         self.addCleanup(self.stop_program)
 
     def stop_program(self):

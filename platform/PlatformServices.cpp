@@ -3,16 +3,17 @@
 #include "platform/linux/CurlServicePoller.h"
 #include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/IcmpSocketEcho.h"
-#include "platform/linux/LibZipSkinStore.h"
+#include "platform/linux/LazyReportPrinter.h"
+#include "platform/linux/LazySkinStore.h"
+#include "platform/linux/LazySoundPlayer.h"
 #include "platform/linux/LinuxMachineAddresses.h"
 #include "platform/linux/LocalFileStore.h"
+#include "platform/linux/ModuleLoader.h"
 #include "platform/linux/PooledDiskSurvey.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QSettingsPlacementStore.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/linux/QtPercentEncoder.h"
-#include "platform/linux/QtReportPrinter.h"
-#include "platform/linux/QtSoundPlayer.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/ShellProgramStarter.h"
 #include "platform/linux/SocketEchoPoller.h"
@@ -32,13 +33,17 @@ constexpr std::chrono::milliseconds kDiskAnswerLimit{2000};
 } // namespace
 
 PlatformServices makePlatformServices() {
+    return makePlatformServices(ModuleLoader::programModuleFolders());
+}
+
+PlatformServices makePlatformServices(const std::vector<std::string>& moduleFolders) {
     PlatformServices services;
     services.clock = std::make_unique<SystemClock>();
     services.percent = std::make_unique<QtPercentEncoder>();
     services.environment = makeEnvironment();
     services.files = std::make_unique<LocalFileStore>();
     services.programs = std::make_unique<ShellProgramStarter>();
-    services.reportPrinter = std::make_unique<QtReportPrinter>();
+    services.reportPrinter = std::make_unique<LazyReportPrinter>(moduleFolders);
     services.http = std::make_unique<QtHttpClient>();
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
@@ -49,9 +54,9 @@ PlatformServices makePlatformServices() {
         std::make_shared<TimeLimitedDiskSpace>(std::make_shared<StatvfsDiskSpace>(),
                                                kDiskAnswerLimit),
         kDiskWorkers);
-    services.skins = std::make_unique<LibZipSkinStore>();
+    services.skins = std::make_unique<LazySkinStore>(moduleFolders);
     services.placement = std::make_unique<QSettingsPlacementStore>();
-    services.sound = std::make_unique<QtSoundPlayer>();
+    services.sound = std::make_unique<LazySoundPlayer>(moduleFolders);
     services.machine = std::make_unique<LinuxMachineAddresses>(*services.environment);
     return services;
 }

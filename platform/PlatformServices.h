@@ -19,6 +19,8 @@
 #include "platform/SoundPlayer.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tally {
 
@@ -45,6 +47,9 @@ struct PlatformServices {
 };
 
 PlatformServices makePlatformServices();
+// The same with the program's modules looked for in moduleFolders instead of
+// beside the running executable (for tests, which run elsewhere).
+PlatformServices makePlatformServices(const std::vector<std::string>& moduleFolders);
 // The environment alone, for work done before the toolkit starts.
 std::unique_ptr<Environment> makeEnvironment();
 

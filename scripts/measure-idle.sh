@@ -14,6 +14,8 @@ fi
 folder="$(mktemp -d)"
 trap 'kill -TERM "$program" 2>/dev/null && wait "$program"; rm -rf "$folder"' EXIT
 cp -r "$source/tallylamp" "$source/skins" "$folder/"
+# The modules it loads on first use, when the folder has them beside it.
+cp "$source"/tallylamp-*.so "$folder/" 2>/dev/null || true
 {
     printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=55"
     for n in $(seq 1 20); do printf 'Device=Device %s,127.0.0.1,No,,,No,\r\n' "$n"; done

@@ -16,13 +16,6 @@ namespace tally {
 
 namespace {
 
-std::string asciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -32,25 +25,6 @@ struct EntryCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
-
-std::vector<std::string> sortedNames(const std::string& folder, bool wantFolders,
-                                     const std::string& suffix) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& item : fs::directory_iterator(folder, error)) {
-        std::error_code typeError;
-        if (item.is_directory(typeError) != wantFolders)
-            continue;
-        const std::string name = item.path().filename().string();
-        if (wantFolders && name.front() == '.')
-            continue; // hidden, such as an archive being unpacked
-        if (suffix.empty() || (name.size() >= suffix.size() &&
-                               asciiLower(name.substr(name.size() - suffix.size())) == suffix))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // An entry name that stays inside the destination: relative, no "..", no
 // backslash tricks, no empty name.
@@ -238,35 +212,6 @@ std::string moveIntoPlace(UnpackFolder& unpacked, const fs::path& skin) {
 
 } // namespace
 
-std::vector<std::string> LibZipSkinStore::folderNames(const std::string& folder) const {
-    return sortedNames(folder, true, {});
-}
-
-std::vector<std::string> LibZipSkinStore::zipArchiveNames(const std::string& folder) const {
-    return sortedNames(folder, false, ".zip");
-}
-
-std::optional<std::string> LibZipSkinStore::findFileIgnoringCase(const std::string& folder,
-                                                                 const std::string& name) const {
-    const fs::path exact = fs::path(folder) / name;
-    std::error_code error;
-    if (fs::is_regular_file(exact, error))
-        return exact.string();
-    const std::string wanted = asciiLower(name);
-    for (const auto& item : fs::directory_iterator(folder, error))
-        if (asciiLower(item.path().filename().string()) == wanted)
-            return item.path().string();
-    return std::nullopt;
-}
-
-std::string LibZipSkinStore::fileStamp(const std::string& path) const {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return {};
-    return std::to_string(status.st_size) + "/" + std::to_string(status.st_mtim.tv_sec) + "." +
-           std::to_string(status.st_mtim.tv_nsec);
-}
-
 std::string LibZipSkinStore::extractArchive(const std::string& archivePath,
                                             const std::string& destination) {
     int code = 0;
@@ -285,11 +230,6 @@ std::string LibZipSkinStore::extractArchive(const std::string& archivePath,
     if (std::string failure = unpackAll(archive.get(), unpacking.path()); !failure.empty())
         return failure;
     return moveIntoPlace(unpacking, folder);
-}
-
-bool LibZipSkinStore::removeFile(const std::string& path) {
-    std::error_code error;
-    return fs::remove(path, error);
 }
 
 } // namespace tally

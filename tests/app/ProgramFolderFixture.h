@@ -76,7 +76,7 @@ protected:
     FakePlacementStore placement;
     RecordingSoundPlayer sound;
     RecordingUi ui;
-    PlatformServices platform = makePlatformServices();
+    PlatformServices platform = makePlatformServices({TALLY_MODULE_DIR});
     std::unique_ptr<MainWindow> main;
 };
 

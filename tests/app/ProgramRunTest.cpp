@@ -35,6 +35,10 @@ class ProgramRunTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::copy_file(TALLY_EXECUTABLE, folder.path() / "tallylamp");
+        // The modules it loads on first use go with it.
+        for (const auto& item : fs::directory_iterator(fs::path(TALLY_EXECUTABLE).parent_path()))
+            if (item.path().extension() == ".so")
+                fs::copy_file(item.path(), folder.path() / item.path().filename());
         fs::create_directories(folder.path() / "skins");
         fs::copy(TALLY_DEFAULT_SKIN, folder.path() / "skins" / "opus", fs::copy_options::recursive);
     }
@@ -86,6 +90,11 @@ protected:
     void installUnderUsr() {
         fs::create_directories(folder.path() / "usr" / "bin");
         fs::rename(folder.path() / "tallylamp", folder.path() / "usr" / "bin" / "tallylamp");
+        const fs::path modules = folder.path() / "usr" / "lib" / "tallylamp";
+        fs::create_directories(modules);
+        for (const auto& item : fs::directory_iterator(folder.path()))
+            if (item.path().extension() == ".so")
+                fs::rename(item.path(), modules / item.path().filename());
         fs::create_directories(folder.path() / "usr" / "share" / "tallylamp");
         fs::rename(folder.path() / "skins",
                    folder.path() / "usr" / "share" / "tallylamp" / "skins");

@@ -106,6 +106,15 @@ installed_files=$(dpkg -L "${names[@]}")
 [[ -f /usr/share/tallylamp/skins/opus/vOK.bmp ]] || fail "shipped skin missing"
 [[ -f /usr/share/tallylamp/help/index.html ]] || fail "help page missing"
 
+echo "== modules loaded on first use: installed, their libraries present, not linked by the program"
+for module in sound skins print; do
+    path=/usr/lib/tallylamp/tallylamp-$module.so
+    [[ -f $path ]] || fail "$path missing"
+    ! ldd "$path" | grep -q 'not found' || fail "$path lacks libraries: $(ldd "$path" | grep 'not found')"
+done
+! readelf -d /usr/bin/tallylamp | grep -Eq 'NEEDED.*\[(libQt6Multimedia|libQt6PrintSupport|libzip)' ||
+    fail "/usr/bin/tallylamp links a library its modules should hold"
+
 echo "== no file capability on a program that links Qt"
 qt_programs=()
 while IFS= read -r path; do
@@ -236,7 +245,7 @@ while IFS= read -r path; do
     [[ -z $path || -d $path ]] && continue
     [[ -e $path ]] && left+=("$path")
 done <<<"$installed_files"
-for folder in /usr/libexec/tallylamp /usr/share/tallylamp /usr/share/doc/tallylamp \
+for folder in /usr/libexec/tallylamp /usr/lib/tallylamp /usr/share/tallylamp /usr/share/doc/tallylamp \
     /usr/share/doc/tallylamp-gateway; do
     [[ -e $folder ]] && left+=("$folder")
 done

@@ -2,7 +2,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
-#include "platform/linux/LibZipSkinStore.h"
+#include "platform/linux/LazySkinStore.h"
 #include "ui/models/SkinCatalog.h"
 #include "ui/models/SkinInstaller.h"
 
@@ -86,7 +86,8 @@ protected:
     }
 
     test::TemporaryFolder folder;
-    LibZipSkinStore store;
+    // Archives are unpacked by the program's module, as the program does.
+    LazySkinStore store{{TALLY_MODULE_DIR}};
     test::RecordingUi ui;
     test::FakeClock clock;
     EventLog log{clock};

@@ -1,0 +1,15 @@
+#include "platform/linux/LazyReportPrinter.h"
+
+namespace tally {
+
+LazyReportPrinter::LazyReportPrinter(std::vector<std::string> moduleFolders)
+    : printer_("tallylamp-print.so", "tallylamp_make_report_printer", std::move(moduleFolders)) {}
+
+ReportPrinter::Outcome LazyReportPrinter::print(const std::string& jobTitle, const Layout& layout,
+                                                const std::string& pdfPath) {
+    if (ReportPrinter* printer = printer_.get())
+        return printer->print(jobTitle, layout, pdfPath);
+    return {Destination::NotPrinted, "printing is not available: " + printer_.error()};
+}
+
+} // namespace tally

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ReportPrinter.h"
+#include "platform/linux/LazyModuleObject.h"
+
+namespace tally {
+
+// The report printer of the module tallylamp-print.so, loaded when the first
+// report is printed. Without the module nothing is printed and the outcome
+// says why.
+class LazyReportPrinter : public ReportPrinter {
+public:
+    explicit LazyReportPrinter(
+        std::vector<std::string> moduleFolders = ModuleLoader::programModuleFolders());
+
+    Outcome print(const std::string& jobTitle, const Layout& layout,
+                  const std::string& pdfPath) override;
+
+private:
+    LazyModuleObject<ReportPrinter> printer_;
+};
+
+} // namespace tally

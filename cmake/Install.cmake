@@ -1,7 +1,7 @@
 # Installed layout (GNUInstallDirs):
 #   bin/tallylamp                        the monitor
 #   libexec/tallylamp/remote-restart     its remote-restart helper
-#   lib/tallylamp/tallylamp-*.so         modules it loads on first use (sound,
+#   <libdir>/tallylamp/tallylamp-*.so    modules it loads on first use (sound,
 #                                        skin archives, printing)
 #   share/tallylamp/skins/opus/          the shipped skin
 #   share/tallylamp/help/index.html      the help page
@@ -9,7 +9,7 @@
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man1
 # The program finds the helper and the data folder from its own folder
 # (../libexec/tallylamp, ../share/tallylamp) and its modules in
-# ../lib/tallylamp, else beside itself; the user's files go to
+# ../<libdir>/tallylamp, else beside itself; the user's files go to
 # $XDG_CONFIG_HOME/tallylamp. The build folder's program/ keeps working
 # as a portable program folder.
 include(GNUInstallDirs)
@@ -20,7 +20,7 @@ set(TALLY_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/tallylamp)
 
 install(TARGETS tallylamp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT monitor)
 get_property(tally_modules GLOBAL PROPERTY TALLY_MODULES)
-install(TARGETS ${tally_modules} LIBRARY DESTINATION lib/tallylamp COMPONENT monitor
+install(TARGETS ${tally_modules} LIBRARY DESTINATION ${TALLY_MODULE_INSTALL_DIR} COMPONENT monitor
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/reboot/remote-restart.sh
     DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tallylamp RENAME remote-restart COMPONENT monitor)

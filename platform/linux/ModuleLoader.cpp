@@ -54,7 +54,8 @@ std::vector<std::string> ModuleLoader::programModuleFolders() {
     if (error)
         return {};
     const fs::path folder = program.parent_path();
-    return {(folder / ".." / "lib" / "tallylamp").lexically_normal().string(), folder.string()};
+    return {(folder / ".." / TALLY_MODULE_INSTALL_DIR).lexically_normal().string(),
+            folder.string()};
 }
 
 } // namespace tally

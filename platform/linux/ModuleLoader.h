@@ -23,8 +23,9 @@ public:
     const std::string& error() const { return error_; }
 
     // Where the installed program keeps its modules, then the program's own
-    // folder (a build tree or a portable folder): <dir>/../lib/tallylamp and
-    // <dir>, with <dir> the folder of the running executable.
+    // folder (a build tree or a portable folder): <dir>/../<libdir>/tallylamp
+    // (libdir as installed, e.g. lib/x86_64-linux-gnu) and <dir>, with <dir>
+    // the folder of the running executable.
     static std::vector<std::string> programModuleFolders();
 
 private:

@@ -90,7 +90,7 @@ protected:
     void installUnderUsr() {
         fs::create_directories(folder.path() / "usr" / "bin");
         fs::rename(folder.path() / "tallylamp", folder.path() / "usr" / "bin" / "tallylamp");
-        const fs::path modules = folder.path() / "usr" / "lib" / "tallylamp";
+        const fs::path modules = folder.path() / "usr" / TALLY_MODULE_INSTALL_DIR;
         fs::create_directories(modules);
         for (const auto& item : fs::directory_iterator(folder.path()))
             if (item.path().extension() == ".so")

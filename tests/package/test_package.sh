@@ -108,7 +108,7 @@ installed_files=$(dpkg -L "${names[@]}")
 
 echo "== modules loaded on first use: installed, their libraries present, not linked by the program"
 for module in sound skins print; do
-    path=/usr/lib/tallylamp/tallylamp-$module.so
+    path=$(dpkg -L tallylamp | grep "/tallylamp/tallylamp-$module\.so$") || fail "tallylamp-$module.so not installed"
     [[ -f $path ]] || fail "$path missing"
     ! ldd "$path" | grep -q 'not found' || fail "$path lacks libraries: $(ldd "$path" | grep 'not found')"
 done
@@ -245,7 +245,7 @@ while IFS= read -r path; do
     [[ -z $path || -d $path ]] && continue
     [[ -e $path ]] && left+=("$path")
 done <<<"$installed_files"
-for folder in /usr/libexec/tallylamp /usr/lib/tallylamp /usr/share/tallylamp /usr/share/doc/tallylamp \
+for folder in /usr/libexec/tallylamp /usr/lib/*/tallylamp /usr/share/tallylamp /usr/share/doc/tallylamp \
     /usr/share/doc/tallylamp-gateway; do
     [[ -e $folder ]] && left+=("$folder")
 done

@@ -179,7 +179,7 @@ TEST_F(LazyModuleTest, AMissingModuleFailsEachCallWithTheReason) {
 TEST(ModuleLoaderTest, ModulesAreLookedForInTheLibraryFolderThenBesideTheProgram) {
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(ModuleLoader::programModuleFolders(),
-              (std::vector<std::string>{(program.parent_path() / "lib" / "tallylamp").string(),
+              (std::vector<std::string>{(program.parent_path() / TALLY_MODULE_INSTALL_DIR).string(),
                                         program.string()}));
 }
 

@@ -23,4 +23,4 @@ QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/queued_completion_tests --gtest_br
 # its raw-socket pass about once in 20 runs (never in the plain build); the
 # cause is not found yet.
 build-tsan/tests/platform/platform_tests --gtest_brief=1 \
-    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:CurlServicePoller*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'
+    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:QtServicePoller*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'

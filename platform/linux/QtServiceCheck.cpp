@@ -1,5 +1,7 @@
 #include "platform/linux/QtServiceCheck.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include <QHostInfo>
@@ -38,7 +40,7 @@ QtServiceCheck::~QtServiceCheck() {
 
 void QtServiceCheck::start(QNetworkAccessManager* network, const QSslConfiguration& tls) {
     clock_.start();
-    timer_.start(static_cast<int>(request_.timeOutMs));
+    timer_.start(static_cast<int>(std::min<std::uint32_t>(request_.timeOutMs, INT_MAX)));
     if (request_.kind == ServiceRequest::Kind::Tcp)
         startTcp();
     else
@@ -56,7 +58,8 @@ ProbeOutcome QtServiceCheck::notAttempted(std::string why) {
     return outcome;
 }
 
-// The name is looked up anew for every check, as a device may have moved.
+// Qt keeps a looked-up name for up to a minute; a device that moved is seen
+// by the check after that.
 void QtServiceCheck::startTcp() {
     const QString host = QString::fromStdString(request_.host);
     if (QHostAddress address; address.setAddress(host)) {

@@ -19,9 +19,9 @@ namespace tally {
 // One service check on the Qt network stack, living on the thread whose event
 // loop drives it. A tcp check looks the name up (off this thread), then
 // tries the addresses in turn until a connection opens; an http check is a
-// GET that ends once the final answer's headers are in. One timer covers the
-// whole check. ended runs once, after done was called, so the owner can
-// delete the check.
+// GET that ends at the final answer's first body byte, or its end when it has
+// no body. One timer covers the whole check. ended runs once, after done was
+// called, so the owner can delete the check.
 class QtServiceCheck : public QObject {
 public:
     using Ended = std::function<void(QtServiceCheck*)>;

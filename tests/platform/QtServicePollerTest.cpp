@@ -128,12 +128,14 @@ protected:
     }
 
     // "/hopN" redirects to "/hop(N-1)"; "/hop0" is the page; "/missing" is 404;
-    // "/quiet" never answers.
+    // "/quiet" never answers; "/elsewhere" redirects to ftp.
     LocalHttpServer server{[](const std::string& target) {
         if (target == "/missing")
             return LocalHttpServer::Answer::page(404, "gone");
         if (target == "/quiet")
             return LocalHttpServer::Answer::silence();
+        if (target == "/elsewhere")
+            return LocalHttpServer::Answer::redirect("ftp://127.0.0.1/");
         if (target.starts_with("/hop") && target != "/hop0")
             return LocalHttpServer::Answer::redirect(
                 "/hop" + std::to_string(std::stoi(target.substr(4)) - 1));
@@ -183,8 +185,9 @@ TEST_F(QtServicePollerTest, HttpAnswers) {
     const Case cases[] = {
         {"/", true, "HTTP status 200"},
         {"/missing", false, "HTTP status 404"},
-        {"/hop5", true, "HTTP status 200"}, // five redirects are followed
-        {"/hop6", false, "redirects"},      // a sixth is not
+        {"/hop5", true, "HTTP status 200"},               // five redirects are followed
+        {"/hop6", false, "redirects"},                    // a sixth is not
+        {"/elsewhere", false, "Redirect to ftp refused"}, // nor one off http and https
     };
     for (const Case& c : cases) {
         const ProbeOutcome outcome = check(poller, http(server.address() + c.path, kTimeOutMs));

@@ -30,6 +30,8 @@ std::string textOf(const QString& text) {
 QtServiceCheck::QtServiceCheck(ServiceRequest request, ServicePoller::Done done, Ended ended)
     : request_(std::move(request)), done_(std::move(done)), ended_(std::move(ended)) {
     timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5% early: a check gets its whole time.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { timedOut(); });
 }
 

@@ -1,6 +1,5 @@
 #include "platform/PlatformServices.h"
 
-#include "platform/linux/CurlServicePoller.h"
 #include "platform/linux/DesktopBrowserOpener.h"
 #include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/LazyReportPrinter.h"
@@ -14,6 +13,7 @@
 #include "platform/linux/QSettingsPlacementStore.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/linux/QtPercentEncoder.h"
+#include "platform/linux/QtServicePoller.h"
 #include "platform/linux/ShellProcessRunner.h"
 #include "platform/linux/ShellProgramStarter.h"
 #include "platform/linux/SocketEchoPoller.h"
@@ -49,7 +49,7 @@ PlatformServices makePlatformServices(const std::vector<std::string>& moduleFold
     services.browser = std::make_unique<DesktopBrowserOpener>();
     services.icmp = std::make_shared<IcmpSocketEchoFactory>();
     services.echoPoller = std::make_shared<SocketEchoPoller>();
-    services.servicePoller = std::make_shared<CurlServicePoller>();
+    services.servicePoller = std::make_shared<QtServicePoller>();
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(
         std::make_shared<TimeLimitedDiskSpace>(std::make_shared<StatvfsDiskSpace>(),
                                                kDiskAnswerLimit),

@@ -15,7 +15,11 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-tsan --target monitor_tests queued_completion_tests platform_tests \
     --parallel
 
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
+# Allocations and descriptor writes made inside the Qt and GLib libraries,
+# which are not built for this check, are handed between threads under
+# their own locks (futexes this build cannot see; Qt Network's HTTP thread
+# does so for every request): only this build's own code is judged.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/scripts/tsan.supp"
 build-tsan/tests/monitor/monitor_tests --gtest_brief=1
 QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/queued_completion_tests --gtest_brief=1
 # The error-report table is one thread sending one echo at a time, so it
@@ -23,4 +27,8 @@ QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/queued_completion_tests --gtest_br
 # its raw-socket pass about once in 20 runs (never in the plain build); the
 # cause is not found yet.
 build-tsan/tests/platform/platform_tests --gtest_brief=1 \
-    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:CurlServicePoller*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'
+    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:QtServicePollerTest.*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'
+# The service checks' name-server test forks a child that starts threads,
+# which this build refuses when the forking program has threads (Qt's name
+# lookups keep some a while): it runs alone.
+build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='QtServicePollerLookupTest.*'

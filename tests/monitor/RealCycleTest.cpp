@@ -1,11 +1,12 @@
+#include "fakes/CoreApplication.h"
 #include "fakes/CycleFixture.h"
 #include "fakes/Ipv6Host.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/SilentHost.h"
 #include "monitor/HostChecker.h"
 #include "monitor/PingWorkerPool.h"
-#include "platform/linux/CurlServicePoller.h"
 #include "platform/linux/IcmpSocketEcho.h"
+#include "platform/linux/QtServicePoller.h"
 #include "platform/linux/SocketEchoPoller.h"
 
 #include <mutex>
@@ -92,7 +93,7 @@ public:
 private:
     mutable std::mutex mutex_; // before real_, whose thread may use it until it goes
     std::vector<std::string> calls_;
-    CurlServicePoller real_;
+    QtServicePoller real_;
 };
 
 class RealServiceCycleTest : public CycleFixture {
@@ -102,7 +103,10 @@ protected:
                        std::make_shared<SocketEchoPoller>()) {}
 
     static inline std::shared_ptr<RecordingServicePoller> services;
-    static void SetUpTestSuite() { services = std::make_shared<RecordingServicePoller>(); }
+    static void SetUpTestSuite() {
+        test::ensureCoreApplication();
+        services = std::make_shared<RecordingServicePoller>();
+    }
     static void TearDownTestSuite() { services.reset(); }
 };
 

@@ -1,5 +1,6 @@
-#include "platform/linux/CurlServicePoller.h"
+#include "platform/linux/QtServicePoller.h"
 
+#include "fakes/CoreApplication.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/PollUntil.h"
 #include "fakes/SelfSignedHttpsServer.h"
@@ -21,6 +22,8 @@
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
+
+#include <QThread>
 
 namespace tally {
 namespace {
@@ -109,9 +112,10 @@ ProbeOutcome check(ServicePoller& poller, ServiceRequest request) {
     return none;
 }
 
-class CurlServicePollerTest : public ::testing::Test {
+class QtServicePollerTest : public ::testing::Test {
 protected:
-    CurlServicePollerTest() {
+    QtServicePollerTest() {
+        test::ensureCoreApplication();
         // The services are on this machine; a proxy of the environment
         // would answer for them.
         for (const char* name :
@@ -124,22 +128,24 @@ protected:
     }
 
     // "/hopN" redirects to "/hop(N-1)"; "/hop0" is the page; "/missing" is 404;
-    // "/quiet" never answers.
+    // "/quiet" never answers; "/elsewhere" redirects to ftp.
     LocalHttpServer server{[](const std::string& target) {
         if (target == "/missing")
             return LocalHttpServer::Answer::page(404, "gone");
         if (target == "/quiet")
             return LocalHttpServer::Answer::silence();
+        if (target == "/elsewhere")
+            return LocalHttpServer::Answer::redirect("ftp://127.0.0.1/");
         if (target.starts_with("/hop") && target != "/hop0")
             return LocalHttpServer::Answer::redirect(
                 "/hop" + std::to_string(std::stoi(target.substr(4)) - 1));
         return LocalHttpServer::Answer::page(200, std::string(100000, 'x'));
     }};
     ClosedPort closed;
-    CurlServicePoller poller;
+    QtServicePoller poller;
 };
 
-TEST_F(CurlServicePollerTest, TcpPorts) {
+TEST_F(QtServicePollerTest, TcpPorts) {
     struct Case {
         const char* what;
         const char* host;
@@ -170,7 +176,7 @@ TEST_F(CurlServicePollerTest, TcpPorts) {
               "Connected to 127.0.0.1 port " + std::to_string(openPort()));
 }
 
-TEST_F(CurlServicePollerTest, HttpAnswers) {
+TEST_F(QtServicePollerTest, HttpAnswers) {
     struct Case {
         const char* path;
         bool up;
@@ -179,8 +185,9 @@ TEST_F(CurlServicePollerTest, HttpAnswers) {
     const Case cases[] = {
         {"/", true, "HTTP status 200"},
         {"/missing", false, "HTTP status 404"},
-        {"/hop5", true, "HTTP status 200"}, // five redirects are followed
-        {"/hop6", false, "redirects"},      // a sixth is not
+        {"/hop5", true, "HTTP status 200"},               // five redirects are followed
+        {"/hop6", false, "redirects"},                    // a sixth is not
+        {"/elsewhere", false, "Redirect to ftp refused"}, // nor one off http and https
     };
     for (const Case& c : cases) {
         const ProbeOutcome outcome = check(poller, http(server.address() + c.path, kTimeOutMs));
@@ -197,7 +204,7 @@ TEST_F(CurlServicePollerTest, HttpAnswers) {
             .up);
 }
 
-TEST_F(CurlServicePollerTest, AServerThatNeverAnswersCostsOneTimeOut) {
+TEST_F(QtServicePollerTest, AServerThatNeverAnswersCostsOneTimeOut) {
     const auto start = Clock::now();
     const ProbeOutcome outcome = check(poller, http(server.address() + "/quiet", 300));
     const auto took = Clock::now() - start;
@@ -208,7 +215,7 @@ TEST_F(CurlServicePollerTest, AServerThatNeverAnswersCostsOneTimeOut) {
 
 // The checks run side by side: every one of them has reached the server
 // before the first of them times out.
-TEST_F(CurlServicePollerTest, ManyChecksAtOnceShareOneTimeOut) {
+TEST_F(QtServicePollerTest, ManyChecksAtOnceShareOneTimeOut) {
     constexpr std::size_t kChecks = 16;
     std::mutex mutex;
     std::vector<std::size_t> seenAtEnd;
@@ -231,7 +238,7 @@ TEST_F(CurlServicePollerTest, ManyChecksAtOnceShareOneTimeOut) {
     EXPECT_EQ(seenAtEnd, std::vector<std::size_t>(kChecks, kChecks));
 }
 
-TEST_F(CurlServicePollerTest, CertificatesAreVerified) {
+TEST_F(QtServicePollerTest, CertificatesAreVerified) {
     const test::SelfSignedHttpsServer https;
     ASSERT_TRUE(https.ready()) << "openssl could not start a test server";
     const ProbeOutcome untrusted = check(poller, http(https.address() + "/", 5000));
@@ -240,14 +247,14 @@ TEST_F(CurlServicePollerTest, CertificatesAreVerified) {
 
     // The same server with its certificate trusted is up: verification is
     // what failed above, not the server.
-    CurlServicePoller trusting(https.certificate());
+    QtServicePoller trusting(https.certificate());
     const ProbeOutcome trusted = check(trusting, http(https.address() + "/", 5000));
     EXPECT_TRUE(trusted.up) << trusted.detail;
 }
 
 // The thread ends by itself once idle, and a later check starts another.
-TEST_F(CurlServicePollerTest, TheThreadEndsAfterIdling) {
-    CurlServicePoller brief({}, 100ms);
+TEST_F(QtServicePollerTest, TheThreadEndsAfterIdling) {
+    QtServicePoller brief({}, 100ms);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         pid_t thread = 0;
@@ -267,13 +274,10 @@ TEST_F(CurlServicePollerTest, TheThreadEndsAfterIdling) {
 
 // With no thread to be had, a check ends at once as not attempted, on the
 // asking thread; the next one gets a thread again.
-TEST_F(CurlServicePollerTest, ACheckWithoutAThreadIsNotAttempted) {
+TEST_F(QtServicePollerTest, ACheckWithoutAThreadIsNotAttempted) {
     auto refuse = std::make_shared<std::atomic<bool>>(true);
-    CurlServicePoller starved({}, 3s, [refuse](std::function<void()> body) {
-        if (*refuse)
-            throw std::system_error(
-                std::make_error_code(std::errc::resource_unavailable_try_again));
-        return std::thread(std::move(body));
+    QtServicePoller starved({}, 3s, [refuse](QThread& thread) {
+        return !*refuse && QtServicePoller::startThread(thread);
     });
     pid_t answeredOn = 0;
     ProbeOutcome refused;
@@ -292,8 +296,8 @@ TEST_F(CurlServicePollerTest, ACheckWithoutAThreadIsNotAttempted) {
 
 // Destroyed with checks under way, the poller ends them as not attempted
 // at once rather than waiting for their time-outs.
-TEST_F(CurlServicePollerTest, DestroyedWithChecksUnderWayEndsThemAsNotAttempted) {
-    auto doomed = std::make_unique<CurlServicePoller>();
+TEST_F(QtServicePollerTest, DestroyedWithChecksUnderWayEndsThemAsNotAttempted) {
+    auto doomed = std::make_unique<QtServicePoller>();
     Outcomes outcomes;
     for (int i = 0; i < 3; ++i)
         doomed->submit(http(server.address() + "/quiet", 60000), outcomes.collector());
@@ -332,14 +336,15 @@ std::string checkWithSilentNameServer() {
     const auto start = Clock::now();
     ProbeOutcome outcome;
     {
-        CurlServicePoller poller;
+        QtServicePoller poller;
         outcome = check(poller, tcp("never.answered.test", 80, 500));
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     return (outcome.up ? "up " : "down ") + std::to_string(took.count()) + " " + outcome.detail;
 }
 
-TEST(CurlServicePollerLookupTest, ANameServerThatNeverAnswersCostsOneTimeOut) {
+TEST(QtServicePollerLookupTest, ANameServerThatNeverAnswersCostsOneTimeOut) {
+    test::ensureCoreApplication();
     const std::string said = test::textFromChild(checkWithSilentNameServer);
     if (said.starts_with("skip: "))
         GTEST_SKIP() << said.substr(6);

@@ -40,9 +40,9 @@ public:
         DiskCheck& diskCheck;
     };
 
-    // Without a pool of workers (for service checks, and for pings when
-    // there is no poller) the cycle makes its own. With a poller, every ping
-    // of a batch goes out through it.
+    // With a poller, every ping of a batch goes out through it; without one
+    // each ping takes a worker of the pool, which the cycle makes when it is
+    // given none.
     CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {},
                std::shared_ptr<PingWorkerPool> workers = nullptr,

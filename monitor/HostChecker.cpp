@@ -47,10 +47,11 @@ HostChecker::HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFac
                          std::shared_ptr<PingWorkerPool> workers, ServiceProbes probes,
                          std::shared_ptr<EchoPoller> poller)
     : tag_(tag), channel_(std::make_shared<Channel>(std::move(handOver))),
-      workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()),
-      poller_(poller != nullptr
-                  ? std::move(poller)
-                  : std::make_shared<PooledEchoPoller>(std::move(echoFactory), workers_)),
+      poller_(poller != nullptr ? std::move(poller)
+                                : std::make_shared<PooledEchoPoller>(
+                                      std::move(echoFactory),
+                                      workers != nullptr ? std::move(workers)
+                                                         : std::make_shared<PingWorkerPool>())),
       probes_(std::make_shared<const ServiceProbes>(std::move(probes))) {}
 
 HostChecker::~HostChecker() {

@@ -76,10 +76,10 @@ public:
 
     static constexpr const char* kLogId = "Link checker";
 
-    // tag tells the owner's checkers apart. Checkers that share a pool share
-    // its threads; without one the checker makes its own. Pings go to the
-    // poller, or without one each to a worker of the pool with an echo
-    // object of its own.
+    // tag tells the owner's checkers apart. Pings go to the poller, or
+    // without one each to a worker of the pool with an echo object of its
+    // own; checkers that share a pool share its threads, and without one the
+    // checker makes its own.
     HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
                 std::shared_ptr<CompletionHandOver> handOver,
                 std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {},
@@ -133,8 +133,7 @@ private:
 
     int tag_;
     std::shared_ptr<Channel> channel_;
-    std::shared_ptr<PingWorkerPool> workers_;
-    std::shared_ptr<EchoPoller> poller_; // after workers_, which it may use
+    std::shared_ptr<EchoPoller> poller_;
     std::shared_ptr<const ServiceProbes> probes_;
     Events events_;
 

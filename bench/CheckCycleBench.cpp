@@ -5,6 +5,7 @@
 // creates); the memory a long run of cycles keeps; and, for scale, the
 // floor: one socket sending each batch's echoes and reading the replies.
 #include "fakes/CycleStandIns.h"
+#include "fakes/EventLoopUntil.h"
 #include "fakes/ManualHandOver.h"
 #include "fakes/SilentHost.h"
 #include "monitor/CheckCycle.h"
@@ -124,11 +125,14 @@ struct CycleRig : CycleStandIns {
     }
 };
 
-// One cycle with the plain hand-over: the test thread runs the completions.
-bool runCycle(CycleRig& rig, ManualHandOver& handOver) {
+// One cycle with the plain hand-over: the bench's thread runs the
+// completions, beside the event loop the poller works from.
+bool runCycle(CycleRig& rig, ManualHandOver& handOver, bool polled) {
     const int done = rig.host.cycles() + 1;
+    const auto over = [&] { return rig.host.cycles() == done; };
     rig.cycle->startBatch();
-    return handOver.runUntil([&] { return rig.host.cycles() == done; }, std::chrono::seconds(60));
+    return polled ? runHandOverUntil(handOver, over, std::chrono::seconds(60))
+                  : handOver.runUntil(over, std::chrono::seconds(60));
 }
 
 void runCycles(benchmark::State& state, const HostOf& hostOf, bool polled = true) {
@@ -140,7 +144,7 @@ void runCycles(benchmark::State& state, const HostOf& hostOf, bool polled = true
     const double cpuBefore = processCpuMs();
     const double switchesBefore = contextSwitches();
     for (auto _ : state) {
-        if (!runCycle(rig, *handOver)) {
+        if (!runCycle(rig, *handOver, polled)) {
             state.SkipWithError("a cycle did not end within 60 s");
             return;
         }
@@ -227,7 +231,7 @@ void ResidentGrowthOverLongRun(benchmark::State& state) {
     CycleRig rig(999, loopbackHost, handOver);
     const auto cycles = [&](long count) {
         for (long cycle = 0; cycle < count; ++cycle) {
-            if (!runCycle(rig, *handOver))
+            if (!runCycle(rig, *handOver, true))
                 return false;
             rig.forgetRecords();
         }

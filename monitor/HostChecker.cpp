@@ -105,8 +105,8 @@ void HostChecker::startCheck() {
 }
 
 // The pings of one check travel together: each is submitted on its own, and
-// the last one to end hands all of them over at once, so the user-interface
-// thread is woken once per check rather than once per echo.
+// the last one to end hands all of them over at once, so the hand-over
+// carries one call per check rather than one per echo.
 struct HostChecker::PingGroup {
     std::vector<EchoJob> pings;
     std::atomic<int> outstanding{0};

@@ -26,11 +26,12 @@ struct EchoOutcome {
     std::string shortage;
 };
 
-// Sends echo requests and reads their replies off the caller's thread, many
-// requests at a time. submit() may be called from any thread and returns at
-// once; done runs exactly once, on a thread of the poller's own or, when the
-// request cannot be started at all, on the calling thread before submit()
-// returns.
+// Sends echo requests and reads their replies without holding up the
+// caller, many requests at a time. submit() returns at once; done runs
+// exactly once, where the poller works (a worker thread of its own, or the
+// event loop of the thread that made it) or, when the request cannot be
+// started at all, on the calling thread before submit() returns. Each
+// implementation says from which threads submit() may be called.
 class EchoPoller {
 public:
     using Done = std::function<void(EchoOutcome outcome)>;

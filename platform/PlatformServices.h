@@ -37,7 +37,7 @@ struct PlatformServices {
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
     std::shared_ptr<const IcmpEchoFactory> icmp;  // shared with the ping threads
-    std::shared_ptr<EchoPoller> echoPoller;       // every check's pings, on one thread
+    std::shared_ptr<EchoPoller> echoPoller;       // every check's pings, from the UI event loop
     std::shared_ptr<ServicePoller> servicePoller; // every service check, on one thread
     std::unique_ptr<DiskSurvey> diskSurvey;       // off the UI thread, each share time-limited
     std::unique_ptr<SkinStore> skins;

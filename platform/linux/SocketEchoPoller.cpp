@@ -4,18 +4,26 @@
 #include "platform/linux/IcmpReplyMatcher.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <poll.h>
+#include <ctime>
+#include <mutex>
 #include <random>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+
+#include <QSocketNotifier>
 
 namespace tally {
 
 namespace {
+
+// Packets read in one go before the event loop gets a turn: a flood of
+// foreign traffic on a raw socket must not hold the window.
+constexpr int kReadBudget = 256;
 
 EchoOutcome failed(std::int32_t status) {
     EchoOutcome outcome;
@@ -29,7 +37,42 @@ EchoOutcome shortage(std::string why) {
     return outcome;
 }
 
-void closeSocket(int& fd) {
+// Literal addresses need no resolver, so they never wait on one.
+bool isLiteralAddress(const std::string& host) {
+    in_addr v4{};
+    in6_addr v6{};
+    return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 ||
+           ::inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+}
+
+std::uint64_t realtimeMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+// When the kernel took the packet in, on the monotonic clock: the kernel
+// stamps it on the wall clock, so the stamp's age is taken off now.
+std::uint64_t arrivalMicroseconds(const msghdr& message, std::uint64_t nowUs,
+                                  std::uint64_t nowRealUs) {
+    for (const cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
+         item = CMSG_NXTHDR(const_cast<msghdr*>(&message), const_cast<cmsghdr*>(item))) {
+        if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
+        const std::uint64_t stampUs = static_cast<std::uint64_t>(stamp.tv_sec) * 1'000'000u +
+                                      static_cast<std::uint64_t>(stamp.tv_nsec) / 1000u;
+        // A wall clock set back meanwhile makes the age meaningless.
+        if (stampUs > nowRealUs || nowRealUs - stampUs > nowUs)
+            return nowUs;
+        return nowUs - (nowRealUs - stampUs);
+    }
+    return nowUs;
+}
+
+void closeDescriptor(int& fd) {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
@@ -37,176 +80,122 @@ void closeSocket(int& fd) {
 
 } // namespace
 
-SocketEchoPoller::~SocketEchoPoller() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        if (wake_ >= 0)
-            ::eventfd_write(wake_, 1);
-    }
-    if (thread_.joinable())
-        thread_.join();
-    std::vector<Queued> left;
-    {
-        const std::lock_guard lock(mutex_);
-        left.swap(queue_);
-    }
-    finishAll(left, "pinging stopped");
-    for (std::size_t i = inFlight_.size(); i > 0; --i)
-        finish(i - 1, shortage("pinging stopped"));
-    tellCompleted();
-    closeSocket(v4_.fd);
-    closeSocket(v6_.fd);
-    closeSocket(wake_);
-}
+// What a look-up thread hands its answer to. The receiver is cleared under
+// the lock when the poller goes, so a late answer finds nobody.
+struct SocketEchoPoller::LookupMailbox {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+};
 
-void SocketEchoPoller::submit(EchoRequest request, Done done) {
-    std::string failure;
-    {
-        const std::lock_guard lock(mutex_);
-        if (!stopping_ && startThread(failure)) {
-            // Only a thread waiting in poll needs waking; an awake one takes
-            // the queue before it waits again.
-            if (asleep_) {
-                ::eventfd_write(wake_, 1);
-                asleep_ = false;
-            }
-            queue_.push_back({std::move(request), std::move(done)});
-            return;
-        }
-    }
-    done(shortage(failure.empty() ? "pinging stopped" : failure));
-}
-
-// Under the lock. A thread that ended for want of work is joined first: it
-// touches nothing of the poller once it has said so under the lock.
-bool SocketEchoPoller::startThread(std::string& failure) {
-    if (running_)
-        return true;
-    if (thread_.joinable())
-        thread_.join();
-    if (wake_ < 0)
-        wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0) {
-        failure = std::string("no descriptor to ping with: ") + std::strerror(errno);
-        return false;
-    }
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::exception& error) {
-        failure = std::string("no thread to ping on: ") + error.what();
-        return false;
-    }
-    running_ = true;
-    asleep_ = false;
-    return true;
-}
-
-// After an idle spell: ends the thread unless a request came meanwhile. Its
-// sockets go with it; the next thread opens its own.
-bool SocketEchoPoller::retireWhenIdle() {
-    if (!inFlight_.empty())
-        return false;
-    {
-        const std::lock_guard lock(mutex_);
-        if (!queue_.empty() || stopping_)
-            return false;
-        running_ = false;
-    }
-    closeSocket(v4_.fd);
-    closeSocket(v6_.fd);
-    v4_ = {};
-    v6_ = {};
-    return true;
-}
-
-// False once stopping: what is queued then stays for the destructor. With
-// nothing queued the thread is about to wait, and a request must wake it.
-bool SocketEchoPoller::takeQueued(std::vector<Queued>& taken) {
-    const std::lock_guard lock(mutex_);
-    if (stopping_)
-        return false;
-    taken.swap(queue_);
-    asleep_ = taken.empty();
-    return true;
-}
-
-void SocketEchoPoller::run() {
+SocketEchoPoller::SocketEchoPoller(std::chrono::milliseconds idleEnd)
+    : idleEnd_(idleEnd), mailbox_(std::make_shared<LookupMailbox>()) {
     std::random_device random;
     identifier_ = static_cast<std::uint16_t>(random());
     nextSequence_ = static_cast<std::uint16_t>(random());
-    std::vector<Queued> taken;
-    for (;;) {
-        if (!takeQueued(taken))
-            break; // the destructor ends what is left
-        // Having sent, the thread only looks at what is there and comes back
-        // for requests queued meanwhile, which did not wake it.
-        const bool sent = !taken.empty();
-        for (Queued& queued : taken)
-            send(queued);
-        taken.clear();
-        pollfd watch[3] = {{wake_, POLLIN, 0}, {v4_.fd, POLLIN, 0}, {v6_.fd, POLLIN, 0}};
-        const int ready = ::poll(watch, 3, sent ? 0 : pollTimeoutMs());
-        if (ready == 0 && !sent && retireWhenIdle())
-            return;
-        if (ready > 0) {
-            eventfd_t ignored = 0;
-            if ((watch[0].revents & POLLIN) != 0)
-                ::eventfd_read(wake_, &ignored);
-            if ((watch[1].revents & POLLERR) != 0)
-                readErrorQueue(v4_);
-            if ((watch[1].revents & POLLIN) != 0)
-                readPackets(v4_, AF_INET);
-            if ((watch[2].revents & POLLERR) != 0)
-                readErrorQueue(v6_);
-            if ((watch[2].revents & POLLIN) != 0)
-                readPackets(v6_, AF_INET6);
-        }
-        expire();
-        tellCompleted();
-    }
+    mailbox_->receiver = &context_;
+    deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline_, &QTimer::timeout, &context_, [this] { serviceSockets(); });
+    idle_.setSingleShot(true);
+    QObject::connect(&idle_, &QTimer::timeout, &context_, [this] {
+        if (inFlight_.empty() && lookingUp_.empty())
+            closeSockets();
+    });
 }
 
-int SocketEchoPoller::pollTimeoutMs() const {
-    if (inFlight_.empty())
-        return static_cast<int>(idleEnd_.count());
-    std::uint64_t first = inFlight_.front().deadlineUs;
-    for (const InFlight& request : inFlight_)
-        first = std::min(first, request.deadlineUs);
-    const std::uint64_t now = icmp::monotonicMicroseconds();
-    if (first <= now)
-        return 0;
-    return static_cast<int>(std::min<std::uint64_t>((first - now + 999) / 1000, 60'000));
+SocketEchoPoller::~SocketEchoPoller() {
+    {
+        const std::lock_guard lock(mailbox_->mutex);
+        mailbox_->receiver = nullptr;
+    }
+    deadline_.stop();
+    idle_.stop();
+    closeSockets();
+    for (InFlight& request : inFlight_)
+        complete(std::move(request.done), shortage("pinging stopped"));
+    inFlight_.clear();
+    for (auto& [host, lookup] : lookingUp_) {
+        for (Waiting& request : lookup.waiting)
+            complete(std::move(request.done), shortage("pinging stopped"));
+    }
+    lookingUp_.clear();
+    tellCompleted();
+}
+
+bool SocketEchoPoller::socketsOpen() const {
+    return v4_.fd >= 0 || v6_.fd >= 0;
+}
+
+void SocketEchoPoller::submit(EchoRequest request, Done done) {
+    idle_.stop();
+    if (isLiteralAddress(request.host)) {
+        const icmp::Target target = icmp::resolve(request.host);
+        send(request, done, target, icmp::monotonicMicroseconds());
+    } else {
+        lookUp(std::move(request), std::move(done));
+    }
+    tellCompleted();
+    rearm();
+}
+
+// One thread per name in flight; requests for a name already being looked
+// up wait for the same answer.
+void SocketEchoPoller::lookUp(EchoRequest request, Done done) {
+    const std::string host = request.host;
+    const auto found = lookingUp_.find(host);
+    if (found != lookingUp_.end()) {
+        found->second.waiting.push_back({std::move(request), std::move(done)});
+        return;
+    }
+    try {
+        std::thread([mailbox = mailbox_, host, this] {
+            const icmp::Target target = icmp::resolve(host);
+            const std::lock_guard lock(mailbox->mutex);
+            if (mailbox->receiver != nullptr)
+                QMetaObject::invokeMethod(
+                    mailbox->receiver, [this, host, target] { lookedUp(host, target); },
+                    Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error& error) {
+        complete(std::move(done),
+                 shortage(std::string("no thread to look up ") + host + " on: " + error.what()));
+        return;
+    }
+    LookingUp& lookup = lookingUp_[host];
+    lookup.waiting.push_back({std::move(request), std::move(done)});
+    lookup.limitUs =
+        icmp::monotonicMicroseconds() + static_cast<std::uint64_t>(kLookupLimit.count()) * 1000u;
+}
+
+void SocketEchoPoller::lookedUp(const std::string& host, const icmp::Target& target) {
+    const auto found = lookingUp_.find(host);
+    if (found == lookingUp_.end())
+        return; // given up on meanwhile
+    std::vector<Waiting> waiting = std::move(found->second.waiting);
+    lookingUp_.erase(found);
+    for (Waiting& request : waiting)
+        send(request.request, request.done, target, icmp::monotonicMicroseconds());
+    tellCompleted();
+    rearm();
 }
 
 // As a fresh echo object would: the IPv4 socket first, so a system that
 // allows no pinging says so whatever the host.
-void SocketEchoPoller::send(Queued& queued) {
-    const EchoRequest& request = queued.request;
+void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target target,
+                            std::uint64_t startUs) {
     EchoOutcome unsent;
-    if (!openFamily(AF_INET, v4_, unsent)) {
-        queued.done(std::move(unsent));
-        return;
-    }
-    icmp::Target target = icmp::resolve(request.host);
-    if (!target.resolved || (target.family == AF_INET && target.address == IcmpEcho::kNoAddress)) {
-        queued.done(failed(IcmpStatus::BadDestination));
-        return;
-    }
-    if (request.dataSize < 0 || request.dataSize > icmp::kMaxDataSize) {
-        queued.done(failed(IcmpStatus::BadRequest));
-        return;
-    }
+    if (!openFamily(AF_INET, v4_, unsent))
+        return complete(std::move(done), std::move(unsent));
+    if (!target.resolved || (target.family == AF_INET && target.address == IcmpEcho::kNoAddress))
+        return complete(std::move(done), failed(IcmpStatus::BadDestination));
+    if (request.dataSize < 0 || request.dataSize > icmp::kMaxDataSize)
+        return complete(std::move(done), failed(IcmpStatus::BadRequest));
     FamilySocket& socket = target.family == AF_INET6 ? v6_ : v4_;
-    if (!openFamily(target.family, socket, unsent)) {
-        queued.done(std::move(unsent));
-        return;
-    }
+    if (!openFamily(target.family, socket, unsent))
+        return complete(std::move(done), std::move(unsent));
     if (socket.ttl != request.ttl) {
-        if (!icmp::applyOptions(socket.fd, target.family, request.ttl, false)) {
-            queued.done(failed(IcmpStatus::BadOption));
-            return;
-        }
+        if (!icmp::applyOptions(socket.fd, target.family, request.ttl, false))
+            return complete(std::move(done), failed(IcmpStatus::BadOption));
         socket.ttl = request.ttl;
     }
     const std::uint16_t sequence = nextSequence_++;
@@ -214,22 +203,19 @@ void SocketEchoPoller::send(Queued& queued) {
         target.family, identifier_, sequence, icmp::requestData(request.dataSize));
     sockaddr_storage to{};
     const socklen_t length = icmp::socketAddress(target, to);
-    const std::uint64_t startUs = icmp::monotonicMicroseconds();
     const auto sendOnce = [&] {
-        return ::sendto(socket.fd, packet.data(), packet.size(), 0,
+        return ::sendto(socket.fd, packet.data(), packet.size(), MSG_DONTWAIT,
                         reinterpret_cast<const sockaddr*>(&to), length) >= 0;
     };
     // An error report about an earlier request stays pending on the socket
     // (its details wait in the error queue) and fails the next send, which
     // clears it: only a second failure is this request's own.
-    if (!sendOnce() && !sendOnce()) {
-        queued.done(failed(icmp::sendErrorStatus(errno)));
-        return;
-    }
+    if (!sendOnce() && !sendOnce())
+        return complete(std::move(done), failed(icmp::sendErrorStatus(errno)));
     const std::size_t room = 60 + icmp::kHeader + static_cast<std::size_t>(request.dataSize) + 64;
     if (buffer_.size() < room)
         buffer_.resize(room);
-    inFlight_.push_back({std::move(queued.done), std::move(target), sequence, startUs,
+    inFlight_.push_back({std::move(done), std::move(target), sequence, startUs,
                          startUs + std::uint64_t{request.timeOutMs} * 1000});
 }
 
@@ -237,35 +223,85 @@ bool SocketEchoPoller::openFamily(int family, FamilySocket& socket, EchoOutcome&
     if (socket.fd >= 0)
         return true;
     const icmp::OpenedSocket opened = icmp::openSocket(family, identifier_);
-    if (opened.fd >= 0) {
-        socket = {opened.fd, opened.raw, 0};
-        return true;
+    if (opened.fd < 0) {
+        const std::string why = icmp::noSocketMessage(opened.error);
+        if (family == AF_INET6)
+            failure = failed(icmp::otherFamilySocketStatus(opened.error));
+        else if (icmp::isShortage(opened.error))
+            failure.shortage = why;
+        else
+            failure.setupError = why;
+        return false;
     }
-    const std::string why = icmp::noSocketMessage(opened.error);
-    if (family == AF_INET6)
-        failure = failed(icmp::otherFamilySocketStatus(opened.error));
-    else if (icmp::isShortage(opened.error))
-        failure.shortage = why;
-    else
-        failure.setupError = why;
-    return false;
+    socket.fd = opened.fd;
+    socket.raw = opened.raw;
+    socket.ttl = 0;
+    // Without the kernel's stamp a reply's round trip counts until it is read.
+    const int on = 1;
+    ::setsockopt(socket.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    // A read notifier also fires for a pending error report.
+    socket.notifier = std::make_unique<QSocketNotifier>(socket.fd, QSocketNotifier::Read);
+    QObject::connect(socket.notifier.get(), &QSocketNotifier::activated, &context_,
+                     [this] { serviceSockets(); });
+    return true;
+}
+
+void SocketEchoPoller::closeSockets() {
+    for (FamilySocket* socket : {&v4_, &v6_}) {
+        socket->notifier.reset(); // before its descriptor goes
+        closeDescriptor(socket->fd);
+        socket->raw = false;
+        socket->ttl = 0;
+    }
+}
+
+// Reads everything there is, then ends what is overdue, then tells the
+// round's results together.
+void SocketEchoPoller::serviceSockets() {
+    readReady();
+    expire();
+    tellCompleted();
+    rearm();
+}
+
+void SocketEchoPoller::readReady() {
+    if (v4_.fd >= 0) {
+        readErrorQueue(v4_);
+        readPackets(v4_, AF_INET);
+    }
+    if (v6_.fd >= 0) {
+        readErrorQueue(v6_);
+        readPackets(v6_, AF_INET6);
+    }
 }
 
 void SocketEchoPoller::readPackets(FamilySocket& socket, int family) {
-    for (;;) {
+    if (buffer_.empty())
+        buffer_.resize(256);
+    const std::uint64_t nowUs = icmp::monotonicMicroseconds();
+    const std::uint64_t nowRealUs = realtimeMicroseconds();
+    for (int read = 0; read < kReadBudget; ++read) {
         sockaddr_storage from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t length = ::recvfrom(socket.fd, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
-                                          reinterpret_cast<sockaddr*>(&from), &fromLength);
+        iovec part{buffer_.data(), buffer_.size()};
+        alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(timespec)) + 64];
+        msghdr message{};
+        message.msg_name = &from;
+        message.msg_namelen = sizeof from;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t length = ::recvmsg(socket.fd, &message, MSG_DONTWAIT);
         if (length < 0)
             return;
         if (from.ss_family == family)
-            judge(buffer_.data(), static_cast<std::size_t>(length), from, socket.raw);
+            judge(buffer_.data(), static_cast<std::size_t>(length), from, socket.raw,
+                  arrivalMicroseconds(message, nowUs, nowRealUs));
     }
 }
 
 void SocketEchoPoller::judge(const unsigned char* packet, std::size_t length,
-                             const sockaddr_storage& from, bool raw) {
+                             const sockaddr_storage& from, bool raw, std::uint64_t arrivedUs) {
     for (std::size_t i = 0; i < inFlight_.size(); ++i) {
         const InFlight& request = inFlight_[i];
         if (request.target.family != from.ss_family)
@@ -283,23 +319,24 @@ void SocketEchoPoller::judge(const unsigned char* packet, std::size_t length,
                                   {request.target.address, identifier_, request.sequence}, raw);
         if (match.kind == IcmpMatch::Kind::Foreign)
             continue;
+        // What came after the deadline is judged as if it had been read
+        // then, however late the event loop got to it.
+        if (arrivedUs > request.deadlineUs)
+            return finish(i, failed(IcmpStatus::RequestTimedOut));
+        if (match.kind == IcmpMatch::Kind::Error)
+            return finish(i, failed(match.status));
+        const std::uint64_t elapsed = arrivedUs > request.startUs ? arrivedUs - request.startUs : 0;
         EchoOutcome outcome;
-        if (match.kind == IcmpMatch::Kind::Error) {
-            outcome = failed(match.status);
-        } else {
-            const std::uint64_t elapsed = icmp::monotonicMicroseconds() - request.startUs;
-            outcome.answered = true;
-            outcome.reply.address = from.ss_family == AF_INET
-                                        ? reinterpret_cast<const sockaddr_in&>(from).sin_addr.s_addr
-                                        : 0;
-            outcome.reply.addressText = icmp::textOf(from);
-            outcome.reply.status = IcmpStatus::Success;
-            outcome.reply.roundTripMicroseconds = static_cast<std::uint32_t>(elapsed);
-            outcome.reply.roundTripTime = static_cast<std::uint32_t>(elapsed / 1000);
-            outcome.reply.dataSize = match.dataSize;
-        }
-        finish(i, std::move(outcome));
-        return;
+        outcome.answered = true;
+        outcome.reply.address = from.ss_family == AF_INET
+                                    ? reinterpret_cast<const sockaddr_in&>(from).sin_addr.s_addr
+                                    : 0;
+        outcome.reply.addressText = icmp::textOf(from);
+        outcome.reply.status = IcmpStatus::Success;
+        outcome.reply.roundTripMicroseconds = static_cast<std::uint32_t>(elapsed);
+        outcome.reply.roundTripTime = static_cast<std::uint32_t>(elapsed / 1000);
+        outcome.reply.dataSize = match.dataSize;
+        return finish(i, std::move(outcome));
     }
 }
 
@@ -326,28 +363,61 @@ void SocketEchoPoller::expire() {
         if (inFlight_[i - 1].deadlineUs <= now)
             finish(i - 1, failed(IcmpStatus::RequestTimedOut));
     }
+    for (auto lookup = lookingUp_.begin(); lookup != lookingUp_.end();) {
+        if (lookup->second.limitUs > now) {
+            ++lookup;
+            continue;
+        }
+        for (Waiting& request : lookup->second.waiting)
+            complete(std::move(request.done), failed(IcmpStatus::BadDestination));
+        lookup = lookingUp_.erase(lookup);
+    }
 }
 
 // Swaps the request out with the last one: the order of requests in flight
-// does not matter. Its caller is told once the thread has read everything
-// there is to read, so that the results of a round reach their receivers
-// together.
+// does not matter.
 void SocketEchoPoller::finish(std::size_t index, EchoOutcome outcome) {
-    completed_.push_back({std::move(inFlight_[index].done), std::move(outcome)});
+    complete(std::move(inFlight_[index].done), std::move(outcome));
     inFlight_[index] = std::move(inFlight_.back());
     inFlight_.pop_back();
 }
 
-void SocketEchoPoller::tellCompleted() {
-    for (Completed& request : completed_)
-        request.done(std::move(request.outcome));
-    completed_.clear();
+// Told once everything there was to read has been read, so that the results
+// of a round reach their receivers together.
+void SocketEchoPoller::complete(Done done, EchoOutcome outcome) {
+    completed_.push_back({std::move(done), std::move(outcome)});
 }
 
-void SocketEchoPoller::finishAll(std::vector<Queued>& queued, const std::string& why) {
-    for (Queued& request : queued)
-        request.done(shortage(why));
-    queued.clear();
+// A receiver may submit again from its call: the round is taken out first.
+void SocketEchoPoller::tellCompleted() {
+    std::vector<Completed> round;
+    round.swap(completed_);
+    for (Completed& request : round)
+        request.done(std::move(request.outcome));
+}
+
+// The next deadline of a request or look-up, else the idle spell.
+void SocketEchoPoller::rearm() {
+    std::uint64_t first = UINT64_MAX;
+    for (const InFlight& request : inFlight_)
+        first = std::min(first, request.deadlineUs);
+    for (const auto& [host, lookup] : lookingUp_)
+        first = std::min(first, lookup.limitUs);
+    if (first == UINT64_MAX) {
+        deadline_.stop();
+        if (socketsOpen())
+            idle_.start(idleEnd_);
+        return;
+    }
+    idle_.stop();
+    // Requests of a batch share their time-out: most submits leave the
+    // first deadline where it was.
+    if (first == armedUs_ && deadline_.isActive())
+        return;
+    armedUs_ = first;
+    const std::uint64_t now = icmp::monotonicMicroseconds();
+    const std::uint64_t waitMs = first <= now ? 0 : (first - now + 999) / 1000;
+    deadline_.start(static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
 }
 
 } // namespace tally

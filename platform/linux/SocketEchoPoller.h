@@ -5,32 +5,47 @@
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
+#include <map>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include <QObject>
+#include <QTimer>
+
+class QSocketNotifier;
 
 namespace tally {
 
-// Echo requests of every checker through one thread: it sends each request
-// as it arrives, on one ICMP socket per address family (a ping socket where
-// the system allows one, else a raw socket), and waits on those sockets for
-// every reply at once, each request with its own deadline. A reply or error
-// report counts for a request when it matches its address and sequence
-// number (and on a raw socket the identifier). Names are resolved on the
-// thread before the request is sent.
+// Echo requests of every checker on the thread that made the poller, which
+// runs a Qt event loop (the user-interface thread): each request is sent as
+// it is submitted, on one ICMP socket per address family (a ping socket
+// where the system allows one, else a raw one), and the event loop watches
+// those sockets for every reply at once, each request with its own
+// deadline. Sending and reading never wait: the sockets are non-blocking,
+// and a reply's round trip is taken from the time the kernel received it,
+// so a busy event loop delays when a result is told, never what it says.
+// A reply or error report counts for a request when it matches its address
+// and sequence number (and on a raw socket the identifier).
 //
-// The thread starts with the first request and waits for more; after
-// idleEnd with nothing to do it closes its sockets and ends, so an idle
-// program between check cycles keeps no thread for pinging, and the next
-// request starts it again. A thread or wake-up descriptor that cannot be had
-// fails only the requests submitted meanwhile, as a shortage, and the next
-// request tries again.
+// Literal addresses are sent at once. A name is looked up on a short-lived
+// thread of its own (one per name, however many requests wait for it), so
+// neither a slow resolver nor a hanging share that holds a pool's threads
+// keeps the other requests waiting; a look-up that has not answered within
+// kLookupLimit fails its requests.
+//
+// After idleEnd with nothing in flight the sockets are closed, and the next
+// request opens them again.
+//
+// submit() and the destructor must be called on the poller's thread; done
+// runs there too, from the event loop or, when nothing could be sent,
+// before submit() returns.
 class SocketEchoPoller : public EchoPoller {
 public:
     static constexpr std::chrono::milliseconds kIdleEnd{5000};
+    static constexpr std::chrono::milliseconds kLookupLimit{30'000};
 
-    explicit SocketEchoPoller(std::chrono::milliseconds idleEnd = kIdleEnd) : idleEnd_(idleEnd) {}
+    explicit SocketEchoPoller(std::chrono::milliseconds idleEnd = kIdleEnd);
     // Requests still out end as not attempted.
     ~SocketEchoPoller() override;
     SocketEchoPoller(const SocketEchoPoller&) = delete;
@@ -38,17 +53,24 @@ public:
 
     void submit(EchoRequest request, Done done) override;
 
+    // Whether a socket is open now (they close when the poller is idle).
+    bool socketsOpen() const;
+
 private:
-    struct Queued {
-        EchoRequest request;
-        Done done;
-    };
     struct InFlight {
         Done done;
         icmp::Target target;
         std::uint16_t sequence = 0;
         std::uint64_t startUs = 0;
         std::uint64_t deadlineUs = 0;
+    };
+    struct Waiting {
+        EchoRequest request;
+        Done done;
+    };
+    struct LookingUp {
+        std::vector<Waiting> waiting;
+        std::uint64_t limitUs = 0;
     };
     struct Completed {
         Done done;
@@ -58,41 +80,41 @@ private:
         int fd = -1;
         bool raw = false;
         std::uint32_t ttl = 0; // as last set, 0 for none yet
+        std::unique_ptr<QSocketNotifier> notifier;
     };
+    struct LookupMailbox;
 
-    bool startThread(std::string& failure);
-    void run();
-    bool takeQueued(std::vector<Queued>& taken);
-    bool retireWhenIdle();
-    void send(Queued& queued);
+    void lookUp(EchoRequest request, Done done);
+    void lookedUp(const std::string& host, const icmp::Target& target);
+    void send(const EchoRequest& request, Done& done, icmp::Target target, std::uint64_t startUs);
     bool openFamily(int family, FamilySocket& socket, EchoOutcome& failure);
-    int pollTimeoutMs() const;
+    void closeSockets();
+    void serviceSockets();
+    void readReady();
     void readPackets(FamilySocket& socket, int family);
     void readErrorQueue(const FamilySocket& socket);
     void judge(const unsigned char* packet, std::size_t length, const sockaddr_storage& from,
-               bool raw);
+               bool raw, std::uint64_t arrivedUs);
     void expire();
     void finish(std::size_t index, EchoOutcome outcome);
+    void complete(Done done, EchoOutcome outcome);
     void tellCompleted();
-    void finishAll(std::vector<Queued>& queued, const std::string& why);
+    void rearm();
 
     const std::chrono::milliseconds idleEnd_;
-    std::mutex mutex_;
-    std::vector<Queued> queue_;
-    bool stopping_ = false;
-    bool running_ = false; // the thread has not ended yet
-    bool asleep_ = false;  // the thread waits in poll with nothing queued
-    int wake_ = -1;        // an eventfd
-    std::thread thread_;
-
-    // The thread's own.
     FamilySocket v4_;
     FamilySocket v6_;
     std::uint16_t identifier_ = 0;
     std::uint16_t nextSequence_ = 0;
     std::vector<InFlight> inFlight_;
+    std::map<std::string, LookingUp> lookingUp_; // by host name
     std::vector<Completed> completed_;
     std::vector<unsigned char> buffer_;
+    std::uint64_t armedUs_ = 0; // what the deadline timer is set for
+    std::shared_ptr<LookupMailbox> mailbox_;
+    QObject context_; // receives look-ups and posted calls; gone with the poller
+    QTimer deadline_;
+    QTimer idle_;
 };
 
 } // namespace tally

@@ -1,5 +1,6 @@
 #include "fakes/CoreApplication.h"
 #include "fakes/CycleFixture.h"
+#include "fakes/EventLoopUntil.h"
 #include "fakes/Ipv6Host.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/SilentHost.h"
@@ -14,12 +15,17 @@
 namespace tally::test {
 namespace {
 
+// The poller works from the event loop of the thread that makes it.
+std::shared_ptr<SocketEchoPoller> eventLoopPoller() {
+    prepareEventLoop();
+    return std::make_shared<SocketEchoPoller>();
+}
+
 // Pings through the poller the program uses.
 class RealCycleTest : public CycleFixture {
 protected:
     RealCycleTest()
-        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {},
-                       std::make_shared<SocketEchoPoller>()) {}
+        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {}, eventLoopPoller()) {}
 };
 
 TEST_F(RealCycleTest, LoopbackDevicesAndOneSilentHostInThreeBatches) {
@@ -34,7 +40,8 @@ TEST_F(RealCycleTest, LoopbackDevicesAndOneSilentHostInThreeBatches) {
     devices.append(DeviceLine::encode("Local", "localhost", false, "None", "", false, ""));
 
     ASSERT_TRUE(cycle.startBatch());
-    ASSERT_TRUE(handOver->runUntil([&] { return host.cycles() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(runHandOverUntil(
+        *handOver, [&] { return host.cycles() == 1; }, std::chrono::seconds(20)));
 
     EXPECT_EQ(board.highlights, (std::vector<std::string>{"0-11", "12-23", "24-26"}));
     EXPECT_EQ(host.failedPerCycle.front(), "Silent");
@@ -53,7 +60,8 @@ TEST_F(RealCycleTest, Ipv6DevicesReadOkOrDeadLikeIpv4Ones) {
     devices.append(DeviceLine::encode("Quiet6", silent.address(), false, "None", "", false, ""));
 
     ASSERT_TRUE(cycle.startBatch());
-    ASSERT_TRUE(handOver->runUntil([&] { return host.cycles() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(runHandOverUntil(
+        *handOver, [&] { return host.cycles() == 1; }, std::chrono::seconds(20)));
 
     EXPECT_EQ(host.failedPerCycle.front(), "Quiet6");
     EXPECT_EQ(board.tileState(0), TileState::OK);
@@ -100,7 +108,7 @@ class RealServiceCycleTest : public CycleFixture {
 protected:
     RealServiceCycleTest()
         : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {.poller = services},
-                       std::make_shared<SocketEchoPoller>()) {}
+                       eventLoopPoller()) {}
 
     static inline std::shared_ptr<RecordingServicePoller> services;
     static void SetUpTestSuite() {
@@ -136,7 +144,8 @@ TEST_F(RealServiceCycleTest, ServiceDevicesAmidPingedOnes) {
         devices.append(DeviceLine::encode(name, hostField, false, "None", "", false, ""));
 
     ASSERT_TRUE(cycle.startBatch());
-    ASSERT_TRUE(handOver->runUntil([&] { return host.cycles() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(runHandOverUntil(
+        *handOver, [&] { return host.cycles() == 1; }, std::chrono::seconds(20)));
 
     const TileState expected[] = {TileState::OK, TileState::OK,   TileState::Dead,
                                   TileState::OK, TileState::Dead, TileState::Dead};
@@ -167,7 +176,7 @@ TEST(RealCheckerTest, Ipv6RepliesAreLoggedWithTheirAddress) {
         SCOPED_TRACE(polled ? "poller" : "echo objects");
         auto handOver = std::make_shared<ManualHandOver>();
         HostChecker checker(0, echoes, handOver, std::make_shared<PingWorkerPool>(), {},
-                            polled ? std::make_shared<SocketEchoPoller>() : nullptr);
+                            polled ? eventLoopPoller() : nullptr);
         checker.setPingCount(1);
         checker.setPingSize(20);
         checker.setHostName("::1");
@@ -179,7 +188,7 @@ TEST(RealCheckerTest, Ipv6RepliesAreLoggedWithTheirAddress) {
                          TLogStatus&) { lines.push_back(msg); },
         });
         checker.startCheck();
-        ASSERT_TRUE(handOver->runUntil([&] { return links == 1; }));
+        ASSERT_TRUE(runHandOverUntil(*handOver, [&] { return links == 1; }));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0].rfind("Ping for ::1, received 20 bytes from ::1 in ", 0), 0u)
             << lines[0];

@@ -1,5 +1,6 @@
 #include "platform/linux/SocketEchoPoller.h"
 
+#include "fakes/EventLoopUntil.h"
 #include "fakes/Ipv6Host.h"
 #include "fakes/RoutedNamespaces.h"
 #include "fakes/SilentHost.h"
@@ -8,11 +9,9 @@
 #include "platform/linux/IcmpSocketEcho.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
@@ -38,11 +37,10 @@ bool pingingAllowed(std::string& why) {
     if (std::string why; !pingingAllowed(why))                                                     \
     GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << why
 
-// Submits every request at once and waits for every outcome, each counted;
-// the wait is only a guard against a hang, far beyond any time-out.
+// Submits every request at once and runs the event loop until every outcome
+// is in, each counted; the limit is only a guard against a hang, far beyond
+// any time-out.
 struct Outcomes {
-    std::mutex mutex;
-    std::condition_variable arrived;
     std::vector<EchoOutcome> outcomes;
     std::vector<int> calls;
     int finished = 0;
@@ -52,19 +50,21 @@ struct Outcomes {
         calls.resize(requests.size());
         for (std::size_t i = 0; i < requests.size(); ++i) {
             poller.submit(requests[i], [this, i](EchoOutcome outcome) {
-                const std::lock_guard lock(mutex);
                 outcomes[i] = std::move(outcome);
                 ++calls[i];
                 ++finished;
-                arrived.notify_all();
             });
         }
     }
     bool waitAll() {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(30),
-                                [&] { return finished >= static_cast<int>(outcomes.size()); });
+        return test::runEventsUntil([&] { return finished >= static_cast<int>(outcomes.size()); });
     }
+};
+
+// The poller works from the event loop of the thread that makes it.
+class SocketEchoPollerTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::prepareEventLoop(); }
 };
 
 EchoRequest request(std::string host, std::int32_t size = 20, std::uint32_t timeOutMs = 2000) {
@@ -73,7 +73,7 @@ EchoRequest request(std::string host, std::int32_t size = 20, std::uint32_t time
 
 // Many requests out at once, to many addresses and to the same one with
 // different sizes: each takes its own reply and no other.
-TEST(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
+TEST_F(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
     SKIP_WITHOUT_PINGING();
     std::vector<EchoRequest> requests;
     for (int i = 1; i <= 24; ++i)
@@ -107,9 +107,10 @@ int threadsOfThisProcess() {
     return threads;
 }
 
-// Between check cycles the poller keeps no thread; the next request starts
-// one again, with sockets of its own, and is answered as before.
-TEST(SocketEchoPollerTest, ThreadEndsWhenIdleAndComesBackForTheNextRequest) {
+// Literal addresses are pinged from the event loop with no thread of the
+// poller's own; idle, the poller closes its sockets, and the next request
+// opens them again and is answered as before.
+TEST_F(SocketEchoPollerTest, NoThreadOfItsOwnAndSocketsCloseWhenIdle) {
     SKIP_WITHOUT_PINGING();
     const int before = threadsOfThisProcess();
     SocketEchoPoller poller(std::chrono::milliseconds(100));
@@ -117,19 +118,51 @@ TEST(SocketEchoPollerTest, ThreadEndsWhenIdleAndComesBackForTheNextRequest) {
         SCOPED_TRACE(round);
         Outcomes got;
         got.submitAll(poller, {request("127.0.0.1"), request("::1")});
+        EXPECT_TRUE(poller.socketsOpen());
+        EXPECT_EQ(threadsOfThisProcess(), before);
         ASSERT_TRUE(got.waitAll());
         for (const EchoOutcome& outcome : got.outcomes)
             EXPECT_TRUE(outcome.answered) << outcome.errorText << outcome.shortage;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (threadsOfThisProcess() > before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(threadsOfThisProcess(), before) << "the idle poller kept its thread";
+        EXPECT_TRUE(test::runEventsUntil([&] { return !poller.socketsOpen(); }))
+            << "the idle poller kept its sockets";
     }
+}
+
+// The event loop held up long past the time-out, as a busy window might: a
+// reply that came in time is still answered, and its round trip is the
+// kernel's, not the wait's.
+TEST_F(SocketEchoPollerTest, AStalledEventLoopNeitherFailsNorStretchesATimelyReply) {
+    SKIP_WITHOUT_PINGING();
+    SocketEchoPoller poller;
+    Outcomes got;
+    got.submitAll(poller, {request("127.0.0.1", 20, 100), request("::1", 20, 100)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(got.waitAll());
+    for (const EchoOutcome& outcome : got.outcomes) {
+        EXPECT_TRUE(outcome.answered) << outcome.errorText;
+        EXPECT_LT(outcome.reply.roundTripMicroseconds, 100'000u);
+    }
+}
+
+// Requests by name wait for one look-up each name, off the event loop, and
+// then go out like the others; a name that does not resolve fails alone.
+TEST_F(SocketEchoPollerTest, NamesAreLookedUpOffTheEventLoop) {
+    SKIP_WITHOUT_PINGING();
+    SocketEchoPoller poller;
+    Outcomes got;
+    got.submitAll(poller, {request("localhost"), request("localhost"), request("127.0.0.1"),
+                           request("no-such-host.invalid")});
+    ASSERT_TRUE(got.waitAll());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(got.outcomes[i].answered) << i << ": " << got.outcomes[i].errorText;
+    EXPECT_EQ(got.outcomes[3].errorText, IcmpStatus::text(IcmpStatus::BadDestination));
+    for (const int calls : got.calls)
+        EXPECT_EQ(calls, 1);
 }
 
 // A second batch through the same poller (its sockets stay open) after the
 // first is over.
-TEST(SocketEchoPollerTest, BatchAfterBatchIsAnswered) {
+TEST_F(SocketEchoPollerTest, BatchAfterBatchIsAnswered) {
     SKIP_WITHOUT_PINGING();
     SocketEchoPoller poller;
     for (int batch = 0; batch < 3; ++batch) {
@@ -141,7 +174,7 @@ TEST(SocketEchoPollerTest, BatchAfterBatchIsAnswered) {
     }
 }
 
-TEST(SocketEchoPollerTest, RequestsThatCannotBeSentSayWhy) {
+TEST_F(SocketEchoPollerTest, RequestsThatCannotBeSentSayWhy) {
     SKIP_WITHOUT_PINGING();
     struct Case {
         EchoRequest request;
@@ -175,7 +208,7 @@ TEST(SocketEchoPollerTest, RequestsThatCannotBeSentSayWhy) {
 
 // Silent hosts of both families time out, each on its own deadline, while
 // the replies of the others in the batch go on arriving.
-TEST(SocketEchoPollerTest, SilentHostsTimeOutWhileTheOthersAreAnswered) {
+TEST_F(SocketEchoPollerTest, SilentHostsTimeOutWhileTheOthersAreAnswered) {
     test::SilentHost silent;
     test::Ipv6Host silent6(test::Ipv6Host::Echo::Silent);
     if (!silent.ready() || !silent6.ready())
@@ -197,7 +230,7 @@ TEST(SocketEchoPollerTest, SilentHostsTimeOutWhileTheOthersAreAnswered) {
 
 // Destroying the poller with requests out ends each of them once, as not
 // attempted: nothing was learnt of the host.
-TEST(SocketEchoPollerTest, DestroyedWithRequestsOutEndsEachOnce) {
+TEST_F(SocketEchoPollerTest, DestroyedWithRequestsOutEndsEachOnce) {
     test::SilentHost silent;
     if (!silent.ready())
         GTEST_SKIP() << test::SilentHost::skipReason();
@@ -218,7 +251,7 @@ TEST(SocketEchoPollerTest, DestroyedWithRequestsOutEndsEachOnce) {
 // Every outcome of both families in one batch, on both kinds of socket: error
 // reports come through a ping socket's error queue, or as packets a raw
 // socket matches to the request they quote, each to its own request.
-TEST(SocketEchoPollerTest, ErrorReportsOfABatchReachTheirOwnRequests) {
+TEST_F(SocketEchoPollerTest, ErrorReportsOfABatchReachTheirOwnRequests) {
     test::RoutedNamespaces net;
     if (!net.ready())
         GTEST_SKIP() << "needs root to create network namespaces";
@@ -249,6 +282,7 @@ TEST(SocketEchoPollerTest, ErrorReportsOfABatchReachTheirOwnRequests) {
     for (const bool pingSockets : {true, false}) {
         ASSERT_TRUE(net.allowPingSockets(pingSockets));
         net.runInside([&] {
+            test::prepareEventLoop();
             SocketEchoPoller poller;
             Outcomes got;
             got.submitAll(poller, requests);
@@ -269,6 +303,7 @@ std::string outcomeInAChild(const std::function<bool()>& prepare) {
     return test::textFromChild([&prepare]() -> std::string {
         if (!prepare())
             return "setup failed";
+        test::prepareEventLoop();
         SocketEchoPoller poller;
         Outcomes got;
         got.submitAll(poller, {request("127.0.0.1")});
@@ -282,7 +317,7 @@ std::string outcomeInAChild(const std::function<bool()>& prepare) {
 
 // A user without ping rights, in a fresh network namespace where no group
 // may open ping sockets: the request is refused with the advice.
-TEST(SocketEchoPollerTest, WithoutPingRightsTheRequestSaysHowToAllowIt) {
+TEST_F(SocketEchoPollerTest, WithoutPingRightsTheRequestSaysHowToAllowIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to start a process without ping rights";
     const std::string said = outcomeInAChild([] {
@@ -297,7 +332,7 @@ TEST(SocketEchoPollerTest, WithoutPingRightsTheRequestSaysHowToAllowIt) {
 
 // Every descriptor taken: a shortage that passes (not attempted), not a
 // refusal.
-TEST(SocketEchoPollerTest, WithNoDescriptorLeftTheRequestIsNotAttempted) {
+TEST_F(SocketEchoPollerTest, WithNoDescriptorLeftTheRequestIsNotAttempted) {
     SKIP_WITHOUT_PINGING();
     const std::string said = outcomeInAChild([] {
         const rlimit few{64, 64};

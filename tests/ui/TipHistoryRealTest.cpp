@@ -1,4 +1,5 @@
 #include "fakes/CycleFixture.h"
+#include "fakes/EventLoopUntil.h"
 #include "fakes/SlowLossyHost.h"
 #include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/SocketEchoPoller.h"
@@ -32,8 +33,8 @@ TEST_F(TipHistoryRealTest, ADelayedLossyHostShowsItsDelayAndLossInTheTip) {
     devices.append(DeviceLine::encode("Lossy", lossy.address(), false, "None", "", false, ""));
     for (int round = 1; round <= kCycles; ++round) {
         ASSERT_TRUE(cycle.startBatch());
-        ASSERT_TRUE(
-            handOver->runUntil([&] { return host.cycles() == round; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(runHandOverUntil(
+            *handOver, [&] { return host.cycles() == round; }, std::chrono::seconds(10)));
     }
     const std::deque<LatencyHistory::Check>& checks = cycle.history().checksOf(lossy.address());
     ASSERT_EQ(checks.size(), static_cast<std::size_t>(kCycles));

@@ -9,14 +9,6 @@ cmake --build build --parallel --target settings_file_bench check_cycle_bench co
     tallylamp-gateway
 build/bench/settings_file_bench
 build/bench/check_cycle_bench
-# A cycle hands work between two threads twice a batch (requests to the echo
-# poller, results back); waking a thread on an idle processor is what most of
-# the distance to the floor is, so the same cycles once more with every
-# thread on one processor, where that cost goes and the engine's own is left.
-echo "Every thread on one processor:"
-taskset -c 0 build/bench/check_cycle_bench \
-    --benchmark_filter='LoopbackCycle/|LoopbackCycleThroughTheEventLoop|PlainSocketFloor'
-
 # For scale beside the check cycle: fping over the same loopback hosts, one
 # and two echoes per host, all hosts at once (-i 0; needs root) and with its
 # default spacing of 10 ms between packets.

@@ -52,10 +52,35 @@ std::uint64_t realtimeMicroseconds() {
            static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
+// Now on both clocks at one instant: a thread preempted between the two
+// readings would shift every arrival by the pause, so a pair read too far
+// apart is read again.
+struct ClockPair {
+    std::uint64_t monotonicUs = 0;
+    std::uint64_t realUs = 0;
+};
+ClockPair clocksNow() {
+    ClockPair best;
+    std::uint64_t widest = UINT64_MAX;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::uint64_t before = icmp::monotonicMicroseconds();
+        const std::uint64_t real = realtimeMicroseconds();
+        const std::uint64_t after = icmp::monotonicMicroseconds();
+        if (after - before < widest) {
+            widest = after - before;
+            best = {before + (after - before) / 2, real};
+        }
+        if (widest <= 2)
+            break;
+    }
+    return best;
+}
+
 // When the kernel took the packet in, on the monotonic clock: the kernel
 // stamps it on the wall clock, so the stamp's age is taken off now.
-std::uint64_t arrivalMicroseconds(const msghdr& message, std::uint64_t nowUs,
-                                  std::uint64_t nowRealUs) {
+std::uint64_t arrivalMicroseconds(const msghdr& message, const ClockPair& now) {
+    const std::uint64_t nowUs = now.monotonicUs;
+    const std::uint64_t nowRealUs = now.realUs;
     for (const cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
          item = CMSG_NXTHDR(const_cast<msghdr*>(&message), const_cast<cmsghdr*>(item))) {
         if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_TIMESTAMPNS)
@@ -87,8 +112,7 @@ struct SocketEchoPoller::LookupMailbox {
     QObject* receiver = nullptr;
 };
 
-SocketEchoPoller::SocketEchoPoller(std::chrono::milliseconds idleEnd)
-    : idleEnd_(idleEnd), mailbox_(std::make_shared<LookupMailbox>()) {
+SocketEchoPoller::SocketEchoPoller() : mailbox_(std::make_shared<LookupMailbox>()) {
     std::random_device random;
     identifier_ = static_cast<std::uint16_t>(random());
     nextSequence_ = static_cast<std::uint16_t>(random());
@@ -96,11 +120,9 @@ SocketEchoPoller::SocketEchoPoller(std::chrono::milliseconds idleEnd)
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline_, &QTimer::timeout, &context_, [this] { serviceSockets(); });
-    idle_.setSingleShot(true);
-    QObject::connect(&idle_, &QTimer::timeout, &context_, [this] {
-        if (inFlight_.empty() && lookingUp_.empty())
-            closeSockets();
-    });
+    EchoOutcome toldLater;
+    openFamily(AF_INET, v4_, toldLater);
+    openFamily(AF_INET6, v6_, toldLater);
 }
 
 SocketEchoPoller::~SocketEchoPoller() {
@@ -109,7 +131,6 @@ SocketEchoPoller::~SocketEchoPoller() {
         mailbox_->receiver = nullptr;
     }
     deadline_.stop();
-    idle_.stop();
     closeSockets();
     for (InFlight& request : inFlight_)
         complete(std::move(request.done), shortage("pinging stopped"));
@@ -122,12 +143,7 @@ SocketEchoPoller::~SocketEchoPoller() {
     tellCompleted();
 }
 
-bool SocketEchoPoller::socketsOpen() const {
-    return v4_.fd >= 0 || v6_.fd >= 0;
-}
-
 void SocketEchoPoller::submit(EchoRequest request, Done done) {
-    idle_.stop();
     if (isLiteralAddress(request.host)) {
         const icmp::Target target = icmp::resolve(request.host);
         send(request, done, target, icmp::monotonicMicroseconds());
@@ -278,8 +294,7 @@ void SocketEchoPoller::readReady() {
 void SocketEchoPoller::readPackets(FamilySocket& socket, int family) {
     if (buffer_.empty())
         buffer_.resize(256);
-    const std::uint64_t nowUs = icmp::monotonicMicroseconds();
-    const std::uint64_t nowRealUs = realtimeMicroseconds();
+    const ClockPair now = clocksNow();
     for (int read = 0; read < kReadBudget; ++read) {
         sockaddr_storage from{};
         iovec part{buffer_.data(), buffer_.size()};
@@ -296,7 +311,7 @@ void SocketEchoPoller::readPackets(FamilySocket& socket, int family) {
             return;
         if (from.ss_family == family)
             judge(buffer_.data(), static_cast<std::size_t>(length), from, socket.raw,
-                  arrivalMicroseconds(message, nowUs, nowRealUs));
+                  arrivalMicroseconds(message, now));
     }
 }
 
@@ -396,7 +411,7 @@ void SocketEchoPoller::tellCompleted() {
         request.done(std::move(request.outcome));
 }
 
-// The next deadline of a request or look-up, else the idle spell.
+// The timer waits for the next deadline of a request or look-up.
 void SocketEchoPoller::rearm() {
     std::uint64_t first = UINT64_MAX;
     for (const InFlight& request : inFlight_)
@@ -405,11 +420,8 @@ void SocketEchoPoller::rearm() {
         first = std::min(first, lookup.limitUs);
     if (first == UINT64_MAX) {
         deadline_.stop();
-        if (socketsOpen())
-            idle_.start(idleEnd_);
         return;
     }
-    idle_.stop();
     // Requests of a batch share their time-out: most submits leave the
     // first deadline where it was.
     if (first == armedUs_ && deadline_.isActive())

@@ -34,27 +34,26 @@ namespace tally {
 // keeps the other requests waiting; a look-up that has not answered within
 // kLookupLimit fails its requests.
 //
-// After idleEnd with nothing in flight the sockets are closed, and the next
-// request opens them again.
+// The sockets are opened when the poller is made and kept: the kernel
+// starts stamping received packets a moment after the first socket asks for
+// it, so they must be open before the first request, and while any socket
+// wants the stamps they stay on. A socket that cannot be opened then is
+// tried again, and its failure told, at the first request that needs it.
 //
 // submit() and the destructor must be called on the poller's thread; done
 // runs there too, from the event loop or, when nothing could be sent,
 // before submit() returns.
 class SocketEchoPoller : public EchoPoller {
 public:
-    static constexpr std::chrono::milliseconds kIdleEnd{5000};
     static constexpr std::chrono::milliseconds kLookupLimit{30'000};
 
-    explicit SocketEchoPoller(std::chrono::milliseconds idleEnd = kIdleEnd);
+    SocketEchoPoller();
     // Requests still out end as not attempted.
     ~SocketEchoPoller() override;
     SocketEchoPoller(const SocketEchoPoller&) = delete;
     SocketEchoPoller& operator=(const SocketEchoPoller&) = delete;
 
     void submit(EchoRequest request, Done done) override;
-
-    // Whether a socket is open now (they close when the poller is idle).
-    bool socketsOpen() const;
 
 private:
     struct InFlight {
@@ -101,7 +100,6 @@ private:
     void tellCompleted();
     void rearm();
 
-    const std::chrono::milliseconds idleEnd_;
     FamilySocket v4_;
     FamilySocket v6_;
     std::uint16_t identifier_ = 0;
@@ -114,7 +112,6 @@ private:
     std::shared_ptr<LookupMailbox> mailbox_;
     QObject context_; // receives look-ups and posted calls; gone with the poller
     QTimer deadline_;
-    QTimer idle_;
 };
 
 } // namespace tally

@@ -107,24 +107,20 @@ int threadsOfThisProcess() {
     return threads;
 }
 
-// Literal addresses are pinged from the event loop with no thread of the
-// poller's own; idle, the poller closes its sockets, and the next request
-// opens them again and is answered as before.
-TEST_F(SocketEchoPollerTest, NoThreadOfItsOwnAndSocketsCloseWhenIdle) {
+// Literal addresses are pinged from the event loop, with no thread of the
+// poller's own, batch after batch.
+TEST_F(SocketEchoPollerTest, NoThreadOfItsOwn) {
     SKIP_WITHOUT_PINGING();
     const int before = threadsOfThisProcess();
-    SocketEchoPoller poller(std::chrono::milliseconds(100));
+    SocketEchoPoller poller;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         Outcomes got;
         got.submitAll(poller, {request("127.0.0.1"), request("::1")});
-        EXPECT_TRUE(poller.socketsOpen());
-        EXPECT_EQ(threadsOfThisProcess(), before);
+        EXPECT_LE(threadsOfThisProcess(), before);
         ASSERT_TRUE(got.waitAll());
         for (const EchoOutcome& outcome : got.outcomes)
             EXPECT_TRUE(outcome.answered) << outcome.errorText << outcome.shortage;
-        EXPECT_TRUE(test::runEventsUntil([&] { return !poller.socketsOpen(); }))
-            << "the idle poller kept its sockets";
     }
 }
 
@@ -134,6 +130,9 @@ TEST_F(SocketEchoPollerTest, NoThreadOfItsOwnAndSocketsCloseWhenIdle) {
 TEST_F(SocketEchoPollerTest, AStalledEventLoopNeitherFailsNorStretchesATimelyReply) {
     SKIP_WITHOUT_PINGING();
     SocketEchoPoller poller;
+    // As in the program, whose poller is made well before its first request:
+    // the kernel stamps received packets a moment after a socket asks.
+    test::runEventsUntil([] { return false; }, std::chrono::milliseconds(50));
     Outcomes got;
     got.submitAll(poller, {request("127.0.0.1", 20, 100), request("::1", 20, 100)});
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -44,12 +44,14 @@ PlatformServices makePlatformServices(const std::vector<std::string>& moduleFold
     services.files = std::make_unique<LocalFileStore>();
     services.programs = std::make_unique<ShellProgramStarter>();
     services.reportPrinter = std::make_unique<LazyReportPrinter>(moduleFolders);
-    services.http = std::make_unique<QtHttpClient>();
+    // The proxy variables; the service poller reads them on its own thread.
+    const auto proxyEnvironment = std::make_shared<const ProcessEnvironment>();
+    services.http = std::make_unique<QtHttpClient>(proxyEnvironment);
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
     services.icmp = std::make_shared<IcmpSocketEchoFactory>();
     services.echoPoller = std::make_shared<SocketEchoPoller>();
-    services.servicePoller = std::make_shared<QtServicePoller>();
+    services.servicePoller = std::make_shared<QtServicePoller>(proxyEnvironment);
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(
         std::make_shared<TimeLimitedDiskSpace>(std::make_shared<StatvfsDiskSpace>(),
                                                kDiskAnswerLimit),

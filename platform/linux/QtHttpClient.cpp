@@ -1,11 +1,9 @@
 #include "platform/linux/QtHttpClient.h"
 
-#include "platform/linux/ProxyChoice.h"
+#include "platform/linux/EnvironmentProxyFactory.h"
 #include "platform/linux/UrlEscaping.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -75,40 +73,6 @@ private:
     QTimer timer_;
     HttpClient::Progress progress_;
     HttpClient::Finished finished_;
-};
-
-// Each request asks the environment's proxy variables afresh.
-class EnvironmentProxyFactory : public QNetworkProxyFactory {
-public:
-    explicit EnvironmentProxyFactory(std::shared_ptr<const Environment> environment)
-        : environment_(std::move(environment)) {}
-
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-        const std::string address =
-            ProxyChoice(*environment_)
-                .proxyFor(query.url().scheme().toStdString(), query.url().host().toStdString());
-        return {proxyFrom(address)};
-    }
-
-private:
-    // "http://user:secret@proxy:3128", "proxy:3128" or "socks5://proxy".
-    static QNetworkProxy proxyFrom(const std::string& address) {
-        if (address.empty())
-            return QNetworkProxy::NoProxy;
-        QString text = QString::fromStdString(address);
-        if (!text.contains(QStringLiteral("://")))
-            text.prepend(QStringLiteral("http://"));
-        const QUrl url(text);
-        if (!url.isValid() || url.host().isEmpty())
-            return QNetworkProxy::NoProxy;
-        const bool socks = url.scheme().startsWith(QStringLiteral("socks"));
-        return QNetworkProxy(socks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy,
-                             url.host(), static_cast<quint16>(url.port(kDefaultProxyPort)),
-                             url.userName(), url.password());
-    }
-
-    static constexpr int kDefaultProxyPort = 1080;
-    std::shared_ptr<const Environment> environment_;
 };
 
 } // namespace

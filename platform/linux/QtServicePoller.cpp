@@ -1,5 +1,6 @@
 #include "platform/linux/QtServicePoller.h"
 
+#include "platform/linux/EnvironmentProxyFactory.h"
 #include "platform/linux/QtServiceCheck.h"
 
 #include <map>
@@ -28,23 +29,28 @@ constexpr int kConnectionsPerServer = 6;
 using Networks = std::vector<std::unique_ptr<QNetworkAccessManager>>;
 using Load = std::map<std::pair<QNetworkAccessManager*, QString>, int>;
 
-// The access an http check to server goes through, counted in load.
-QNetworkAccessManager* networkFor(const QString& server, Networks& networks, Load& load) {
+// The access an http check to server goes through, counted in load; a new
+// one takes its proxies from environment.
+QNetworkAccessManager* networkFor(const QString& server, Networks& networks, Load& load,
+                                  const std::shared_ptr<const Environment>& environment) {
     for (const auto& network : networks)
         if (load[{network.get(), server}] < kConnectionsPerServer) {
             ++load[{network.get(), server}];
             return network.get();
         }
     networks.push_back(std::make_unique<QNetworkAccessManager>());
+    networks.back()->setProxyFactory(new EnvironmentProxyFactory(environment));
     load[{networks.back().get(), server}] = 1;
     return networks.back().get();
 }
 
 } // namespace
 
-QtServicePoller::QtServicePoller(std::string trustedCertificates,
+QtServicePoller::QtServicePoller(std::shared_ptr<const Environment> environment,
+                                 std::string trustedCertificates,
                                  std::chrono::milliseconds idleLife, ThreadStarter startThread)
-    : trustedCertificates_(std::move(trustedCertificates)), idleLife_(idleLife),
+    : environment_(std::move(environment)), trustedCertificates_(std::move(trustedCertificates)),
+      idleLife_(idleLife),
       startThread_(startThread ? std::move(startThread) : &QtServicePoller::startThread) {}
 
 QtServicePoller::~QtServicePoller() {
@@ -126,7 +132,8 @@ void QtServicePoller::run() {
             const bool http = pending.request.kind == ServiceRequest::Kind::Http;
             const QUrl url(QString::fromStdString(pending.request.url));
             const QString server = url.host() + QLatin1Char(':') + QString::number(url.port());
-            QNetworkAccessManager* network = http ? networkFor(server, networks, load) : nullptr;
+            QNetworkAccessManager* network =
+                http ? networkFor(server, networks, load, environment_) : nullptr;
             auto* check = new QtServiceCheck(std::move(pending.request), std::move(pending.done),
                                              [&, network, server](QtServiceCheck* ended) {
                                                  if (network != nullptr)

@@ -1,6 +1,7 @@
 #include "platform/linux/QtServicePoller.h"
 
 #include "fakes/CoreApplication.h"
+#include "fakes/FakeEnvironment.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/PollUntil.h"
 #include "fakes/SelfSignedHttpsServer.h"
@@ -247,14 +248,57 @@ TEST_F(QtServicePollerTest, CertificatesAreVerified) {
 
     // The same server with its certificate trusted is up: verification is
     // what failed above, not the server.
-    QtServicePoller trusting(https.certificate());
+    QtServicePoller trusting(std::make_shared<ProcessEnvironment>(), https.certificate());
     const ProbeOutcome trusted = check(trusting, http(https.address() + "/", 5000));
     EXPECT_TRUE(trusted.up) << trusted.detail;
 }
 
+// A proxy stand-in that records the request lines it is sent and answers
+// each one itself, and a poller whose environment names it for http.
+class QtServicePollerProxyTest : public ::testing::Test {
+protected:
+    QtServicePollerProxyTest() {
+        test::ensureCoreApplication();
+        environment->variables["http_proxy"] = proxy.address();
+    }
+
+    LocalHttpServer proxy{
+        [](const std::string&) { return LocalHttpServer::Answer::page(200, "by the proxy"); }};
+    std::shared_ptr<test::FakeEnvironment> environment = std::make_shared<test::FakeEnvironment>();
+    QtServicePoller poller{environment};
+};
+
+TEST_F(QtServicePollerProxyTest, AnHttpCheckGoesThroughTheProxyToANameOnlyItKnows) {
+    const ProbeOutcome outcome = check(poller, http("http://service.invalid/health?full", 5000));
+    EXPECT_TRUE(outcome.up) << outcome.detail;
+    EXPECT_EQ(outcome.detail, "HTTP status 200");
+    EXPECT_EQ(proxy.requestLines(),
+              std::vector<std::string>{"GET http://service.invalid/health?full HTTP/1.1"});
+}
+
+TEST_F(QtServicePollerProxyTest, HostsInNoProxyAreReachedDirectly) {
+    environment->variables["no_proxy"] = "example.net, service.invalid";
+    EXPECT_FALSE(check(poller, http("http://service.invalid/", 5000)).up); // resolves nowhere
+    EXPECT_TRUE(check(poller, http("http://other.invalid/", 5000)).up);
+    EXPECT_EQ(proxy.requestLines(), std::vector<std::string>{"GET http://other.invalid/ HTTP/1.1"});
+}
+
+// https goes through https_proxy as a tunnel; the stand-in opens none, so
+// the check fails after asking it for one.
+TEST_F(QtServicePollerProxyTest, AnHttpsCheckAsksItsOwnProxyForATunnel) {
+    LocalHttpServer tunnel{
+        [](const std::string&) { return LocalHttpServer::Answer::page(200, "no tunnel"); }};
+    environment->variables["https_proxy"] = tunnel.address();
+    EXPECT_FALSE(check(poller, http("https://service.invalid/", 5000)).up);
+    const std::vector<std::string> asked = tunnel.requestLines();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "CONNECT service.invalid:443 HTTP/1.1");
+    EXPECT_TRUE(proxy.requestLines().empty());
+}
+
 // The thread ends by itself once idle, and a later check starts another.
 TEST_F(QtServicePollerTest, TheThreadEndsAfterIdling) {
-    QtServicePoller brief({}, 100ms);
+    QtServicePoller brief(std::make_shared<ProcessEnvironment>(), {}, 100ms);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         pid_t thread = 0;
@@ -276,9 +320,9 @@ TEST_F(QtServicePollerTest, TheThreadEndsAfterIdling) {
 // asking thread; the next one gets a thread again.
 TEST_F(QtServicePollerTest, ACheckWithoutAThreadIsNotAttempted) {
     auto refuse = std::make_shared<std::atomic<bool>>(true);
-    QtServicePoller starved({}, 3s, [refuse](QThread& thread) {
-        return !*refuse && QtServicePoller::startThread(thread);
-    });
+    QtServicePoller starved(
+        std::make_shared<ProcessEnvironment>(), {}, 3s,
+        [refuse](QThread& thread) { return !*refuse && QtServicePoller::startThread(thread); });
     pid_t answeredOn = 0;
     ProbeOutcome refused;
     starved.submit(tcp("127.0.0.1", openPort(), kTimeOutMs), [&](ProbeOutcome outcome) {

@@ -27,7 +27,7 @@ QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/queued_completion_tests --gtest_br
 # its raw-socket pass about once in 20 runs (never in the plain build); the
 # cause is not found yet.
 build-tsan/tests/platform/platform_tests --gtest_brief=1 \
-    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:QtServicePollerTest.*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'
+    --gtest_filter='IcmpSocketEchoTest.*:SocketEchoPollerTest.*:QtServicePollerTest.*:QtServicePollerProxyTest.*:-IcmpSocketEchoTest.ErrorReportsOnBothKindsOfSocket'
 # The service checks' name-server test forks a child that starts threads,
 # which this build refuses when the forking program has threads (Qt's name
 # lookups keep some a while): it runs alone.

@@ -32,3 +32,4 @@ build-tsan/tests/platform/platform_tests --gtest_brief=1 \
 # which this build refuses when the forking program has threads (Qt's name
 # lookups keep some a while): it runs alone.
 build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='QtServicePollerLookupTest.*'
+build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='SocketEchoPollerLookupTest.*'

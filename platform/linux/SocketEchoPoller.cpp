@@ -112,7 +112,8 @@ struct SocketEchoPoller::LookupMailbox {
     QObject* receiver = nullptr;
 };
 
-SocketEchoPoller::SocketEchoPoller() : mailbox_(std::make_shared<LookupMailbox>()) {
+SocketEchoPoller::SocketEchoPoller(std::chrono::milliseconds lookupLimit)
+    : lookupLimit_(lookupLimit), mailbox_(std::make_shared<LookupMailbox>()) {
     std::random_device random;
     identifier_ = static_cast<std::uint16_t>(random());
     nextSequence_ = static_cast<std::uint16_t>(random());
@@ -180,7 +181,7 @@ void SocketEchoPoller::lookUp(EchoRequest request, Done done) {
     LookingUp& lookup = lookingUp_[host];
     lookup.waiting.push_back({std::move(request), std::move(done)});
     lookup.limitUs =
-        icmp::monotonicMicroseconds() + static_cast<std::uint64_t>(kLookupLimit.count()) * 1000u;
+        icmp::monotonicMicroseconds() + static_cast<std::uint64_t>(lookupLimit_.count()) * 1000u;
 }
 
 void SocketEchoPoller::lookedUp(const std::string& host, const icmp::Target& target) {

@@ -32,7 +32,7 @@ namespace tally {
 // thread of its own (one per name, however many requests wait for it), so
 // neither a slow resolver nor a hanging share that holds a pool's threads
 // keeps the other requests waiting; a look-up that has not answered within
-// kLookupLimit fails its requests.
+// the look-up limit fails its requests.
 //
 // The sockets are opened when the poller is made and kept: the kernel
 // starts stamping received packets a moment after the first socket asks for
@@ -47,7 +47,7 @@ class SocketEchoPoller : public EchoPoller {
 public:
     static constexpr std::chrono::milliseconds kLookupLimit{30'000};
 
-    SocketEchoPoller();
+    explicit SocketEchoPoller(std::chrono::milliseconds lookupLimit = kLookupLimit);
     // Requests still out end as not attempted.
     ~SocketEchoPoller() override;
     SocketEchoPoller(const SocketEchoPoller&) = delete;
@@ -100,6 +100,7 @@ private:
     void tellCompleted();
     void rearm();
 
+    const std::chrono::milliseconds lookupLimit_;
     FamilySocket v4_;
     FamilySocket v6_;
     std::uint16_t identifier_ = 0;

@@ -5,6 +5,7 @@
 #include "fakes/LocalHttpServer.h"
 #include "fakes/PollUntil.h"
 #include "fakes/SelfSignedHttpsServer.h"
+#include "fakes/SilentNameServer.h"
 #include "fakes/TemporaryFolder.h"
 #include "fakes/TextFromChild.h"
 
@@ -360,23 +361,9 @@ TEST_F(QtServicePollerTest, DestroyedWithChecksUnderWayEndsThemAsNotAttempted) {
 // name server is a local port that never answers. Says how the check went,
 // or "skip: why".
 std::string checkWithSilentNameServer() {
-    if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0)
-        return "skip: needs root to make a network and mount namespace";
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        std::system("ip link set lo up") != 0)
-        return "skip: cannot set up the namespace";
-    const int nameServer = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(53);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(nameServer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return "skip: cannot hold port 53";
     const test::TemporaryFolder folder;
-    const std::string configuration = folder.pathOf("resolv.conf");
-    std::ofstream(configuration) << "nameserver 127.0.0.1\noptions timeout:30 attempts:2\n";
-    if (::mount(configuration.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
-        return "skip: cannot replace the resolver configuration";
+    if (const std::string why = test::enterSilentNameServerNamespace(folder); !why.empty())
+        return "skip: " + why;
     const auto start = Clock::now();
     ProbeOutcome outcome;
     {

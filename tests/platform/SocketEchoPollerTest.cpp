@@ -4,6 +4,8 @@
 #include "fakes/Ipv6Host.h"
 #include "fakes/RoutedNamespaces.h"
 #include "fakes/SilentHost.h"
+#include "fakes/SilentNameServer.h"
+#include "fakes/TemporaryFolder.h"
 #include "fakes/TextFromChild.h"
 #include "platform/IcmpStatus.h"
 #include "platform/linux/IcmpSocketEcho.h"
@@ -341,6 +343,36 @@ TEST_F(SocketEchoPollerTest, WithNoDescriptorLeftTheRequestIsNotAttempted) {
         return true;
     });
     EXPECT_EQ(said.rfind("shortage: ", 0), 0u) << said;
+}
+
+// A name server that never answers, in a child with namespaces of its own:
+// the name's requests fail at the look-up limit, while a literal address
+// submitted after them is answered at once. Says what each got, or
+// "skip: why".
+std::string outcomesWithSilentNameServer() {
+    const test::TemporaryFolder folder;
+    if (const std::string why = test::enterSilentNameServerNamespace(folder); !why.empty())
+        return "skip: " + why;
+    test::prepareEventLoop();
+    SocketEchoPoller poller(std::chrono::milliseconds(500));
+    Outcomes got;
+    got.submitAll(poller, {request("never.answered.test"), request("never.answered.test"),
+                           request("127.0.0.1")});
+    if (!got.waitAll())
+        return "hung";
+    std::string said;
+    for (const EchoOutcome& outcome : got.outcomes)
+        said += (outcome.answered ? std::string("answered") : outcome.errorText) + ";";
+    return said;
+}
+
+TEST(SocketEchoPollerLookupTest, ANameServerThatNeverAnswersFailsOnlyItsNamesAtTheLimit) {
+    SKIP_WITHOUT_PINGING();
+    const std::string said = test::textFromChild(outcomesWithSilentNameServer);
+    if (said.starts_with("skip: "))
+        GTEST_SKIP() << said.substr(6);
+    const std::string bad = IcmpStatus::text(IcmpStatus::BadDestination);
+    EXPECT_EQ(said, bad + ";" + bad + ";answered;");
 }
 
 } // namespace

@@ -45,11 +45,15 @@ bool isLiteralAddress(const std::string& host) {
            ::inet_pton(AF_INET6, host.c_str(), &v6) == 1;
 }
 
+std::uint64_t microsecondsOf(const timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000u +
+           static_cast<std::uint64_t>(time.tv_nsec) / 1000u;
+}
+
 std::uint64_t realtimeMicroseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    return microsecondsOf(now);
 }
 
 // Now on both clocks at one instant: a thread preempted between the two
@@ -87,8 +91,7 @@ std::uint64_t arrivalMicroseconds(const msghdr& message, const ClockPair& now) {
             continue;
         timespec stamp{};
         std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
-        const std::uint64_t stampUs = static_cast<std::uint64_t>(stamp.tv_sec) * 1'000'000u +
-                                      static_cast<std::uint64_t>(stamp.tv_nsec) / 1000u;
+        const std::uint64_t stampUs = microsecondsOf(stamp);
         // A wall clock set back meanwhile makes the age meaningless.
         if (stampUs > nowRealUs || nowRealUs - stampUs > nowUs)
             return nowUs;
@@ -267,8 +270,6 @@ void SocketEchoPoller::closeSockets() {
     for (FamilySocket* socket : {&v4_, &v6_}) {
         socket->notifier.reset(); // before its descriptor goes
         closeDescriptor(socket->fd);
-        socket->raw = false;
-        socket->ttl = 0;
     }
 }
 

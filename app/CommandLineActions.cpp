@@ -5,11 +5,11 @@
 #include "core/SettingsCheck.h"
 #include "core/SettingsFile.h"
 #include "platform/Environment.h"
+#include "platform/FileStore.h"
+#include "platform/PlatformServices.h"
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 namespace tally {
 
@@ -57,15 +57,15 @@ std::optional<int> CommandLineActions::run(const CommandLine& command,
 
 int CommandLineActions::checkSettings(const std::string& path, std::ostream& out,
                                       std::ostream& errors) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    if (file)
-        content << file.rdbuf();
-    if (!file || file.bad()) {
-        errors << path << ": cannot be read\n";
+    // The store the program reads with: a FIFO or a device is refused at
+    // once, never waited on or read without end.
+    const FileReadResult file = makeFileStore()->readFile(path);
+    if (file.status != FileReadResult::Status::Ok) {
+        errors << path << ": cannot be read ("
+               << (file.errorText.empty() ? "read error" : file.errorText) << ")\n";
         return kProblemsFound;
     }
-    const auto problems = SettingsCheck::problems(content.str());
+    const auto problems = SettingsCheck::problems(file.content);
     for (const SettingsProblem& problem : problems)
         out << SettingsCheck::report(path, problem) << "\n";
     return problems.empty() ? 0 : kProblemsFound;

@@ -31,14 +31,28 @@ void EventLogRecorder::record(const std::string& line) {
     const std::string message = line.size() >= EventLog::kTimePrefixLength
                                     ? line.substr(EventLog::kTimePrefixLength)
                                     : line;
-    if (errors_ != nullptr)
-        *errors_ << EventPriority::prefixed(message) << std::endl;
+    writeError(EventPriority::prefixed(message));
     if (file_ == nullptr || file_->appendLine(isoDateTimeText(clock_.localNow()) + " " + message))
         return;
     // Said once; the window and the journal still have every line.
-    if (!fileFailed_ && errors_ != nullptr)
-        *errors_ << "<4>the event log file cannot be written" << std::endl;
+    if (!fileFailed_)
+        writeError("<4>the event log file cannot be written");
     fileFailed_ = true;
+}
+
+// Standard error may be a pipe whose reader has gone (a closed session, a
+// log collector that ended): noted once in the log file, then left alone.
+void EventLogRecorder::writeError(const std::string& line) {
+    if (errors_ == nullptr || errorsFailed_)
+        return;
+    *errors_ << line << std::endl;
+    if (errors_->good())
+        return;
+    errorsFailed_ = true;
+    errors_->clear();
+    if (file_ != nullptr)
+        file_->appendLine(isoDateTimeText(clock_.localNow()) +
+                          " LOG: standard error cannot be written; lines go to this file only");
 }
 
 } // namespace tally

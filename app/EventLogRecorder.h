@@ -25,6 +25,7 @@ public:
 
 private:
     void record(const std::string& line);
+    void writeError(const std::string& line);
 
     EventLog& log_;
     std::function<void(const std::string&)> before_;
@@ -32,6 +33,7 @@ private:
     std::unique_ptr<LineFile> file_;
     std::ostream* errors_;
     bool fileFailed_ = false;
+    bool errorsFailed_ = false;
 };
 
 } // namespace tally

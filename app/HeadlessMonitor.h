@@ -1,104 +1,67 @@
 #pragma once
 
 #include "alerts/WindowlessNotifications.h"
-#include "app/EngineHost.h"
 #include "app/HeadlessBoard.h"
 #include "app/LoggedMessageBoxes.h"
-#include "app/MonitorEngine.h"
-#include "core/AlertState.h"
-#include "core/CheckTimer.h"
-#include "core/DeviceList.h"
-#include "core/EventLog.h"
+#include "app/MonitorSession.h"
 #include "core/FileLocations.h"
-#include "core/ProgramExit.h"
-#include "core/Settings.h"
-#include "core/SettingsFile.h"
-#include "core/SettingsReadListener.h"
 #include "core/SkinList.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QTimer>
 
 namespace tally {
 
 struct PlatformServices;
 
-// The monitor as a service: the same engine, alerts and metrics as the bar,
-// with the tiles, timer and message boxes filled by small stand-ins. It reads
-// the settings file and never writes it; reload() reads it again.
-class HeadlessMonitor : public CheckTimer,
-                        public ProgramExit,
-                        public SettingsReadListener,
-                        public SkinList,
-                        public EngineHost {
+// The service face of the monitor session: tiles, message boxes and gateway
+// sender are small stand-ins without a window. It reads the settings file
+// and never writes it; reload() reads it again.
+class HeadlessMonitor : public SkinList {
 public:
     struct Services {
         FileLocations folders;
         std::optional<std::string> settingsFile; // else the usual one
         PlatformServices& platform;
         std::function<void(int exitCode)> ended;
+        // "FILE: reason" when the settings file is refused at start.
+        std::function<void(const std::string& reason)> refused;
     };
 
-    static constexpr int kRefusedAtStartExitCode = 1;
+    // What a service manager reads as "configuration error" (EX_CONFIG).
+    static constexpr int kRefusedAtStartExitCode = 78;
 
     explicit HeadlessMonitor(Services services);
     ~HeadlessMonitor() override;
 
-    // Reads the settings file and starts checking.
+    // Reads the settings file and starts checking. A file that is missing
+    // (when named), unreadable or refused ends the program with
+    // kRefusedAtStartExitCode.
     void run();
-    // Reads the settings file again and goes on with its list and options. A
-    // file that does not read completely is refused with a log line, and the
-    // list in use keeps being checked.
-    void reload();
+    // Asks for the settings file to be read again between batches; returns
+    // at once.
+    void reload() { session_.requestReload(); }
     // Ends the service with exit code 0; the settings file is left alone.
     void finish();
 
-    EventLog& eventLog() { return log_; }
-    const DeviceList& devices() const { return devices_; }
-    const Settings& settings() const { return settings_; }
+    MonitorSession& session() { return session_; }
+    EventLog& eventLog() { return session_.eventLog(); }
     const HeadlessBoard& board() const { return board_; }
-    MonitorEngine& engine() { return engine_; }
-    std::string settingsPath() const { return settingsFile_.filePath(); }
 
-    // CheckTimer
-    void stop() override { checkTimer_.stop(); }
-    void start() override;
-    void setIntervalMs(int milliseconds) override { checkTimer_.setInterval(milliseconds); }
-    // ProgramExit
-    void endProgram(int exitCode) override;
-    // SettingsReadListener
-    void settingsRead() override;
     // SkinList: the file's skin lines are kept, though nothing is shown.
     void selectByName(const std::string& name) override { skins_.push_back(name); }
     std::vector<std::string> selectedNames() const override { return skins_; }
-    // EngineHost: no bar, so no skins to install and no window holding cycles.
-    void installWaitingSkins() override {}
-    bool isBlockingWindowVisible() const override { return false; }
-    void waitWhileChecking() override;
-    bool ending() const override { return ending_; }
 
 private:
-    std::optional<std::string> reloadRefusal(const std::string& path) const;
-    void startCycle();
-
     Services services_;
-    Settings settings_;
-    DeviceList devices_;
-    EventLog log_;
-    AlertState alertState_;
     HeadlessBoard board_;
-    LoggedMessageBoxes messages_;
-    WindowlessNotifications notifications_;
     std::vector<std::string> skins_;
-    SettingsFile settingsFile_;
-    QTimer checkTimer_;
-    MonitorEngine engine_;
-    bool ending_ = false;
-    bool starting_ = false;
+    std::unique_ptr<WindowlessNotifications> notifications_;
+    MonitorSession session_;
+    LoggedMessageBoxes messages_; // over the session's log; only used once it runs
 };
 
 } // namespace tally

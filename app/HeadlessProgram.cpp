@@ -3,12 +3,13 @@
 #include "app/EventLogRecorder.h"
 #include "app/HeadlessMonitor.h"
 #include "app/ProgramLocations.h"
-#include "app/TerminationWatcher.h"
 #include "core/Settings.h"
+#include "net/SignalPipe.h"
 #include "platform/LineFile.h"
 #include "platform/PlatformServices.h"
 #include "ui/QtText.h"
 
+#include <csignal>
 #include <iostream>
 
 #include <QGuiApplication>
@@ -33,23 +34,26 @@ int HeadlessProgram::run(int argc, char** argv, const std::optional<std::string>
     const FileLocations folders = ProgramLocations::forExecutable(
         toStdString(QCoreApplication::applicationDirPath()) + "/", *platform.environment);
     ProgramLocations::createFolders(folders);
-    HeadlessMonitor monitor({.folders = folders,
-                             .settingsFile = settingsFile,
-                             .platform = platform,
-                             .ended = [](int exitCode) {
-                                 QMetaObject::invokeMethod(
-                                     qApp, [exitCode] { QCoreApplication::exit(exitCode); },
-                                     Qt::QueuedConnection);
-                             }});
+    HeadlessMonitor monitor(
+        {.folders = folders,
+         .settingsFile = settingsFile,
+         .platform = platform,
+         .ended =
+             [](int exitCode) {
+                 QMetaObject::invokeMethod(
+                     qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+             },
+         .refused = [](const std::string& reason) { std::cerr << reason << std::endl; }});
     const EventLogRecorder recorder(
         monitor.eventLog(), *platform.clock,
         makeRotatingLineFile(folders.eventLogFile(), kLogFileBytes, kLogFileCopies), &std::cerr);
 
-    TerminationWatcher signals;
-    QObject::connect(&signals, &TerminationWatcher::terminationRequested, &application,
-                     [&monitor] { monitor.finish(); });
-    QObject::connect(&signals, &TerminationWatcher::hangUpRequested, &application,
-                     [&monitor] { monitor.reload(); });
+    const SignalPipe signals({SIGTERM, SIGINT, SIGHUP}, [&monitor](int signal) {
+        if (signal == SIGHUP)
+            monitor.reload();
+        else
+            monitor.finish();
+    });
     // Started from the event loop, so that an early end reaches it.
     QTimer::singleShot(0, &application, [&monitor] { monitor.run(); });
     return QCoreApplication::exec();

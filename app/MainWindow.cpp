@@ -4,6 +4,7 @@
 #include "app/ProgramParts.h"
 #include "app/WindowSystem.h"
 #include "platform/PlacementStore.h"
+#include "platform/PlatformServices.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
@@ -12,6 +13,7 @@
 #include "ui/LazyStandardIconEngine.h"
 #include "ui/NewReleaseWindow.h"
 #include "ui/NotificationWindow.h"
+#include "ui/QtUiWait.h"
 #include "ui/RebootDialog.h"
 #include "ui/ScreenAreas.h"
 #include "ui/SettingsDialog.h"
@@ -27,24 +29,33 @@
 namespace tally {
 
 MainWindow::MainWindow(MainWindowServices services)
-    : services_(services), log_(services.clock),
-      skins_(services.skins, services.folders.skinsFolders),
-      settingsFile_(services.folders.settingsFolder, settings_, devices_,
-                    SettingsFileLinks{.files = services.files,
-                                      .messages = services.messages,
-                                      .checkTimer = *this,
-                                      .programExit = *this,
-                                      .skins = skins_,
-                                      .readListener = *this,
-                                      .log = log_}),
+    : services_(services), skins_(services.skins, services.folders.skinsFolders),
+      session_({.folders = services.folders,
+                .platform = services.platform,
+                .files = services.files,
+                .clock = services.clock,
+                .settingsFile = services.settingsFile},
+               {.board = *this,
+                .messages = services.messages,
+                .sound = services.sound,
+                .skins = skins_,
+                .notifications = [this](EventLog& log) -> NotificationSender& {
+                    notification_ =
+                        new NotificationWindow(*services_.platform.http, log,
+                                               QtUiWait::make([this] { return ending(); }), this);
+                    return *notification_;
+                },
+                .holdsCycle = [this] { return cycleBlockingWindowVisible(); },
+                .installWaitingSkins = [this] { installer_.installSkins(); },
+                .reloadReset = nullptr}),
       installer_(
-          {.store = services.skins, .messages = services.messages, .log = log_},
+          {.store = services.skins, .messages = services.messages, .log = session_.eventLog()},
           services.folders.userSkinsFolder,
           [this](auto work, auto done) { unpackSkins(std::move(work), std::move(done)); },
           [this] { skins_.refresh(); }),
-      commands_(ProgramCommands::Links{.settingsFile = settingsFile_,
+      commands_(ProgramCommands::Links{.settingsFile = session_.settingsFile(),
                                        .skins = skins_,
-                                       .log = log_,
+                                       .log = session_.eventLog(),
                                        .sound = services.sound,
                                        .messages = services.messages,
                                        .programExit = *this,
@@ -53,8 +64,10 @@ MainWindow::MainWindow(MainWindowServices services)
     startupTimer_.setSingleShot(true);
     startupTimer_.setInterval(kStartupDelayMs);
     connect(&startupTimer_, &QTimer::timeout, this, [this] { commands_.startupSequence(); });
-    checkTimer_.setInterval(kDefaultCheckMs);
-    connect(&checkTimer_, &QTimer::timeout, this, &MainWindow::startCheckCycle);
+    connect(&session_, &MonitorSession::settingsWereRead, this, &MainWindow::settingsRead);
+    // A reloaded file may bring other devices, skins or orientation.
+    connect(&session_, &MonitorSession::reloaded, this, [this] { commands_.loadSkin(); });
+    connect(&session_, &MonitorSession::ended, this, &MainWindow::sessionEnded);
     createWindows();
     buildMenu();
     connect(this, &ToolbarWindow::menuRequested, this, [this](QPoint at) { menu_.popup(at); });
@@ -68,17 +81,15 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::createWindows() {
-    logWindow_ = new EventLogWindow(log_, this);
+    logWindow_ = new EventLogWindow(session_.eventLog(), this);
     tip_ = new DeviceTipWindow(this);
-    parts_ = std::make_unique<ProgramParts>(*this,
+    parts_ = std::make_unique<ProgramParts>(*this, session_,
                                             ProgramParts::Services{.folders = services_.folders,
                                                                    .platform = services_.platform,
-                                                                   .sound = services_.sound,
                                                                    .messages = services_.messages});
     rebootDialog_ = &parts_->rebootDialog();
     versionHistory_ = &parts_->versionHistory();
     about_ = &parts_->about();
-    notification_ = &parts_->notificationWindow();
     newRelease_ = &parts_->newReleaseWindow();
     connect(tip_, &DeviceTipWindow::freeSpaceShown, this, [this] { setTopMost(false); });
     connect(tip_, &DeviceTipWindow::closed, this, [this] { setTopMost(true); });
@@ -89,8 +100,9 @@ void MainWindow::connectJournal() {
     if (services_.journal == nullptr || !services_.journal->active())
         return;
     Journal* journal = services_.journal;
-    EventLog::LineAdded shown = log_.lineAddedHandler();
-    log_.setLineAddedHandler([shown, journal](const std::string& line) {
+    EventLog& log = session_.eventLog();
+    EventLog::LineAdded shown = log.lineAddedHandler();
+    log.setLineAddedHandler([shown, journal](const std::string& line) {
         if (shown)
             shown(line);
         journal->logLine(line);
@@ -120,8 +132,8 @@ void MainWindow::buildMenu() {
     QMenu* bar = menu_.addMenu(
         LazyStandardIconEngine::icon(style(), QStyle::SP_TitleBarShadeButton), tr("&SideBar"));
     lockAction_ = addCommand(*bar, tr("&Lock SideBar"), QStyle::SP_DialogApplyButton, [this] {
-        settings_.sideLock = lockAction_->isChecked();
-        setLocked(settings_.sideLock);
+        session_.settings().sideLock = lockAction_->isChecked();
+        setLocked(session_.settings().sideLock);
     });
     lockAction_->setCheckable(true);
     bar->addSeparator();
@@ -179,13 +191,13 @@ QAction* MainWindow::action(const QString& caption) const {
 }
 
 void MainWindow::chooseOrientation(Orientation orientation) {
-    settings_.orientation = orientation;
+    session_.settings().orientation = orientation;
     commands_.loadSkin();
 }
 
 void MainWindow::startCheckCycle() {
     if (!ending_)
-        parts_->startCycle();
+        session_.startCycle();
 }
 
 void MainWindow::installWaitingSkins() {
@@ -213,39 +225,38 @@ const std::vector<QWidget*>& MainWindow::programWindows() const {
     return windows_;
 }
 
+void MainWindow::reloadSettings() {
+    // Before the first read the start-up sequence reads the file anyway.
+    if (!ending_ && !startupTimer_.isActive())
+        session_.requestReload();
+}
+
 bool MainWindow::cycleBlockingWindowVisible() const {
     const QWidget* blocking[] = {rebootDialog_, logWindow_, about_};
-    return parts_->deviceEditorVisible() || parts_->settingsDialogVisible() ||
-           std::any_of(std::begin(blocking), std::end(blocking),
-                       [](const QWidget* window) { return window->isVisible(); });
-}
-
-void MainWindow::waitWhileChecking() {
-    QCoreApplication::processEvents();
-    while (isChecking() && !ending_)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-void MainWindow::start() {
-    if (!ending_)
-        checkTimer_.start();
+    return parts_ != nullptr &&
+           (parts_->deviceEditorVisible() || parts_->settingsDialogVisible() ||
+            std::any_of(std::begin(blocking), std::end(blocking),
+                        [](const QWidget* window) { return window->isVisible(); }));
 }
 
 void MainWindow::endProgram(int exitCode) {
+    session_.endProgram(exitCode);
+}
+
+void MainWindow::sessionEnded(int exitCode) {
     if (ending_)
         return;
     ending_ = true;
     startupTimer_.stop();
-    checkTimer_.stop();
-    parts_->shutDown();
     storePlacement();
     Q_EMIT programEnded(exitCode);
 }
 
 void MainWindow::settingsRead() {
-    setLocked(settings_.sideLock);
-    lockAction_->setChecked(settings_.sideLock);
-    (settings_.orientation == Orientation::Horizontal ? horizontalAction_ : verticalAction_)
+    const Settings& settings = session_.settings();
+    setLocked(settings.sideLock);
+    lockAction_->setChecked(settings.sideLock);
+    (settings.orientation == Orientation::Horizontal ? horizontalAction_ : verticalAction_)
         ->setChecked(true);
     parts_->settingsRead();
 }
@@ -261,8 +272,8 @@ void MainWindow::buildBar() {
     std::vector<TileState> before;
     for (int device = 0; device < tileCount(); ++device)
         before.push_back(tileState(device));
-    build(devices_, settings_.orientation, skins_);
-    tip_->useSkin(skins_, settings_.orientation);
+    build(session_.devices(), session_.settings().orientation, skins_);
+    tip_->useSkin(skins_, session_.settings().orientation);
     if (services_.journal == nullptr)
         return;
     // A rebuild starts every tile afresh: note those that now show otherwise.
@@ -277,7 +288,8 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     // The tile's device is the entry of the same index; its history is kept
     // under its host text.
     const auto index = static_cast<std::size_t>(device);
-    const std::string host = index < devices_.size() ? devices_.at(index).host() : std::string();
+    const DeviceList& devices = session_.devices();
+    const std::string host = index < devices.size() ? devices.at(index).host() : std::string();
     tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer,
                   parts_->cycle().history().checksOf(host));
 }
@@ -294,7 +306,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         move(placed.left, placed.top);
     }
     commands_.started();
-    WindowSystem::noteIfPlacedByCompositor(log_);
+    WindowSystem::noteIfPlacedByCompositor(session_.eventLog());
     parts_->started();
 }
 

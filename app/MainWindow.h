@@ -1,14 +1,8 @@
 #pragma once
 
-#include "core/AlertState.h"
-#include "core/CheckTimer.h"
-#include "core/DeviceList.h"
-#include "core/EventLog.h"
+#include "app/MonitorSession.h"
 #include "core/FileLocations.h"
 #include "core/ProgramExit.h"
-#include "core/Settings.h"
-#include "core/SettingsFile.h"
-#include "core/SettingsReadListener.h"
 #include "ui/BackgroundJob.h"
 #include "ui/ToolbarWindow.h"
 #include "ui/models/ProgramCommands.h"
@@ -18,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +28,7 @@ class EventLogWindow;
 class FileStore;
 class Journal;
 class MessageBoxes;
+class NotificationWindow;
 class PlacementStore;
 class ProgramParts;
 struct PlatformServices;
@@ -51,21 +47,19 @@ struct MainWindowServices {
     // The rest of the platform: network, processes, disks, printer, browser.
     PlatformServices& platform;
     Journal* journal = nullptr; // notes tile changes and log lines when set
+    std::optional<std::string> settingsFile = std::nullopt; // else the usual one
 };
 
-// The toolbar as the program's main window: owner of the settings, the device
-// list, the event log, the timers and every other window. Its commands live
-// in ProgramCommands; this class wires them to the menu and the timers.
-class MainWindow : public ToolbarWindow,
-                   public CheckTimer,
-                   public ProgramExit,
-                   public SettingsReadListener,
-                   private ProgramWindow {
+// The toolbar as the program's main window: the bar's face of the monitor
+// session (which owns the settings, the devices, the log, the check timer and
+// the engine) and the owner of every other window. Its commands live in
+// ProgramCommands; this class wires them to the menu and the timers.
+class MainWindow : public ToolbarWindow, public ProgramExit, private ProgramWindow {
     Q_OBJECT
 
 public:
     static constexpr int kStartupDelayMs = 1000;
-    static constexpr int kDefaultCheckMs = 30000;
+    static constexpr int kDefaultCheckMs = MonitorSession::kDefaultCheckMs;
 
     explicit MainWindow(MainWindowServices services);
     ~MainWindow() override;
@@ -84,33 +78,31 @@ public:
     bool cycleBlockingWindowVisible() const;
 
     // Processes user-interface events until no cycle is in progress.
-    void waitWhileChecking() override;
+    void waitWhileChecking() override { session_.waitWhileChecking(); }
     bool isChecking() const override { return ToolbarWindow::isChecking(); }
 
     // The session ends (logout or SIGTERM): saved like "Exit", without asking.
     void endSession() { commands_.endSession(); }
+    // SIGHUP: the settings file is read again between batches; a file that
+    // does not read cleanly is refused and the bar carries on.
+    void reloadSettings();
 
-    // CheckTimer
-    void stop() override { checkTimer_.stop(); }
-    void start() override;
-    void setIntervalMs(int milliseconds) override { checkTimer_.setInterval(milliseconds); }
-    // ProgramExit
+    // ProgramExit: the session ends, and with it the program.
     void endProgram(int exitCode) override;
-    // SettingsReadListener
-    void settingsRead() override;
     // TileBoard: tile changes also go to the journal.
     void setTileState(int device, TileState state) override;
 
-    Settings& settings() { return settings_; }
-    DeviceList& devices() { return devices_; }
-    EventLog& eventLog() { return log_; }
-    AlertState& alertState() { return alertState_; }
+    MonitorSession& session() { return session_; }
+    Settings& settings() { return session_.settings(); }
+    DeviceList& devices() { return session_.devices(); }
+    EventLog& eventLog() { return session_.eventLog(); }
+    AlertState& alertState() { return session_.alertState(); }
     SkinCatalog& skinCatalog() { return skins_; }
-    SettingsFile& settingsFile() { return settingsFile_; }
+    SettingsFile& settingsFile() { return session_.settingsFile(); }
     ProgramCommands& commands() { return commands_; }
     ProgramParts& parts() { return *parts_; }
     const QTimer& startupTimer() const { return startupTimer_; }
-    const QTimer& checkTimer() const { return checkTimer_; }
+    const QTimer& checkTimer() const { return session_.checkTimer(); }
     QMenu& menu() { return menu_; }
     // The menu entry with this caption, searched through the submenu too.
     QAction* action(const QString& caption) const;
@@ -134,7 +126,9 @@ private:
     void startStartupTimer() override { startupTimer_.start(); }
     void buildBar() override;
     void stopColourKeying() override { setColourKeying(false); }
-    void startCheckTimer() override { checkTimer_.start(); }
+    void startCheckTimer() override { session_.start(); }
+    void settingsRead();
+    void sessionEnded(int exitCode);
 
     void createWindows();
     void buildMenu();
@@ -148,17 +142,13 @@ private:
     void storePlacement();
 
     MainWindowServices services_;
-    Settings settings_;
-    DeviceList devices_;
-    EventLog log_;
-    AlertState alertState_;
     SkinCatalog skins_;
-    SettingsFile settingsFile_;
+    NotificationWindow* notification_ = nullptr; // made by the session, before it is used
+    MonitorSession session_;
     SkinInstaller installer_;
     BackgroundJob skinJob_; // unpacks archives; goes before the installer, waiting for its job
     ProgramCommands commands_;
     QTimer startupTimer_;
-    QTimer checkTimer_;
     QMenu menu_;
     QAction* lockAction_ = nullptr;
     QAction* horizontalAction_ = nullptr;
@@ -168,7 +158,6 @@ private:
     EventLogWindow* logWindow_ = nullptr;
     QWidget* about_ = nullptr;
     DeviceTipWindow* tip_ = nullptr;
-    QWidget* notification_ = nullptr;
     QWidget* newRelease_ = nullptr;
     mutable std::vector<QWidget*> windows_;
     std::unique_ptr<ProgramParts> parts_; // last: goes first, while the rest still stands

@@ -2,12 +2,12 @@
 
 #include "alerts/GatewayRequests.h"
 #include "app/MainWindow.h"
+#include "app/MonitorSession.h"
 #include "platform/PlatformServices.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
 #include "ui/NewReleaseWindow.h"
-#include "ui/NotificationWindow.h"
 #include "ui/QtUiWait.h"
 #include "ui/RebootDialog.h"
 #include "ui/SettingsDialog.h"
@@ -16,41 +16,27 @@
 
 namespace tally {
 
-ProgramParts::ProgramParts(MainWindow& main, Services services)
-    : main_(main), services_(std::move(services)),
-      wait_(QtUiWait::make([&main] { return main.ending(); })),
-      notificationWindow_(std::make_unique<NotificationWindow>(*services_.platform.http,
-                                                               main.eventLog(), wait_, &main)),
-      engine_({.folders = services_.folders,
-               .platform = services_.platform,
-               .settings = main.settings(),
-               .devices = main.devices(),
-               .log = main.eventLog(),
-               .alertState = main.alertState(),
-               .board = main,
-               .checkTimer = main,
-               .messages = services_.messages,
-               .sound = services_.sound,
-               .notifications = *notificationWindow_,
-               .host = *this}),
+ProgramParts::ProgramParts(MainWindow& main, MonitorSession& session, Services services)
+    : main_(main), session_(session), services_(std::move(services)),
+      wait_(QtUiWait::make([&session] { return session.ending(); })), engine_(session.engine()),
       runner_(*services_.platform.processes, *services_.platform.clock, wait_),
-      rebootModel_(main.devices(), services_.folders.helperFolder,
+      rebootModel_(session.devices(), services_.folders.helperFolder,
                    {.runner = runner_,
-                    .log = main.eventLog(),
+                    .log = session.eventLog(),
                     .messages = services_.messages,
                     .quietPeriod = engine_.schedule(),
                     .processEventsOnce = &QtUiWait::processPendingEvents,
                     .ownMachine = engine_.ownMachine()}),
       vendorPages_(engine_.site(), *services_.platform.browser, *services_.platform.percent,
-                   services_.messages, main.eventLog(), *this),
+                   services_.messages, session.eventLog(), *this),
       fetcher_(*services_.platform.http, *services_.platform.clock, wait_),
       rebootDialog_(std::make_unique<RebootDialog>(rebootModel_, &main)),
-      history_(std::make_unique<VersionHistoryWindow>(main.eventLog(), *this, &main)),
-      about_(std::make_unique<AboutWindow>(main.eventLog(), *this, &main)),
+      history_(std::make_unique<VersionHistoryWindow>(session.eventLog(), *this, &main)),
+      about_(std::make_unique<AboutWindow>(session.eventLog(), *this, &main)),
       newRelease_(std::make_unique<NewReleaseWindow>(&main)) {
     const VendorWebSite& site = engine_.site();
     releaseCheck_ = std::make_unique<ReleaseCheck>(
-        main.settings(),
+        session.settings(),
         ReleaseCheck::Addresses{.queryUrl = GatewayRequests::releaseQuery(
                                     engine_.gateway().requestUrl(), GatewayAddress::kProductCode),
                                 .downloadPageUrl = site.downloadPageUrl(),
@@ -67,7 +53,6 @@ ProgramParts::ProgramParts(MainWindow& main, Services services)
 }
 
 ProgramParts::~ProgramParts() {
-    engine_.shutDown();
     // The windows go before the parts they show.
     newRelease_->setReleaseCheck(nullptr);
 }
@@ -76,13 +61,13 @@ SettingsDialog& ProgramParts::settingsDialog() {
     if (settingsDialog_)
         return *settingsDialog_;
     settingsDialog_ = std::make_unique<SettingsDialog>(
-        main_.settings(), main_.settingsFile(), main_.skinCatalog(),
+        session_.settings(), session_.settingsFile(), main_.skinCatalog(),
         SettingsDialog::SkinFolder{
             .folder = {},
             .listNames = [this] { return skinNames(); },
             .folderOf = [this](const std::string& name) { return skinFolder(name); }},
         vendorPages_,
-        DialogLinks{.messages = services_.messages, .log = main_.eventLog(), .host = *this},
+        DialogLinks{.messages = services_.messages, .log = session_.eventLog(), .host = *this},
         &main_);
     connectTestButtons();
     // As if it had been there when the settings file was last read.
@@ -106,8 +91,8 @@ void ProgramParts::connectTestButtons() {
 DeviceEditorWindow& ProgramParts::deviceEditor() {
     if (!editor_)
         editor_ = std::make_unique<DeviceEditorWindow>(
-            main_.devices(), main_.settingsFile(),
-            DialogLinks{.messages = services_.messages, .log = main_.eventLog(), .host = *this},
+            session_.devices(), session_.settingsFile(),
+            DialogLinks{.messages = services_.messages, .log = session_.eventLog(), .host = *this},
             &main_);
     return *editor_;
 }
@@ -154,20 +139,8 @@ void ProgramParts::settingsRead() {
         settingsDialog_->settingsRead();
 }
 
-void ProgramParts::installWaitingSkins() {
-    main_.installWaitingSkins();
-}
-
-bool ProgramParts::isBlockingWindowVisible() const {
-    return main_.cycleBlockingWindowVisible();
-}
-
-bool ProgramParts::ending() const {
-    return main_.ending();
-}
-
 void ProgramParts::waitWhileChecking() {
-    main_.waitWhileChecking();
+    session_.waitWhileChecking();
 }
 
 void ProgramParts::rebuildBar() {
@@ -175,8 +148,8 @@ void ProgramParts::rebuildBar() {
 }
 
 void ProgramParts::startCheckCycle() {
-    main_.startCheckCycle();
-    main_.start();
+    session_.startCycle();
+    session_.start();
 }
 
 std::vector<std::string> ProgramParts::skinNames() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/EngineHost.h"
 #include "app/MonitorEngine.h"
 #include "core/FileLocations.h"
 #include "core/ReleaseCheck.h"
@@ -23,28 +22,25 @@ class DeviceEditorWindow;
 class MainWindow;
 class MessageBoxes;
 class MetricsServer;
+class MonitorSession;
 class NewReleaseWindow;
-class NotificationWindow;
 class RebootDialog;
 class SettingsDialog;
-class SoundPlayer;
 class VersionHistoryWindow;
 struct PlatformServices;
 
-// The monitoring engine, the on-demand reboots, the release check and the
-// dialogs, wired to the main window that owns the settings, the device list,
-// the log and the tiles. The main window's menu and timers call in here; the
-// parts call back through the interfaces this class implements.
-class ProgramParts : public DialogHost, public EngineHost {
+// The bar's own parts around the monitor session: the on-demand reboots, the
+// release check and the dialogs. They read the session's settings, devices
+// and log; the main window's menu calls in here.
+class ProgramParts : public DialogHost {
 public:
     struct Services {
         FileLocations folders;
         PlatformServices& platform;
-        SoundPlayer& sound;
         MessageBoxes& messages;
     };
 
-    ProgramParts(MainWindow& main, Services services);
+    ProgramParts(MainWindow& main, MonitorSession& session, Services services);
     ~ProgramParts() override;
     ProgramParts(const ProgramParts&) = delete;
     ProgramParts& operator=(const ProgramParts&) = delete;
@@ -64,8 +60,6 @@ public:
     void started();
     // The settings file has been read.
     void settingsRead();
-    // The program ends: no more checks, pings given up.
-    void shutDown() { engine_.shutDown(); }
 
     // Made when first asked for: most runs never open it, and its grid is
     // the largest of the dialogs.
@@ -78,7 +72,6 @@ public:
     RebootDialog& rebootDialog() const { return *rebootDialog_; }
     VersionHistoryWindow& versionHistory() const { return *history_; }
     AboutWindow& about() const { return *about_; }
-    NotificationWindow& notificationWindow() const { return *notificationWindow_; }
     NewReleaseWindow& newReleaseWindow() const { return *newRelease_; }
     MonitorEngine& engine() { return engine_; }
     const QTimer& quietTimer() const { return engine_.quietTimer(); }
@@ -92,11 +85,7 @@ public:
     std::string metricsText() const { return engine_.metricsText(); }
     void sendStatusEmail() { engine_.sendStatusEmail(); }
 
-    // EngineHost
-    void installWaitingSkins() override;
-    bool isBlockingWindowVisible() const override;
-    bool ending() const override;
-    // DialogHost and EngineHost
+    // DialogHost
     void waitWhileChecking() override;
     // DialogHost
     void rebuildBar() override;
@@ -108,10 +97,10 @@ private:
     void connectTestButtons();
 
     MainWindow& main_;
+    MonitorSession& session_;
     Services services_;
     UiWait wait_;
-    std::unique_ptr<NotificationWindow> notificationWindow_;
-    MonitorEngine engine_;
+    MonitorEngine& engine_;
     ShellCommandRunner runner_;
     OnDemandReboot rebootModel_;
     VendorPages vendorPages_;

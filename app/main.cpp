@@ -5,15 +5,16 @@
 #include "app/JournalMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "app/ProgramLocations.h"
-#include "app/TerminationWatcher.h"
 #include "app/WindowSystem.h"
 #include "core/CommandLine.h"
+#include "net/SignalPipe.h"
 #include "platform/LineFile.h"
 #include "platform/PlatformServices.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtText.h"
 #include "ui/Translations.h"
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -58,9 +59,8 @@ int runBar(int argc, char** argv, const tally::CommandLine& command) {
                                                            .sound = *platform.sound,
                                                            .messages = messages,
                                                            .platform = platform,
-                                                           .journal = journal.get()});
-    if (command.settingsFile)
-        mainWindow.settingsFile().useFile(*command.settingsFile);
+                                                           .journal = journal.get(),
+                                                           .settingsFile = command.settingsFile});
     const tally::EventLogRecorder recorder(
         mainWindow.eventLog(), *platform.clock,
         tally::makeRotatingLineFile(folders.eventLogFile(), kLogFileBytes, kLogFileCopies),
@@ -68,11 +68,14 @@ int runBar(int argc, char** argv, const tally::CommandLine& command) {
     QObject::connect(&mainWindow, &tally::MainWindow::programEnded, &application,
                      &QCoreApplication::exit, Qt::QueuedConnection);
 
-    // A logout, SIGTERM or a hang-up ends the program the way "Exit" does.
-    tally::TerminationWatcher termination;
-    for (const auto signal : {&tally::TerminationWatcher::terminationRequested,
-                              &tally::TerminationWatcher::hangUpRequested})
-        QObject::connect(&termination, signal, &mainWindow, &tally::MainWindow::endSession);
+    // A logout or SIGTERM ends the program the way "Exit" does; a hang-up
+    // reads the settings file again, as the service does.
+    const tally::SignalPipe signals({SIGTERM, SIGINT, SIGHUP}, [&mainWindow](int signal) {
+        if (signal == SIGHUP)
+            mainWindow.reloadSettings();
+        else
+            mainWindow.endSession();
+    });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &mainWindow,
                      [&mainWindow](QSessionManager&) { mainWindow.endSession(); });
 
@@ -83,6 +86,9 @@ int runBar(int argc, char** argv, const tally::CommandLine& command) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader of standard error that goes away (a closed session, a log
+    // pipe) must not end the monitor: the failed write is handled instead.
+    tally::SignalPipe::ignoreBrokenPipes();
     // The command line is answered before any application object exists:
     // none of its actions needs a display.
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -19,69 +19,10 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-// Lines split at LF, one trailing CR removed, so CR LF and LF files read
-// alike. A final fragment without LF is a line unless reading broke off in
-// it, in which case it may be cut short and is dropped.
-std::vector<std::string> splitLines(const std::string& content, bool keepLastFragment) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        const std::size_t end = content.find('\n', start);
-        if (end == std::string::npos && !keepLastFragment)
-            break;
-        std::string line =
-            content.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 constexpr const char* kCouldNotReadReason = "the settings file could not be read";
 
 std::string withoutLineBreaks(std::string value) {
     return SettingsFile::storedText(std::move(value));
-}
-
-void applyFlag(const std::string& value, bool& option) {
-    if (value == "1")
-        option = true;
-    else if (value == "0")
-        option = false;
-}
-
-// A whole number limited to [min, max]; false when the value is not one.
-bool readRanged(const std::string& value, int min, int max, int& option) {
-    const auto number = parseInteger32(value);
-    if (!number)
-        return false;
-    option = std::clamp(*number, min, max);
-    return true;
-}
-
-void applyReleaseNotify(const std::string& value, Settings& settings) {
-    const std::size_t comma = value.find(',');
-    settings.releaseNotify = value.substr(0, comma) == "1";
-    // Without a release text the remembered one stays.
-    if (comma != std::string::npos)
-        settings.knownRelease = value.substr(comma + 1);
-}
-
-AudioAlert audioAlertFrom(const std::string& value) {
-    if (value.size() == 1 && value[0] >= '1' && value[0] <= '4')
-        return static_cast<AudioAlert>(value[0] - '0');
-    return AudioAlert::None;
-}
-
-void applyOrientation(const std::string& value, Orientation& orientation) {
-    if (value == "0")
-        orientation = Orientation::Vertical;
-    else if (value == "1")
-        orientation = Orientation::Horizontal;
 }
 
 void appendLine(std::string& out, std::string_view name, std::string_view value) {
@@ -105,107 +46,95 @@ SettingsFile::SettingsFile(std::string programFolder, Settings& settings, Device
     : programFolder_(std::move(programFolder)), settings_(settings), devices_(devices),
       links_(links) {}
 
-SettingsFile::LoadResult SettingsFile::load() {
+std::optional<std::string> SettingsFile::Snapshot::refusal() const {
+    if (file.status != FileReadResult::Status::Ok)
+        return path + ": " +
+               (file.status == FileReadResult::Status::NotFound ? "No such file or directory"
+                                                                : file.errorText);
+    if (reading.refusal)
+        return SettingsCheck::report(path, *reading.refusal);
+    return std::nullopt;
+}
+
+SettingsFile::Snapshot SettingsFile::readNow(const Settings& base) const {
+    Snapshot snapshot{filePath(), links_.files.readFile(filePath()), {}};
+    std::string content = snapshot.file.content;
+    if (snapshot.file.status == FileReadResult::Status::ReadError) {
+        // Broken off: the last fragment may be cut short and is dropped.
+        const std::size_t lastEnd = content.rfind('\n');
+        content.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+        if (content.empty())
+            return snapshot; // broke off before the header was whole
+    } else if (snapshot.file.status != FileReadResult::Status::Ok) {
+        return snapshot;
+    }
+    snapshot.reading = SettingsReader::read(content, base);
+    return snapshot;
+}
+
+SettingsFile::LoadResult SettingsFile::apply(const Snapshot& snapshot) {
     links_.checkTimer.stop();
     devices_.clear();
 
-    const LoadResult result = readFile();
+    const LoadResult result = take(snapshot);
     if (result == LoadResult::VersionError) {
         links_.messages.error(kVersionErrorText);
         links_.programExit.endProgram(0);
         return result;
     }
     if (result == LoadResult::ReadWithWarning)
-        links_.messages.warning(kCannotReadText);
+        links_.messages.warning(std::string(kCannotReadText) + "\r\n" + cannotReadText(snapshot));
     finishReading();
+    formattedAtRead_ = formatted();
+    readOnce_ = true;
     return result;
 }
 
-SettingsFile::LoadResult SettingsFile::readFile() {
-    const FileReadResult file = links_.files.readFile(filePath());
-    const bool complete = file.status == FileReadResult::Status::Ok;
-    const bool leftUnread = file.status == FileReadResult::Status::OpenFailed ||
-                            file.status == FileReadResult::Status::ReadError;
+SettingsFile::LoadResult SettingsFile::take(const Snapshot& snapshot) {
+    using Status = FileReadResult::Status;
+    const Status status = snapshot.file.status;
+    const SettingsReading& reading = snapshot.reading;
+    const bool complete = status == Status::Ok;
+    const bool leftUnread = status == Status::OpenFailed || status == Status::ReadError;
     unreadReason_ = leftUnread ? kCouldNotReadReason : "";
-    if (!complete && file.status != FileReadResult::Status::ReadError)
+    firstProblem_ = reading.refusal ? SettingsCheck::report(snapshot.path, *reading.refusal) : "";
+    foreignLines_.clear();
+    onDisk_ = status == Status::NotFound ? std::nullopt
+                                         : std::optional<std::string>(snapshot.file.content);
+    const bool parsed = complete || (status == Status::ReadError && !reading.problems.empty()) ||
+                        !reading.devices.empty() || !reading.foreignLines.empty();
+    if (!complete && status != Status::ReadError)
         return LoadResult::ReadWithWarning;
-
-    const std::vector<std::string> lines = splitLines(file.content, complete);
-    if (lines.empty() && !complete)
+    if (!parsed && !complete)
         return LoadResult::ReadWithWarning; // broke off before the header was whole
-    if (lines.empty() || !lines.front().starts_with(kAcceptedHeader))
+    if (reading.outcome == SettingsReading::Outcome::NotSettingsFile)
         return LoadResult::VersionError;
-    const LoadResult result = readLines(lines);
-    return complete ? result : LoadResult::ReadWithWarning;
-}
 
-SettingsFile::LoadResult SettingsFile::readLines(const std::vector<std::string>& lines) {
-    for (std::size_t index = 1; index < lines.size(); ++index) {
-        if (applyLine(lines[index]) == LineOutcome::StopReading) {
-            // The lines after this one (devices among them) were never read.
-            unreadReason_ = "reading the settings file stopped at line " +
-                            std::to_string(index + 1) + " (" + lines[index] + ")";
-            return LoadResult::ReadWithWarning;
-        }
+    settings_ = reading.settings;
+    for (const DeviceLine& device : reading.devices)
+        devices_.append(device);
+    for (const std::string& skin : reading.skins)
+        links_.skins.selectByName(skin);
+    foreignLines_ = reading.foreignLines;
+    if (reading.outcome == SettingsReading::Outcome::StoppedEarly) {
+        // The lines after this one (devices among them) were never read.
+        unreadReason_ = "reading the settings file stopped at line " +
+                        std::to_string(reading.unreadLine) + " (" + reading.unreadText + ")";
+        return LoadResult::ReadWithWarning;
     }
-    return LoadResult::Read;
+    return complete ? LoadResult::Read : LoadResult::ReadWithWarning;
 }
 
-SettingsFile::LineOutcome SettingsFile::applyLine(const std::string& line) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos)
-        return LineOutcome::Applied; // no key: ignored
-    const SettingKey* key = SettingsKeys::find(std::string_view(line).substr(0, equals));
-    if (key == nullptr)
-        return LineOutcome::Applied;
-    return applyValue(*key, line.substr(equals + 1));
-}
-
-SettingsFile::LineOutcome SettingsFile::applyValue(const SettingKey& key,
-                                                   const std::string& value) {
-    switch (key.kind) {
-    case SettingKind::Interval:
-        return applyRanged(value, Settings::kIntervalMin, Settings::kIntervalMax,
-                           settings_.interval);
-    case SettingKind::Threshold:
-        return applyRanged(value, Settings::kThresholdMin, Settings::kThresholdMax,
-                           settings_.threshold);
-    case SettingKind::ReleaseNotify:
-        applyReleaseNotify(value, settings_);
-        break;
-    case SettingKind::Flag:
-        applyFlag(value, settings_.*key.flag);
-        break;
-    case SettingKind::Text:
-        settings_.*key.text = value;
-        break;
-    case SettingKind::AudioAlert:
-        settings_.audAlert = audioAlertFrom(value);
-        break;
-    case SettingKind::Password:
-        settings_.smsPassword = unscramble(value);
-        break;
-    case SettingKind::SmsConsecutive:
-        // A count that does not read as a number keeps the current one.
-        readRanged(value, Settings::kSmsConsecutiveMin, Settings::kSmsConsecutiveMax,
-                   settings_.smsConsec);
-        break;
-    case SettingKind::Skin:
-        links_.skins.selectByName(value);
-        break;
-    case SettingKind::Orientation:
-        applyOrientation(value, settings_.orientation);
-        break;
-    case SettingKind::Device:
-        devices_.append(DeviceLine(value));
-        break;
-    }
-    return LineOutcome::Applied;
-}
-
-SettingsFile::LineOutcome SettingsFile::applyRanged(const std::string& value, int min, int max,
-                                                    int& option) {
-    return readRanged(value, min, max, option) ? LineOutcome::Applied : LineOutcome::StopReading;
+// The line the "Can not find INI file!" box adds: where it looked and the
+// example to copy, or the first thing that kept the file from reading.
+std::string SettingsFile::cannotReadText(const Snapshot& snapshot) const {
+    if (snapshot.file.status == FileReadResult::Status::NotFound)
+        return "Looked for " + snapshot.path +
+               (sampleFile_.empty() ? std::string()
+                                    : "; an example to copy there is " + sampleFile_);
+    if (!firstProblem_.empty())
+        return firstProblem_;
+    return snapshot.refusal().value_or(snapshot.path + ": " + unreadReason_);
 }
 
 void SettingsFile::finishReading() {
@@ -222,12 +151,51 @@ void SettingsFile::finishReading() {
 }
 
 bool SettingsFile::save(FailureReport report) {
-    links_.log.addToLog("SETTINGS: Saved");
-    const std::string error = links_.files.writeFileReplacing(filePath(), formatted());
-    if (error.empty()) {
-        unreadReason_.clear(); // the file now holds exactly what this run has
-        return true;
+    const std::string text = formatted();
+    const FileReadResult now = links_.files.readFile(filePath());
+    const std::optional<std::string> current =
+        now.status == FileReadResult::Status::Ok         ? std::optional<std::string>(now.content)
+        : now.status == FileReadResult::Status::NotFound ? std::nullopt
+                                                         : onDisk_; // unknown: as read
+    // Before the first read there is no edit to tell from this run's own.
+    if (readOnce_ && current != onDisk_) {
+        if (text == formattedAtRead_) {
+            // Nothing of this run's to lose: the edit is taken instead.
+            links_.log.addToLog("SETTINGS: Not saved, the file was changed outside the program; "
+                                "the change is read");
+            if (outsideEdit_)
+                outsideEdit_();
+            return true;
+        }
+        return writeBeside(text, report);
     }
+    links_.log.addToLog("SETTINGS: Saved");
+    if (!writeTo(filePath(), text, report))
+        return false;
+    unreadReason_.clear(); // the file now holds exactly what this run has
+    onDisk_ = text;
+    formattedAtRead_ = text;
+    return true;
+}
+
+// Both the file and this run's settings changed: neither is lost.
+bool SettingsFile::writeBeside(const std::string& text, FailureReport report) {
+    const std::string unsaved = filePath() + kUnsavedSuffix;
+    if (!writeTo(unsaved, text, report))
+        return false;
+    const std::string message = "The settings file was changed outside the program.\r\nIt is "
+                                "left as it is; the settings in use were saved to " +
+                                unsaved + ".";
+    links_.log.addToLog("SETTINGS: Not saved over an outside edit, saved to " + unsaved);
+    if (report == FailureReport::MessageBox)
+        links_.messages.warning(message);
+    return true;
+}
+
+bool SettingsFile::writeTo(const std::string& path, const std::string& text, FailureReport report) {
+    const std::string error = links_.files.writeFileReplacing(path, text);
+    if (error.empty())
+        return true;
     if (report == FailureReport::LogOnly)
         links_.log.addToLog("SETTINGS: Not saved, " + error);
     else
@@ -253,12 +221,49 @@ bool SettingsFile::makeBackupCopy() {
     return links_.files.copyFileIfAbsent(filePath(), backupFilePath());
 }
 
+std::string SettingsFile::backupFilePath() const {
+    if (filePath_.empty())
+        return programFolder_ + kBackupFileName;
+    // Beside the file actually read.
+    const std::size_t slash = filePath_.rfind('/');
+    return (slash == std::string::npos ? std::string() : filePath_.substr(0, slash + 1)) +
+           kBackupFileName;
+}
+
 std::string SettingsFile::formatted() const {
     std::string out = std::string(kHeader) + kLineEnd;
     out.reserve(64 * (SettingsKeys::inFileOrder().size() + devices_.size()));
-    for (const SettingKey& key : SettingsKeys::inFileOrder())
+    writeForeign("", 0, out);
+    for (const SettingKey& key : SettingsKeys::inFileOrder()) {
         writeKey(key, out);
+        if (key.kind != SettingKind::Device && key.kind != SettingKind::Skin)
+            writeForeign(key.name, 0, out);
+    }
+    // Those whose line is gone (a device removed) close the file.
+    for (const ForeignLine& line : foreignLines_)
+        if (!anchorWritten(line))
+            out.append(line.text).append(kLineEnd);
     return out;
+}
+
+bool SettingsFile::anchorWritten(const ForeignLine& line) const {
+    if (line.anchor.empty())
+        return true;
+    const SettingKey* key = SettingsKeys::find(line.anchor);
+    if (key == nullptr)
+        return false;
+    if (key->kind == SettingKind::Device)
+        return line.occurrence < devices_.size();
+    if (key->kind == SettingKind::Skin)
+        return line.occurrence < links_.skins.selectedNames().size();
+    return line.occurrence == 0;
+}
+
+void SettingsFile::writeForeign(std::string_view anchor, std::size_t occurrence,
+                                std::string& out) const {
+    for (const ForeignLine& line : foreignLines_)
+        if (line.anchor == anchor && line.occurrence == occurrence)
+            out.append(line.text).append(kLineEnd);
 }
 
 void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
@@ -293,16 +298,21 @@ void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
     case SettingKind::SmsConsecutive:
         appendLine(out, key.name, std::to_string(settings_.smsConsec));
         break;
-    case SettingKind::Skin:
-        for (const std::string& skin : links_.skins.selectedNames())
-            appendLine(out, key.name, withoutLineBreaks(skin));
-        break;
+    case SettingKind::Skin: {
+        const std::vector<std::string> skins = links_.skins.selectedNames();
+        for (std::size_t index = 0; index < skins.size(); ++index) {
+            appendLine(out, key.name, withoutLineBreaks(skins[index]));
+            writeForeign(key.name, index, out);
+        }
+    } break;
     case SettingKind::Orientation:
         appendLine(out, key.name, settings_.orientation == Orientation::Horizontal ? "1" : "0");
         break;
     case SettingKind::Device:
-        for (const DeviceLine& device : devices_.entries())
-            appendLine(out, key.name, withoutLineBreaks(device.text()));
+        for (std::size_t index = 0; index < devices_.size(); ++index) {
+            appendLine(out, key.name, withoutLineBreaks(devices_.entries()[index].text()));
+            writeForeign(key.name, index, out);
+        }
         break;
     }
 }

@@ -2,7 +2,11 @@
 
 #include "core/DeviceList.h"
 #include "core/Settings.h"
+#include "core/SettingsReader.h"
+#include "platform/FileStore.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,23 +58,53 @@ public:
         VersionError,    // not a settings file of this version: the program has been ended
     };
 
+    // The file as it is on disk now, read once and parsed once.
+    struct Snapshot {
+        std::string path;
+        FileReadResult file;
+        SettingsReading reading;
+
+        // "FILE: reason" or "FILE:LINE: problem" when this file is not to
+        // replace settings in use; nothing when it reads cleanly.
+        std::optional<std::string> refusal() const;
+    };
+
     // programFolder ends with "/".
     SettingsFile(std::string programFolder, Settings& settings, DeviceList& devices,
                  SettingsFileLinks links);
 
     // Reads the file into the settings, the device list and the skin
     // selection. Options whose keys are absent keep their values.
-    LoadResult load();
+    LoadResult load() { return apply(readNow(settings_)); }
+    // The file as it is now, over base for the keys it lacks; nothing applied.
+    Snapshot readNow(const Settings& base) const;
+    // Takes a snapshot as load() takes the file.
+    LoadResult apply(const Snapshot& snapshot);
 
-    // Writes the whole file from the current state. False when it could not
-    // be written; the previous file is then left as it was.
+    // Writes the whole file from the current state, the lines this program
+    // does not know in their places. An edit made to the file outside the
+    // program since it was read is never written over: when this run's own
+    // settings are unchanged the edit is left for the outside-edit handler
+    // to take, else this run's settings go to "FILE.unsaved" beside it. False
+    // only when the settings could not be written anywhere; the previous
+    // file is then left as it was.
     bool save(FailureReport report = FailureReport::MessageBox);
+    // Called when save() found an outside edit and left it to be read.
+    void setOutsideEditHandler(std::function<void()> handler) { outsideEdit_ = std::move(handler); }
 
-    // Copies the file to "TallyLamp.220" unless that copy exists already.
+    // Copies the file to "TallyLamp.220" beside it unless that copy exists.
     bool makeBackupCopy();
 
     // The file's text as save() writes it.
     std::string formatted() const;
+
+    // The first problem of the last read, "FILE:LINE: message"; empty when
+    // there was none that matters to the user (reading stopped, a malformed
+    // device line, a cut last line).
+    const std::string& firstProblem() const { return firstProblem_; }
+    // The shipped example the "Can not find INI file!" box points to.
+    void setSampleFile(std::string path) { sampleFile_ = std::move(path); }
+    static constexpr const char* kUnsavedSuffix = ".unsaved";
 
     // True when the file exists but the last read did not take all of it: it
     // could not be opened (no permission, a folder in its place), an I/O error
@@ -93,22 +127,29 @@ public:
     std::string filePath() const {
         return filePath_.empty() ? programFolder_ + kFileName : filePath_;
     }
-    std::string backupFilePath() const { return programFolder_ + kBackupFileName; }
+    std::string backupFilePath() const;
 
 private:
-    enum class LineOutcome { Applied, StopReading };
-
-    LoadResult readFile();
-    LoadResult readLines(const std::vector<std::string>& lines);
-    LineOutcome applyLine(const std::string& line);
-    LineOutcome applyValue(const SettingKey& key, const std::string& value);
-    static LineOutcome applyRanged(const std::string& value, int min, int max, int& option);
+    LoadResult take(const Snapshot& snapshot);
     void finishReading();
+    std::string cannotReadText(const Snapshot& snapshot) const;
+    bool writeBeside(const std::string& text, FailureReport report);
+    bool writeTo(const std::string& path, const std::string& text, FailureReport report);
     void writeKey(const SettingKey& key, std::string& out) const;
+    bool anchorWritten(const ForeignLine& line) const;
+    void writeForeign(std::string_view anchor, std::size_t occurrence, std::string& out) const;
 
     std::string programFolder_;
     std::string filePath_; // empty: the usual file
     std::string unreadReason_;
+    std::string firstProblem_;
+    std::string sampleFile_;
+    std::vector<ForeignLine> foreignLines_;
+    // The file's bytes when last read or written; nothing when there was none.
+    std::optional<std::string> onDisk_;
+    std::string formattedAtRead_; // this run's settings as they were then
+    bool readOnce_ = false;
+    std::function<void()> outsideEdit_;
     Settings& settings_;
     DeviceList& devices_;
     SettingsFileLinks links_;

@@ -8,10 +8,11 @@
 #include "gateway/GatewayService.h"
 #include "gateway/OutgoingRequests.h"
 #include "gateway/ProcessCommandTransport.h"
-#include "gateway/StopRequests.h"
 #include "gateway/UrlOrigin.h"
+#include "net/SignalPipe.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <curl/curl.h>
 #include <fstream>
@@ -178,13 +179,17 @@ int serve(const LoadedConfig& loaded) {
         return 1;
     }
     logLine("listening on " + loaded.config.server.listen + ":" + std::to_string(server.port()));
-    StopRequests stopRequests([&server] { server.stop(&QCoreApplication::quit); });
+    const tally::SignalPipe stopRequests({SIGTERM, SIGINT},
+                                         [&server](int) { server.stop(&QCoreApplication::quit); });
     return QCoreApplication::exec();
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A client or a log reader that goes away must not end the gateway: the
+    // failed write is an error on that request or stream only.
+    tally::SignalPipe::ignoreBrokenPipes();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tallylamp-gateway"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.22"));

@@ -7,6 +7,7 @@
 #include "core/TileBoard.h"
 #include "monitor/CompletionHandOver.h"
 #include "monitor/CycleHost.h"
+#include "monitor/CycleListener.h"
 #include "monitor/DiskCheck.h"
 #include "monitor/PingWorkerPool.h"
 
@@ -60,10 +61,18 @@ void CheckCycle::shutDown() {
 }
 
 bool CheckCycle::startBatch() {
-    if (phase_ == Phase::Checking || phase_ == Phase::Ending)
+    if (batchUnderWay())
         return false;
+    // Message boxes on the way run the event loop; whatever runs in there
+    // sees a batch under way.
+    startingBatch_ = true;
     runBatch();
+    startingBatch_ = false;
     return true;
+}
+
+void CheckCycle::removeListener(CycleListener& listener) {
+    std::erase(listeners_, &listener);
 }
 
 void CheckCycle::runBatch() {
@@ -102,8 +111,10 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
         const DeviceLine& line = parts_.devices.at(static_cast<std::size_t>(device));
         batch_.push_back({device, line.name(), line.host()});
     }
-    if (batchPosition_ == 0)
+    if (batchPosition_ == 0) {
         parts_.host.cycleStarted();
+        tellListeners([](CycleListener& listener) { listener.cycleStarted(); });
+    }
     phase_ = Phase::Checking;
     batchOutstanding_ = batchSize;
     parts_.board.showHighlighter(batch_.front().device, batch_.back().device);
@@ -143,6 +154,18 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
     const Slot& result = batch_[static_cast<std::size_t>(slot)];
     if (attempted && echoes != nullptr)
         history_.record(result.host, {echoes->sent, echoes->roundTripsMicroseconds});
+    CheckedDevice checked{result.device,
+                          result.name,
+                          result.host,
+                          !attempted ? TileState::Unknown
+                          : link     ? TileState::OK
+                                     : TileState::Dead,
+                          0,
+                          {}};
+    if (attempted && echoes != nullptr) {
+        checked.echoesSent = echoes->sent;
+        checked.roundTripsMicroseconds = echoes->roundTripsMicroseconds;
+    }
     if (!attempted) {
         // No ping could be sent: the device's state is not known, and a
         // machine that forbids pinging must not raise failure alerts.
@@ -156,14 +179,18 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
         parts_.alerts.failedNow += result.name;
         parts_.alerts.failedDevices.mark(static_cast<std::size_t>(result.device), result.name);
     }
+    tellListeners([&checked](CycleListener& listener) { listener.deviceChecked(checked); });
     if (batchOutstanding_ >= 1)
         return;
     batchPosition_ += kCheckers;
     phase_ = Phase::BetweenBatches;
+    tellListeners([](CycleListener& listener) { listener.batchFinished(); });
     const int entries = static_cast<int>(parts_.devices.checkableIndexes().size());
-    if (batchPosition_ < entries)
+    if (batchPosition_ < entries) {
+        startingBatch_ = true;
         runBatch();
-    else
+        startingBatch_ = false;
+    } else
         endCycle();
 }
 
@@ -181,6 +208,7 @@ void CheckCycle::endCycle() {
             return;
         parts_.host.checksComplete();
         phase_ = Phase::Idle;
+        tellListeners([](CycleListener& listener) { listener.cycleFinished(); });
     });
 }
 

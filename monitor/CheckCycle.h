@@ -13,6 +13,7 @@ namespace tally {
 class CheckTimer;
 class CompletionHandOver;
 class CycleHost;
+class CycleListener;
 class DeviceList;
 class DiskCheck;
 class EchoPoller;
@@ -67,6 +68,16 @@ public:
     // Program end: results still on their way are dropped.
     void shutDown();
 
+    // A batch is being started, its checks are out, or the cycle's end (disk
+    // check, alert pass) is under way: the device list must not change now.
+    bool batchUnderWay() const {
+        return startingBatch_ || phase_ == Phase::Checking || phase_ == Phase::Ending;
+    }
+    // Listeners are told in the order added; each must outlive the cycle or
+    // be removed first.
+    void addListener(CycleListener& listener) { listeners_.push_back(&listener); }
+    void removeListener(CycleListener& listener);
+
 private:
     enum class Phase { Idle, Checking, BetweenBatches, Ending };
     // A device of the running batch, as it was when the batch started.
@@ -94,7 +105,14 @@ private:
     std::array<std::unique_ptr<HostChecker>, kCheckers> checkers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+    template <typename Call> void tellListeners(Call call) const {
+        for (CycleListener* listener : listeners_)
+            call(*listener);
+    }
+
     Phase phase_ = Phase::Idle;
+    bool startingBatch_ = false;
+    std::vector<CycleListener*> listeners_;
     int batchPosition_ = 0;
     int batchOutstanding_ = 0;
     std::vector<Slot> batch_;

@@ -41,7 +41,7 @@ PlatformServices makePlatformServices(const std::vector<std::string>& moduleFold
     services.clock = std::make_unique<SystemClock>();
     services.percent = std::make_unique<QtPercentEncoder>();
     services.environment = makeEnvironment();
-    services.files = std::make_unique<LocalFileStore>();
+    services.files = makeFileStore();
     services.programs = std::make_unique<ShellProgramStarter>();
     services.reportPrinter = std::make_unique<LazyReportPrinter>(moduleFolders);
     // The proxy variables; the service poller reads them on its own thread.
@@ -61,6 +61,10 @@ PlatformServices makePlatformServices(const std::vector<std::string>& moduleFold
     services.sound = std::make_unique<LazySoundPlayer>(moduleFolders);
     services.machine = std::make_unique<LinuxMachineAddresses>(*services.environment);
     return services;
+}
+
+std::unique_ptr<FileStore> makeFileStore() {
+    return std::make_unique<LocalFileStore>();
 }
 
 std::unique_ptr<Environment> makeEnvironment() {

@@ -52,5 +52,7 @@ PlatformServices makePlatformServices();
 PlatformServices makePlatformServices(const std::vector<std::string>& moduleFolders);
 // The environment alone, for work done before the toolkit starts.
 std::unique_ptr<Environment> makeEnvironment();
+// The program's own files alone, for "--check" before the toolkit starts.
+std::unique_ptr<FileStore> makeFileStore();
 
 } // namespace tally

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -11,8 +12,8 @@ namespace tally {
 
 namespace {
 
-// The settings file holds a password: a new one is its owner's alone.
-constexpr mode_t newFileMode = 0600;
+// The settings file and its copies hold a password: its owner's alone.
+constexpr mode_t ownerOnlyMode = 0600;
 
 // Owns a file descriptor and closes it when it goes out of scope.
 class FileDescriptor {
@@ -85,6 +86,8 @@ template <typename Consume> bool readChunks(int descriptor, Consume consume) {
     std::array<char, 64 * 1024> buffer{};
     for (;;) {
         const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
+        if (count < 0 && errno == EAGAIN)
+            errno = EIO; // a regular file never blocks; a changed one is broken off
         if (count == 0)
             return true;
         if (count < 0) {
@@ -111,18 +114,6 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
-bool isDirectory(int descriptor) {
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-mode_t permissionsFor(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return newFileMode;
-    return status.st_mode & 0777;
-}
-
 FileReadResult openFailure(int error) {
     FileReadResult result;
     const bool missing = error == ENOENT || error == ENOTDIR;
@@ -131,24 +122,53 @@ FileReadResult openFailure(int error) {
     return result;
 }
 
+FileReadResult refusal(const char* why) {
+    return {FileReadResult::Status::OpenFailed, {}, why};
+}
+
+// Opens path for reading without waiting on a FIFO or a terminal; nothing
+// with the reason when it is not a regular file the store reads.
+int openRegularFile(const std::string& path, FileReadResult& refused) {
+    const int descriptor = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        refused = openFailure(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        refused = openFailure(errno);
+    else if (!S_ISREG(status.st_mode))
+        refused = refusal(FileStore::kNotRegularText);
+    else if (static_cast<std::uintmax_t>(status.st_size) > FileStore::kMaxFileBytes)
+        refused = refusal(FileStore::kTooLargeText);
+    else
+        return descriptor;
+    ::close(descriptor);
+    return -1;
+}
+
 } // namespace
 
 FileReadResult LocalFileStore::readFile(const std::string& path) const {
-    const FileDescriptor file(openRetrying(path, O_RDONLY));
-    if (!file.isOpen())
-        return openFailure(errno);
-    if (isDirectory(file.get()))
-        return openFailure(EISDIR);
-
     FileReadResult result;
-    const auto append = [&result](std::string_view chunk) {
-        result.content.append(chunk);
-        return true;
+    const FileDescriptor file(openRegularFile(path, result));
+    if (!file.isOpen())
+        return result;
+
+    // A file that grows while it is read is held to the same limit.
+    bool tooLarge = false;
+    const auto append = [&result, &tooLarge](std::string_view chunk) {
+        tooLarge = result.content.size() + chunk.size() > kMaxFileBytes;
+        if (!tooLarge)
+            result.content.append(chunk);
+        return !tooLarge;
     };
-    if (!readChunks(file.get(), append)) {
-        result.status = FileReadResult::Status::ReadError;
-        result.errorText = systemText(errno);
-    }
+    if (readChunks(file.get(), append))
+        return result;
+    if (tooLarge)
+        return refusal(kTooLargeText);
+    result.status = FileReadResult::Status::ReadError;
+    result.errorText = systemText(errno);
     return result;
 }
 
@@ -157,10 +177,10 @@ std::string LocalFileStore::writeFileReplacing(const std::string& path, std::str
     FileDescriptor& file = temporary.file();
     if (!file.isOpen())
         return describeFailure(path, errno);
-    // mkostemp creates the file as 0600, whatever the target had.
+    // mkostemp creates the file as 0600; the umask cannot widen it.
     const bool written = writeAll(file.get(), content) &&
-                         ::fchmod(file.get(), permissionsFor(path)) == 0 &&
-                         ::fsync(file.get()) == 0 && file.close();
+                         ::fchmod(file.get(), ownerOnlyMode) == 0 && ::fsync(file.get()) == 0 &&
+                         file.close();
     if (!written || ::rename(temporary.path().c_str(), path.c_str()) != 0)
         return describeFailure(path, errno);
     temporary.keep();
@@ -168,21 +188,20 @@ std::string LocalFileStore::writeFileReplacing(const std::string& path, std::str
 }
 
 bool LocalFileStore::copyFileIfAbsent(const std::string& from, const std::string& to) {
-    const FileDescriptor source(openRetrying(from, O_RDONLY));
+    FileReadResult refused;
+    const FileDescriptor source(openRegularFile(from, refused));
     if (!source.isOpen())
         return false;
-    struct stat status {};
-    if (::fstat(source.get(), &status) != 0)
-        return false;
-    // Created owner-only, then given the source's exact mode: never more
-    // open than the file it copies, nor narrowed by the umask.
-    const mode_t mode = status.st_mode & 07777;
-    FileDescriptor target(openRetrying(to, O_WRONLY | O_CREAT | O_EXCL, mode & 0700));
+    FileDescriptor target(openRetrying(to, O_WRONLY | O_CREAT | O_EXCL, ownerOnlyMode));
     if (!target.isOpen())
         return false;
 
-    const auto copy = [&target](std::string_view chunk) { return writeAll(target.get(), chunk); };
-    if (readChunks(source.get(), copy) && ::fchmod(target.get(), mode & 0777) == 0 &&
+    std::size_t copied = 0;
+    const auto copy = [&target, &copied](std::string_view chunk) {
+        copied += chunk.size();
+        return copied <= kMaxFileBytes && writeAll(target.get(), chunk);
+    };
+    if (readChunks(source.get(), copy) && ::fchmod(target.get(), ownerOnlyMode) == 0 &&
         target.close())
         return true;
     ::unlink(to.c_str());

@@ -8,6 +8,7 @@
 #include "ui/NewReleaseWindow.h"
 #include "ui/SettingsDialog.h"
 
+#include <cstring>
 #include <functional>
 #include <zip.h>
 
@@ -67,7 +68,11 @@ TEST_F(MainWindowTest, PlacementIsRestoredAtStartAndStoredAtTheEnd) {
 
 TEST_F(MainWindowTest, WithoutASettingsFileWarnsAndRunsOnDefaults) {
     MainWindow& bar = started("");
-    EXPECT_EQ(ui.calls.front(), std::string("warning: ") + SettingsFile::kCannotReadText);
+    // The box says where it looked and what to copy there.
+    EXPECT_EQ(ui.calls.front(), std::string("warning: ") + SettingsFile::kCannotReadText +
+                                    "\r\nLooked for " + folder.pathOf("TallyLamp.ini") +
+                                    "; an example to copy there is " +
+                                    folder.pathOf("sample/TallyLamp.ini"));
     EXPECT_EQ(bar.tileCount(), 0);
     EXPECT_EQ(bar.settings(), Settings());
     // Head and tail only.
@@ -222,6 +227,63 @@ TEST_F(MainWindowTest, ExitSavesAndKeepsTheFirstBackupAcrossRuns) {
     second.action(QStringLiteral("Exit"))->trigger();
     EXPECT_NE(folder.read("TallyLamp.ini").find("Interval=12\r\n"), std::string::npos);
     EXPECT_EQ(folder.read("TallyLamp.220"), firstSave);
+}
+
+// SIGHUP reads the file again instead of ending the bar: a device the user
+// added to the file appears, and the file keeps it when the bar ends.
+TEST_F(MainWindowTest, HangUpTakesADeviceAddedToTheFile) {
+    MainWindow& bar = checked();
+    const std::string added = "Device=Added,127.0.0.3,Yes,,,No,\r\n";
+    folder.write("TallyLamp.ini", std::string(kFourLines) + added);
+    bar.reloadSettings();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.tileCount() == 5; }, 10000));
+    EXPECT_EQ(bar.devices().at(4).name(), "Added");
+    EXPECT_EQ(bar.eventLog().lines().back(),
+              "14:05:32:> SETTINGS: Read again, 5 devices and gaps, 1 more than before.");
+    QSignalSpy ended(&bar, &MainWindow::programEnded);
+    bar.endSession();
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_NE(folder.read("TallyLamp.ini").find(added), std::string::npos);
+}
+
+// A file edited outside while the bar has its own unsaved change: neither
+// is lost.
+TEST_F(MainWindowTest, SavingBesideAnOutsideEdit) {
+    MainWindow& bar = started();
+    const std::string edited = std::string(kFourLines) + "Device=Added,127.0.0.3,Yes,,,No,\r\n";
+    folder.write("TallyLamp.ini", edited);
+    bar.settings().interval = 12;
+    ui.calls.clear();
+    bar.action(QStringLiteral("Save Settings"))->trigger();
+    EXPECT_EQ(folder.read("TallyLamp.ini"), edited);
+    EXPECT_NE(folder.read("TallyLamp.ini.unsaved").find("Interval=12\r\n"), std::string::npos);
+    ASSERT_EQ(ui.calls.size(), 1u);
+    EXPECT_NE(ui.calls[0].find("TallyLamp.ini.unsaved"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(folder.path() / "TallyLamp.ini.unsaved").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A comment line stays where it was; with --settings FILE the one-time backup
+// is made beside FILE, readable by its owner only.
+TEST_F(MainWindowTest, SaveKeepsCommentsAndBacksUpBesideTheFileRead) {
+    std::filesystem::create_directory(folder.path() / "site");
+    settingsPath = folder.pathOf("site/tally.ini");
+    folder.write("site/tally.ini", std::string("[Tally Lamp 2.20]\r\n; the lab's devices\r\n") +
+                                       (kFourLines + std::strlen("[Tally Lamp 2.20]\r\n")));
+    MainWindow& bar = started("");
+    ASSERT_EQ(bar.tileCount(), 4);
+    bar.action(QStringLiteral("Save Settings"))->trigger();
+    EXPECT_TRUE(folder.read("site/tally.ini")
+                    .starts_with("[Tally Lamp 2.20]\r\n; the lab's devices\r\nInterval="));
+    bar.action(QStringLiteral("Exit"))->trigger();
+    EXPECT_EQ(folder.read("site/TallyLamp.220"), folder.read("site/tally.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "TallyLamp.220"));
+    for (const char* name : {"site/tally.ini", "site/TallyLamp.220"})
+        EXPECT_EQ(std::filesystem::status(folder.path() / name).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
 }
 
 TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNotReplacedOnExit) {

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QTest>
 
@@ -49,7 +51,8 @@ protected:
                 .placement = placement,
                 .sound = sound,
                 .messages = ui,
-                .platform = platform});
+                .platform = platform,
+                .settingsFile = settingsPath});
         return *main;
     }
 
@@ -77,6 +80,7 @@ protected:
     RecordingSoundPlayer sound;
     RecordingUi ui;
     PlatformServices platform = makePlatformServices({TALLY_MODULE_DIR});
+    std::optional<std::string> settingsPath; // --settings FILE
     std::unique_ptr<MainWindow> main;
 };
 

@@ -25,8 +25,9 @@ TEST_F(SettingsFileTest, MissingFileWarnsAndStillFinishesTheRead) {
 
     EXPECT_TRUE(h.devices.empty());
     EXPECT_EQ(h.settings.interval, 20);
-    const std::vector<std::string> expected = {"timer stop", kWarning, "settings read",
-                                               "timer start"};
+    const std::vector<std::string> expected = {"timer stop",
+                                               kWarning + "\r\nLooked for /opt/tally/TallyLamp.ini",
+                                               "settings read", "timer start"};
     EXPECT_EQ(h.ui.calls, expected);
 }
 
@@ -34,7 +35,8 @@ TEST_F(SettingsFileTest, UnreadableFileWarnsLikeAMissingOne) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {
         FileReadResult::Status::OpenFailed, {}, "Permission denied"};
     EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
-    EXPECT_EQ(h.ui.calls.at(1), kWarning);
+    // An unreadable file is not a missing one.
+    EXPECT_EQ(h.ui.calls.at(1), kWarning + "\r\n/opt/tally/TallyLamp.ini: Permission denied");
 }
 
 TEST_F(SettingsFileTest, RemembersWhetherAnExistingFileWasLeftUnread) {
@@ -177,9 +179,11 @@ TEST_F(SettingsFileTest, NonNumericIntervalOrThresholdStopsTheReading) {
         EXPECT_EQ(fresh.devices.size(), 1u) << bad;
         EXPECT_TRUE(fresh.settings.smsFail) << bad;
         EXPECT_FALSE(fresh.settings.msgLowDisk) << bad;
-        const std::vector<std::string> expected = {"timer stop", kWarning, "settings read",
-                                                   "timer start"};
-        EXPECT_EQ(fresh.ui.calls, expected) << bad;
+        // The box names the line where reading stopped.
+        const std::string warning = kWarning + "\r\n/opt/tally/TallyLamp.ini:4: ";
+        ASSERT_EQ(fresh.ui.calls.size(), 4u) << bad;
+        EXPECT_EQ(fresh.ui.calls[1].substr(0, warning.size()), warning) << bad;
+        EXPECT_EQ(fresh.ui.calls[3], "timer start") << bad;
         EXPECT_EQ(fresh.file.formatted().find("Device=b"), std::string::npos);
     }
 }
@@ -195,14 +199,14 @@ TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
     EXPECT_EQ(h.settings.interval, 9); // the cut-off "Interval=1..." is not applied
     EXPECT_EQ(h.settings.threshold, 3);
     EXPECT_EQ(h.devices.size(), 1u);
-    EXPECT_EQ(h.ui.calls.at(1), kWarning);
+    EXPECT_EQ(h.ui.calls.at(1), kWarning + "\r\n/opt/tally/TallyLamp.ini: I/O error");
 }
 
 TEST_F(SettingsFileTest, ReadErrorInsideTheHeaderIsNotAVersionError) {
     h.files.readFailures[SettingsFileHarness::kIniPath] = {FileReadResult::Status::ReadError,
                                                            "[Tally La", "I/O error"};
     EXPECT_EQ(h.file.load(), LoadResult::ReadWithWarning);
-    EXPECT_EQ(h.ui.calls.at(1), kWarning);
+    EXPECT_EQ(h.ui.calls.at(1), kWarning + "\r\n/opt/tally/TallyLamp.ini: I/O error");
 }
 
 TEST_F(SettingsFileTest, FlagsSwitchOnlyOnOneOrZero) {

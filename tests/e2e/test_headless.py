@@ -213,7 +213,7 @@ class HeadlessTest(unittest.TestCase):
                         self.errors.all())
         # Read off the pipe by another thread: it may come a moment after the scrape.
         self.assertTrue(support.wait_for(
-            lambda: self.errors.find(r"^<6>SETTINGS: Read again, 6 devices and gaps\.$"), 10),
+            lambda: self.errors.find(r"^<6>SETTINGS: Read again, 6 devices and gaps, 1 more than before\.$"), 10),
             self.errors.all())
 
         # SIGTERM ends it with 0, and the file is as this test left it.

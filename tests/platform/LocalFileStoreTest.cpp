@@ -57,7 +57,9 @@ protected:
         Snapshot entries;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string name = fs::relative(entry.path(), folder).string();
-            entries[name] = entry.is_directory() ? "<folder>" : readBytes(name);
+            entries[name] = entry.is_directory()      ? "<folder>"
+                            : entry.is_regular_file() ? readBytes(name)
+                                                      : "<other>";
         }
         return entries;
     }
@@ -79,24 +81,44 @@ TEST_F(LocalFileStoreTest, ReadsFilesBackByteExact) {
     }
 }
 
-TEST_F(LocalFileStoreTest, ReadReportsMissingFilesAndFolders) {
+TEST_F(LocalFileStoreTest, ReadReportsMissingFiles) {
     writeBytes("plain.txt", "plain");
+    for (const char* name : {"absent.txt", "plain.txt/child"}) {
+        SCOPED_TRACE(name);
+        const FileReadResult result = store.readFile(pathOf(name));
+        EXPECT_EQ(result.status, Status::NotFound);
+        EXPECT_THAT(result.content, IsEmpty());
+        EXPECT_THAT(result.errorText, Not(IsEmpty()));
+    }
+}
+
+// Only a regular file is read, opened without blocking and never beyond the
+// limit: a FIFO without a writer would hang the open, /dev/zero never ends.
+TEST_F(LocalFileStoreTest, ReadRefusesWhatIsNotASmallRegularFile) {
     fs::create_directory(folder / "sub");
+    ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero");
+    fs::create_symlink(folder / "fifo", folder / "to-fifo");
+    writeBytes("large.ini", "");
+    fs::resize_file(folder / "large.ini", 200u << 20); // sparse
+    writeBytes("limit.ini", std::string(FileStore::kMaxFileBytes, 'x'));
     const struct {
         const char* name;
-        Status status;
+        const char* reason;
     } cases[] = {
-        {"absent.txt", Status::NotFound},
-        {"plain.txt/child", Status::NotFound},
-        {"sub", Status::OpenFailed},
+        {"sub", FileStore::kNotRegularText},     {"fifo", FileStore::kNotRegularText},
+        {"to-fifo", FileStore::kNotRegularText}, {"zero", FileStore::kNotRegularText},
+        {"large.ini", FileStore::kTooLargeText},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const FileReadResult result = store.readFile(pathOf(testCase.name));
-        EXPECT_EQ(result.status, testCase.status);
+        EXPECT_EQ(result.status, Status::OpenFailed);
         EXPECT_THAT(result.content, IsEmpty());
-        EXPECT_THAT(result.errorText, Not(IsEmpty()));
+        EXPECT_EQ(result.errorText, testCase.reason);
     }
+    // Exactly the limit is still a file of the program's own.
+    EXPECT_EQ(store.readFile(pathOf("limit.ini")).status, Status::Ok);
 }
 
 // The settings file holds a password: a new one is readable by its owner only.
@@ -108,9 +130,11 @@ TEST_F(LocalFileStoreTest, WriteCreatesFileForItsOwnerOnly) {
     EXPECT_EQ(snapshot().size(), 1u);
 }
 
-TEST_F(LocalFileStoreTest, WriteReplacesFileAndKeepsItsPermissions) {
+// A file that others could read before is its owner's alone once saved.
+TEST_F(LocalFileStoreTest, WriteReplacesFileForItsOwnerOnly) {
     writeBytes("settings.ini", "old and longer than the new content");
-    fs::permissions(folder / "settings.ini", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(folder / "settings.ini", fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
 
     EXPECT_THAT(store.writeFileReplacing(pathOf("settings.ini"), "new"), IsEmpty());
     EXPECT_EQ(readBytes("settings.ini"), "new");
@@ -146,22 +170,17 @@ TEST_F(LocalFileStoreTest, CopyIsMadeOnceAndNeverOverwritten) {
     EXPECT_TRUE(readBytes("copy.txt") == original);
 }
 
-// The copy is exactly as private as the file it copies, whatever the umask.
-TEST_F(LocalFileStoreTest, CopyTakesTheModeOfItsSource) {
+// The copy holds the password too: its owner's only, whatever the source's
+// mode or the umask.
+TEST_F(LocalFileStoreTest, CopyIsForItsOwnerOnly) {
     const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     const fs::perms readable = ownerOnly | fs::perms::group_read | fs::perms::others_read;
     const struct {
         fs::perms source;
         mode_t umask;
-        const char* expected;
-    } cases[] = {
-        {ownerOnly, 022, "600"},
-        {fs::perms::owner_read, 022, "400"},
-        {readable, 022, "644"},
-        {readable, 077, "644"},
-    };
+    } cases[] = {{ownerOnly, 022}, {fs::perms::owner_read, 022}, {readable, 022}, {readable, 0}};
     for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.expected);
+        SCOPED_TRACE(static_cast<int>(testCase.source));
         fs::remove(folder / "copy.txt");
         writeBytes("source.txt", "password inside");
         fs::permissions(folder / "source.txt", testCase.source);
@@ -169,7 +188,7 @@ TEST_F(LocalFileStoreTest, CopyTakesTheModeOfItsSource) {
         const bool copied = store.copyFileIfAbsent(pathOf("source.txt"), pathOf("copy.txt"));
         ::umask(previous);
         EXPECT_TRUE(copied);
-        EXPECT_EQ(modeOf("copy.txt"), testCase.expected);
+        EXPECT_EQ(modeOf("copy.txt"), "600");
         EXPECT_EQ(readBytes("copy.txt"), "password inside");
         fs::permissions(folder / "source.txt", fs::perms::owner_all);
     }
@@ -178,21 +197,23 @@ TEST_F(LocalFileStoreTest, CopyTakesTheModeOfItsSource) {
 TEST_F(LocalFileStoreTest, FailedCopyCreatesNothing) {
     writeBytes("source.txt", "source");
     fs::create_directory(folder / "sub");
-    const Snapshot before = snapshot();
 
-    // A folder as source opens but fails on read, after the copy was created.
+    // A folder, a FIFO or a device is no file to copy.
+    ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
+    const Snapshot withFifo = snapshot();
     const struct {
         const char* from;
         const char* to;
     } cases[] = {
         {"absent.txt", "copy.txt"},
         {"sub", "copy.txt"},
+        {"fifo", "copy.txt"},
         {"source.txt", "missing/copy.txt"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.from);
         EXPECT_FALSE(store.copyFileIfAbsent(pathOf(testCase.from), pathOf(testCase.to)));
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(), withFifo);
     }
 }
 

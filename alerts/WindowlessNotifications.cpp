@@ -20,7 +20,17 @@ void WindowlessNotifications::sendGatewayRequest(const std::string& url) {
 void WindowlessNotifications::startNext() {
     const std::string url = pending_.front();
     pending_.pop_front();
-    request_ = http_.get(url, nullptr, [this](const HttpResult& result) { onFinished(result); });
+    request_ = http_.get(
+        url,
+        [this](std::int64_t received, std::int64_t) {
+            if (observer_ != nullptr)
+                observer_->answerProgress(received);
+        },
+        [this](const HttpResult& result) { onFinished(result); });
+}
+
+int WindowlessNotifications::timeoutMs() const {
+    return http_.timeoutMs();
 }
 
 void WindowlessNotifications::onFinished(const HttpResult& result) {
@@ -29,6 +39,8 @@ void WindowlessNotifications::onFinished(const HttpResult& result) {
     log_.addToLog(NotificationOutcome::logMessage(result.ok, result.body));
     if (!pending_.empty())
         startNext();
+    else if (observer_ != nullptr)
+        observer_->allAnswered();
 }
 
 void WindowlessNotifications::waitUntilNotificationHidden() {

@@ -1,7 +1,6 @@
 #include "app/HeadlessMonitor.h"
 
 #include "platform/PlatformServices.h"
-#include "ui/QtUiWait.h"
 
 namespace tally {
 
@@ -16,11 +15,8 @@ HeadlessMonitor::HeadlessMonitor(Services services)
                 .messages = messages_,
                 .sound = *services_.platform.sound,
                 .skins = *this,
-                .notifications = [this](EventLog& log) -> NotificationSender& {
-                    notifications_ = std::make_unique<WindowlessNotifications>(
-                        *services_.platform.http, log,
-                        QtUiWait::make([this] { return session_.ending(); }));
-                    return *notifications_;
+                .notifications = [](WindowlessNotifications& queue) -> NotificationSender& {
+                    return queue;
                 },
                 .holdsCycle = nullptr,
                 .installWaitingSkins = nullptr,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "alerts/WindowlessNotifications.h"
 #include "app/HeadlessBoard.h"
 #include "app/LoggedMessageBoxes.h"
 #include "app/MonitorSession.h"
@@ -8,7 +7,6 @@
 #include "core/SkinList.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +15,9 @@ namespace tally {
 
 struct PlatformServices;
 
-// The service face of the monitor session: tiles, message boxes and gateway
-// sender are small stand-ins without a window. It reads the settings file
-// and never writes it; reload() reads it again.
+// The service face of the monitor session: tiles and message boxes are small
+// stand-ins without a window; gateway requests go through the session's queue. It reads the
+// settings file and never writes it; reload() reads it again.
 class HeadlessMonitor : public SkinList {
 public:
     struct Services {
@@ -59,7 +57,6 @@ private:
     Services services_;
     HeadlessBoard board_;
     std::vector<std::string> skins_;
-    std::unique_ptr<WindowlessNotifications> notifications_;
     MonitorSession session_;
     LoggedMessageBoxes messages_; // over the session's log; only used once it runs
 };

@@ -39,10 +39,10 @@ MainWindow::MainWindow(MainWindowServices services)
                 .messages = services.messages,
                 .sound = services.sound,
                 .skins = skins_,
-                .notifications = [this](EventLog& log) -> NotificationSender& {
-                    notification_ =
-                        new NotificationWindow(*services_.platform.http, log,
-                                               QtUiWait::make([this] { return ending(); }), this);
+                // The window shows the session's queue and sends through it.
+                .notifications = [this](WindowlessNotifications& queue) -> NotificationSender& {
+                    notification_ = new NotificationWindow(
+                        queue, QtUiWait::make([this] { return ending(); }), this);
                     return *notification_;
                 },
                 .holdsCycle = [this] { return cycleBlockingWindowVisible(); },

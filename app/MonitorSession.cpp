@@ -3,6 +3,7 @@
 #include "core/TileBoard.h"
 #include "monitor/CheckCycle.h"
 #include "platform/PlatformServices.h"
+#include "ui/QtUiWait.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +18,8 @@ MonitorSession::MonitorSession(Services services, Face face)
                                       .programExit = *this,
                                       .skins = face_.skins,
                                       .readListener = *this,
-                                      .log = log_}) {
+                                      .log = log_}),
+      notifications_(*services_.platform.http, log_, QtUiWait::make([this] { return ending_; })) {
     if (services_.settingsFile)
         settingsFile_.useFile(*services_.settingsFile);
     settingsFile_.setSampleFile(services_.folders.dataFolder + "sample/" + SettingsFile::kFileName);
@@ -37,7 +39,7 @@ MonitorSession::MonitorSession(Services services, Face face)
                              .checkTimer = *this,
                              .messages = face_.messages,
                              .sound = face_.sound,
-                             .notifications = face_.notifications(log_),
+                             .notifications = face_.notifications(notifications_),
                              .host = *this});
     reload_ = std::make_unique<SettingsReload>(SettingsReload::Links{
         .file = settingsFile_,

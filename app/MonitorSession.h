@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/WindowlessNotifications.h"
 #include "app/EngineHost.h"
 #include "app/MonitorEngine.h"
 #include "app/SettingsReload.h"
@@ -61,8 +62,9 @@ public:
         MessageBoxes& messages;
         SoundPlayer& sound;
         SkinList& skins;
-        // The face's gateway sender, made over the session's event log.
-        std::function<NotificationSender&(EventLog& log)> notifications;
+        // What the engine sends gateway requests through: the session's
+        // queue itself, or a window that shows it.
+        std::function<NotificationSender&(WindowlessNotifications& queue)> notifications;
         // An open window postpones batches (the bar's dialogs); none headless.
         std::function<bool()> holdsCycle;
         // Skin archives dropped into the skins folder are unpacked (the bar).
@@ -85,6 +87,7 @@ public:
     AlertState& alertState() { return alertState_; }
     SettingsFile& settingsFile() { return settingsFile_; }
     MonitorEngine& engine() { return *engine_; }
+    WindowlessNotifications& notificationQueue() { return notifications_; }
     const QTimer& checkTimer() const { return checkTimer_; }
     const SettingsReload& reloads() const { return *reload_; }
 
@@ -130,6 +133,7 @@ private:
     EventLog log_;
     AlertState alertState_;
     SettingsFile settingsFile_;
+    WindowlessNotifications notifications_;
     QTimer checkTimer_;
     std::unique_ptr<MonitorEngine> engine_;
     std::unique_ptr<SettingsReload> reload_;

@@ -1,8 +1,6 @@
 #include "ui/NotificationWindow.h"
 
 #include "alerts/NotificationOutcome.h"
-#include "core/EventLog.h"
-#include "platform/HttpClient.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -20,10 +18,9 @@ constexpr qint64 kWaitMarginMs = 5'000;
 
 } // namespace
 
-NotificationWindow::NotificationWindow(HttpClient& http, EventLog& log, UiWait wait,
-                                       QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), http_(http), log_(log),
-      wait_(std::move(wait)) {
+NotificationWindow::NotificationWindow(WindowlessNotifications& queue, UiWait wait, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), queue_(queue), wait_(std::move(wait)) {
+    queue_.setObserver(this);
     setWindowTitle(tr("Notification"));
     caption_ = new QLabel(tr("Sending Notification"), this);
     QFont bold = caption_->font();
@@ -41,44 +38,25 @@ NotificationWindow::NotificationWindow(HttpClient& http, EventLog& log, UiWait w
     connect(&hideTimer_, &QTimer::timeout, this, &NotificationWindow::onHideTimer);
 }
 
-NotificationWindow::~NotificationWindow() = default;
+NotificationWindow::~NotificationWindow() {
+    queue_.setObserver(nullptr);
+}
 
 void NotificationWindow::sendGatewayRequest(const std::string& url) {
     hideTimer_.stop();
     centreOnScreen();
     show();
-    pending_.push_back(url);
-    if (!busy_)
-        startNext();
+    queue_.sendGatewayRequest(url);
 }
 
-void NotificationWindow::startNext() {
-    busy_ = true;
-    const std::string url = pending_.front();
-    pending_.pop_front();
-    request_ = http_.get(
-        url, [this](std::int64_t received, std::int64_t) { onProgress(received); },
-        [this](const HttpResult& result) { onFinished(result); });
-}
-
-void NotificationWindow::onProgress(std::int64_t received) {
+void NotificationWindow::answerProgress(std::int64_t received) {
     const int value = NotificationOutcome::progressBarValue(received);
     if (value >= 0)
         bar_->setValue(value);
 }
 
-void NotificationWindow::onFinished(const HttpResult& result) {
-    busy_ = false;
-    log_.addToLog(NotificationOutcome::logMessage(result.ok, result.body));
+void NotificationWindow::allAnswered() {
     bar_->setValue(100);
-    if (!pending_.empty()) {
-        // Started from the event loop, not from within the finished request.
-        QTimer::singleShot(0, this, [this] {
-            if (!busy_ && !pending_.empty())
-                startNext();
-        });
-        return;
-    }
     hideTimer_.start();
 }
 
@@ -89,8 +67,8 @@ void NotificationWindow::onHideTimer() {
 }
 
 void NotificationWindow::waitUntilNotificationHidden() {
-    const qint64 perRequest = http_.timeoutMs() + NotificationOutcome::kHideDelayMs;
-    const qint64 limit = static_cast<qint64>(pending_.size() + 1) * perRequest + kWaitMarginMs;
+    const qint64 perRequest = queue_.timeoutMs() + NotificationOutcome::kHideDelayMs;
+    const qint64 limit = static_cast<qint64>(queue_.waiting() + 1) * perRequest + kWaitMarginMs;
     QElapsedTimer elapsed;
     elapsed.start();
     while (isVisible() && !wait_.quitting() && elapsed.elapsed() < limit)

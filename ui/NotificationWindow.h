@@ -1,10 +1,10 @@
 #pragma once
 
 #include "alerts/NotificationSender.h"
+#include "alerts/WindowlessNotifications.h"
 #include "support/UiWait.h"
 
-#include <deque>
-#include <memory>
+#include <cstdint>
 #include <string>
 
 #include <QTimer>
@@ -15,20 +15,17 @@ class QProgressBar;
 
 namespace tally {
 
-class EventLog;
-class HttpClient;
-class HttpRequest;
-struct HttpResult;
-
-// "Notification": a small tool window shown while gateway requests run. It
-// logs each answer ("NOTIFICATION: Success" or "NOTIFICATION: Failed") and
-// hides itself a second after the last one. A request made while another is
-// under way waits its turn instead of cancelling it.
-class NotificationWindow : public QWidget, public NotificationSender {
+// "Notification": a small tool window shown while the session's gateway
+// requests run. The queue sends them one at a time and logs each answer
+// ("NOTIFICATION: Success" or "NOTIFICATION: Failed"); the window shows the
+// progress and hides itself a second after the last answer.
+class NotificationWindow : public QWidget,
+                           public NotificationSender,
+                           private WindowlessNotifications::Observer {
     Q_OBJECT
 
 public:
-    NotificationWindow(HttpClient& http, EventLog& log, UiWait wait, QWidget* parent = nullptr);
+    NotificationWindow(WindowlessNotifications& queue, UiWait wait, QWidget* parent = nullptr);
     ~NotificationWindow() override;
 
     void sendGatewayRequest(const std::string& url) override;
@@ -38,21 +35,18 @@ public:
     const QTimer& hideTimer() const { return hideTimer_; }
 
 private:
-    void startNext();
-    void onProgress(std::int64_t received);
-    void onFinished(const HttpResult& result);
+    // WindowlessNotifications::Observer
+    void answerProgress(std::int64_t received) override;
+    void allAnswered() override;
+
     void onHideTimer();
     void centreOnScreen();
 
-    HttpClient& http_;
-    EventLog& log_;
+    WindowlessNotifications& queue_;
     UiWait wait_;
     QLabel* caption_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QTimer hideTimer_;
-    std::unique_ptr<HttpRequest> request_;
-    bool busy_ = false;
-    std::deque<std::string> pending_;
 };
 
 } // namespace tally

@@ -328,7 +328,11 @@ TEST_F(MainWindowTest, AFileWhoseReadingStoppedEarlyIsOnlyReplacedOnPurpose) {
         main.reset();
         ui.calls.clear();
         MainWindow& bar = started(text);
-        ASSERT_EQ(ui.calls.front(), std::string("warning: ") + SettingsFile::kCannotReadText);
+        // The box adds the line where reading stopped.
+        ASSERT_EQ(ui.calls.front(), std::string("warning: ") + SettingsFile::kCannotReadText +
+                                        "\r\n" + folder.pathOf("TallyLamp.ini") +
+                                        ":3: Interval \"abc\" is not a whole number; reading "
+                                        "stops here: the lines after it are not used");
         ASSERT_TRUE(bar.devices().empty()) << "reading stopped before the devices";
         QSignalSpy ended(&bar, &MainWindow::programEnded);
         way.take(bar);

@@ -69,7 +69,8 @@ protected:
     QtPercentEncoder percent;
     test::FakeClock clock;
     EventLog log{clock};
-    NotificationWindow window{http, log, QtUiWait::make({})};
+    WindowlessNotifications queue{http, log, QtUiWait::make({})};
+    NotificationWindow window{queue, QtUiWait::make({})};
     Settings settings;
     DeviceList devices;
     AlertState alerts;

@@ -3,7 +3,8 @@ stop its checking, settings paths that are no small regular file (a FIFO, a
 symlink to /dev/zero, a folder, a 200 MB file) are refused at start, on
 SIGHUP and under --check without a hang, a file cut mid-line is refused with
 the old list still checked, a missing --settings file exits 78, and a reader
-of standard error that goes away ends nothing."""
+of standard error that goes away ends nothing. The bar reads its file again
+on SIGHUP too, and keeps the lines it does not know."""
 
 import os
 import random
@@ -237,6 +238,64 @@ class TrustedUnattendedTest(unittest.TestCase):
         self.assertTrue(any("SETTINGS: Read again" in line for line in lines), lines[-5:])
         self.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.process.wait(timeout=30), 0)
+
+
+@unittest.skipUnless(os.path.isfile(PROGRAM), "TALLY_PROGRAM_DIR must name the built program folder")
+class BarHangUpTest(unittest.TestCase):
+    """The bar takes SIGHUP as the service does: it reads the file again
+    instead of ending, and keeps what it read when it ends."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tally-bar-hup-")
+        shutil.copytree(PROGRAM_DIR, self.folder, dirs_exist_ok=True)
+        for leftover in ("TallyLamp.ini", "TallyLamp.220", "events.log"):
+            if os.path.exists(os.path.join(self.folder, leftover)):
+                os.remove(os.path.join(self.folder, leftover))
+        self.process = None
+
+    def tearDown(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def log_lines(self):
+        try:
+            with open(os.path.join(self.folder, "events.log")) as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def test_hang_up_takes_a_device_added_to_the_file(self):
+        settings = os.path.join(self.folder, "TallyLamp.ini")
+        first = settings_text(2).replace("Interval=3\r\n", "Interval=3\r\n; the lab\r\n")
+        with open(settings, "w", newline="") as file:
+            file.write(first)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=self.folder,
+                   XDG_CONFIG_HOME=os.path.join(self.folder, ".config"),
+                   XDG_RUNTIME_DIR=self.folder, TALLYLAMP_WEB_HOST="http://127.0.0.1:9")
+        self.process = subprocess.Popen([os.path.join(self.folder, "tallylamp")], env=env,
+                                        cwd="/", stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.assertTrue(support.wait_for(
+            lambda: any("TALLYLAMP: Started" in line for line in self.log_lines()), 20))
+        # The start-up sequence reads the file a second after the window shows.
+        time.sleep(2)
+        added = "Device=Added,127.0.0.9,No,None, ,No,\r\n"
+        with open(settings, "a", newline="") as file:
+            file.write(added)
+        self.process.send_signal(signal.SIGHUP)
+        self.assertTrue(support.wait_for(lambda: any(
+            "SETTINGS: Read again, 3 devices and gaps, 1 more than before" in line
+            for line in self.log_lines()), 15), self.log_lines())
+        self.assertIsNone(self.process.poll(), "SIGHUP ended the bar")
+        self.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.process.wait(timeout=30), 0)
+        with open(settings, newline="") as file:
+            saved = file.read()
+        self.assertIn(added, saved)
+        self.assertIn("Interval=3\r\n; the lab\r\n", saved)
+        self.assertEqual(os.stat(settings).st_mode & 0o777, 0o600)
 
 
 if __name__ == "__main__":

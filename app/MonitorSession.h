@@ -89,7 +89,6 @@ public:
     MonitorEngine& engine() { return *engine_; }
     WindowlessNotifications& notificationQueue() { return notifications_; }
     const QTimer& checkTimer() const { return checkTimer_; }
-    const SettingsReload& reloads() const { return *reload_; }
 
     // A check cycle's next batch, unless the session is ending.
     bool startCycle();

@@ -6,7 +6,6 @@
 #include "core/SettingsFile.h"
 #include "monitor/CheckCycle.h"
 
-#include <cstdlib>
 #include <string>
 
 #include <QTimer>
@@ -77,7 +76,6 @@ void SettingsReload::apply() {
         return; // not reached: such a file is refused above
     if (links_.applied)
         links_.applied();
-    ++applied_;
     links_.log.addToLog("SETTINGS: Read again, " + std::to_string(links_.devices.size()) +
                         " devices and gaps, " + countChange(before, links_.devices.size()));
 }

@@ -46,7 +46,6 @@ public:
     void request();
     // While a reload waits or runs, no batch starts.
     bool holdsCycle() const { return pending_ || applying_; }
-    int reloadsApplied() const { return applied_; }
 
     // CycleListener
     void batchFinished() override { applySoon(); }
@@ -62,7 +61,6 @@ private:
     bool pending_ = false;
     bool scheduled_ = false;
     bool applying_ = false;
-    int applied_ = 0;
 };
 
 } // namespace tally

@@ -57,7 +57,7 @@ std::optional<std::string> SettingsFile::Snapshot::refusal() const {
 }
 
 SettingsFile::Snapshot SettingsFile::readNow(const Settings& base) const {
-    Snapshot snapshot{filePath(), links_.files.readFile(filePath()), {}};
+    Snapshot snapshot{filePath(), links_.files.readFile(filePath()), {}, false};
     std::string content = snapshot.file.content;
     if (snapshot.file.status == FileReadResult::Status::ReadError) {
         // Broken off: the last fragment may be cut short and is dropped.
@@ -69,6 +69,7 @@ SettingsFile::Snapshot SettingsFile::readNow(const Settings& base) const {
         return snapshot;
     }
     snapshot.reading = SettingsReader::read(content, base);
+    snapshot.parsed = true;
     return snapshot;
 }
 
@@ -101,12 +102,8 @@ SettingsFile::LoadResult SettingsFile::take(const Snapshot& snapshot) {
     foreignLines_.clear();
     onDisk_ = status == Status::NotFound ? std::nullopt
                                          : std::optional<std::string>(snapshot.file.content);
-    const bool parsed = complete || (status == Status::ReadError && !reading.problems.empty()) ||
-                        !reading.devices.empty() || !reading.foreignLines.empty();
-    if (!complete && status != Status::ReadError)
-        return LoadResult::ReadWithWarning;
-    if (!parsed && !complete)
-        return LoadResult::ReadWithWarning; // broke off before the header was whole
+    if (!snapshot.parsed)
+        return LoadResult::ReadWithWarning; // missing, unreadable, or broken off in the header
     if (reading.outcome == SettingsReading::Outcome::NotSettingsFile)
         return LoadResult::VersionError;
 

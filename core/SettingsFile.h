@@ -63,6 +63,7 @@ public:
         std::string path;
         FileReadResult file;
         SettingsReading reading;
+        bool parsed = false; // some whole line was read
 
         // "FILE: reason" or "FILE:LINE: problem" when this file is not to
         // replace settings in use; nothing when it reads cleanly.

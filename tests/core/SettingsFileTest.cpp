@@ -200,6 +200,13 @@ TEST_F(SettingsFileTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
     EXPECT_EQ(h.settings.threshold, 3);
     EXPECT_EQ(h.devices.size(), 1u);
     EXPECT_EQ(h.ui.calls.at(1), kWarning + "\r\n/opt/tally/TallyLamp.ini: I/O error");
+
+    // Options alone are taken as well, without a device line to show for it.
+    SettingsFileHarness options;
+    options.files.readFailures[SettingsFileHarness::kIniPath] = {
+        FileReadResult::Status::ReadError, kHeader + "Interval=9\r\nThresh", "I/O error"};
+    EXPECT_EQ(options.file.load(), LoadResult::ReadWithWarning);
+    EXPECT_EQ(options.settings.interval, 9);
 }
 
 TEST_F(SettingsFileTest, ReadErrorInsideTheHeaderIsNotAVersionError) {

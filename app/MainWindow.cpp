@@ -278,7 +278,7 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     // under its host text.
     const auto index = static_cast<std::size_t>(device);
     const std::string host = index < devices_.size() ? devices_.at(index).host() : std::string();
-    tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer,
+    tip_->showTip(diskFigures(device), tileInBar, barTopLeft, pointer,
                   parts_->cycle().history().checksOf(host));
 }
 

@@ -226,7 +226,7 @@ TEST_F(GermanWindowsTest, ComposedTextsReadGermanWithTheirPartsAsTheyAre) {
         std::string english;
         const char* german;
     } cases[] = {
-        {TipContents("Router,10.0.0.1,100,0").freeSpaceText(), "UNBEKANNT"},
+        {TipContents({"Router", "10.0.0.1", 100, 0}).freeSpaceText(), "UNBEKANNT"},
         {TipContents::freeSpaceText(5.5L * 1073741824.0L), "5 GB frei"},
         {TipContents::freeSpaceText(3.0L * 1048576.0L), "3 MB frei"},
         {TipContents::freeSpaceText(2048.0L), "2 KB frei"},
@@ -266,7 +266,7 @@ TEST_F(GermanWindowsTest, TipCountReleaseAndHistoryReadGermanAndFit) {
 
     // A short name beside the wider German "UNBEKANNT": the panel grows.
     DeviceTipWindow tip;
-    tip.showTip("PC,1.2.3.4,0,0", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+    tip.showTip({"PC", "1.2.3.4", 0, 0}, QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
                 {{2, {20000, 10000}}});
     EXPECT_EQ(tip.shownFreeSpace().toStdString(), "UNBEKANNT");
     EXPECT_EQ(tip.shownLine().toStdString(),

@@ -84,8 +84,8 @@ TEST_F(DarkPaletteTest, TheLogAndTheTipStayReadable) {
     EXPECT_GE(textContrast(logImage, line & logImage.rect()), 4.5);
 
     DeviceTipWindow tip;
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                {{2, {20000, 20000}}, {2, {10000}}});
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), {{2, {20000, 20000}}, {2, {10000}}});
     const QImage tipImage = tip.grab().toImage();
     // The name and the address on the panel, the strip's summary line.
     EXPECT_GE(textContrast(tipImage, QRect(4, 4, tip.width() - 8, 28)), 4.5);

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     skins.resolveForRebuild();
     DeviceTipWindow tip;
     tip.useSkin(skins, Orientation::Vertical);
-    tip.showTip("MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26),
+    tip.showTip({"MAILSRV", "192.0.2.20", 107374182400, 32212254720}, QRect(0, 40, 36, 26),
                 QPoint(400, 300), QPoint(10, 8), sampleChecks());
     shooter.shoot(tip, QStringLiteral("device-tip"));
     tip.hide();
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     logWindow.hide();
     DeviceTipWindow darkTip;
     darkTip.useSkin(skins, Orientation::Vertical);
-    darkTip.showTip("MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26),
+    darkTip.showTip({"MAILSRV", "192.0.2.20", 107374182400, 32212254720}, QRect(0, 40, 36, 26),
                     QPoint(400, 300), QPoint(10, 8), sampleChecks());
     shooter.shoot(darkTip, QStringLiteral("dark-device-tip"));
     return shooter.failures() == 0 ? 0 : 1;

@@ -61,7 +61,7 @@ void StatusReport::printStatus() {
         links_.log.addToLog("PRINTING: No printer, saved as " + outcome.where);
         break;
     case ReportPrinter::Destination::NotPrinted:
-        links_.log.addToLog("PRINTING: Failed, " + outcome.where);
+        links_.log.addToLog("PRINTING: Failed, " + outcome.where, EventPriority::kFailure);
         break;
     }
     if (links_.processEvents)

@@ -56,7 +56,8 @@ void HeadlessMonitor::reload() {
     const std::string path = settingsFile_.filePath();
     if (const auto refusal = reloadRefusal(path)) {
         log_.addToLog("SETTINGS: Not read again, " + *refusal +
-                      "; the devices in use are still checked");
+                          "; the devices in use are still checked",
+                      EventPriority::kFailure);
         return;
     }
     // The list changes between cycles, never under one.

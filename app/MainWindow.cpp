@@ -90,9 +90,9 @@ void MainWindow::connectJournal() {
         return;
     Journal* journal = services_.journal;
     EventLog::LineAdded shown = log_.lineAddedHandler();
-    log_.setLineAddedHandler([shown, journal](const std::string& line) {
+    log_.setLineAddedHandler([shown, journal](const std::string& line, int priority) {
         if (shown)
-            shown(line);
+            shown(line, priority);
         journal->logLine(line);
     });
 }

@@ -229,7 +229,7 @@ bool SettingsFile::save(FailureReport report) {
         return true;
     }
     if (report == FailureReport::LogOnly)
-        links_.log.addToLog("SETTINGS: Not saved, " + error);
+        links_.log.addToLog("SETTINGS: Not saved, " + error, EventPriority::kFailure);
     else
         links_.messages.error("The settings could not be saved.\r\n" + error);
     return false;

@@ -25,7 +25,7 @@ EventLogWindow::EventLogWindow(EventLog& log, QWidget* parent)
     list_->setPalette(yellow);
     for (const std::string& line : log.lines())
         list_->addItem(toQString(line));
-    log.setLineAddedHandler([this](const std::string& line) {
+    log.setLineAddedHandler([this](const std::string& line, int) {
         list_->addItem(toQString(line));
         // The list keeps what the log keeps.
         if (static_cast<std::size_t>(list_->count()) > EventLog::kMaxLines)

@@ -69,7 +69,8 @@ void NotificationWindow::onProgress(std::int64_t received) {
 
 void NotificationWindow::onFinished(const HttpResult& result) {
     busy_ = false;
-    log_.addToLog(NotificationOutcome::logMessage(result.ok, result.body));
+    log_.addToLog(NotificationOutcome::logMessage(result.ok, result.body),
+                  NotificationOutcome::logPriority(result.ok, result.body));
     bar_->setValue(100);
     if (!pending_.empty()) {
         // Started from the event loop, not from within the finished request.

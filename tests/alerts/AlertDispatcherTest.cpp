@@ -275,6 +275,19 @@ TEST(AlertDispatcherTest, RunsOncePerCycleBetweenHidingTheHighlighterAndRestarti
     EXPECT_THAT(bench.recorder.calls, IsEmpty());
 }
 
+// Each line the pass logs is added with its priority for the journal.
+TEST(AlertDispatcherTest, LoggedLinesCarryTheirPriority) {
+    AlertBench bench;
+    bench.settings.threshold = 1;
+    bench.endCycle("A", "B");
+    bench.endCycle("", "");
+    EXPECT_EQ(
+        bench.logPriorities,
+        (std::map<std::string, int>{{"DEVICE(S) OFF-LINE: A.", EventPriority::kFailure},
+                                    {"LOW DISK: B.", EventPriority::kWarning},
+                                    {"DEVICE(S) BACK ON-LINE: A.", EventPriority::kInformation}}));
+}
+
 TEST(AlertDispatcherTest, QuietPeriodSilencesAlertsAndScheduleButListsAreRemembered) {
     AlertBench bench;
     bench.settings.threshold = 1;

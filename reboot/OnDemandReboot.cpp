@@ -60,7 +60,8 @@ bool OnDemandReboot::rebootOne(const std::string& entry) {
                             EventPriority::kFailure);
         return false;
     }
-    std::string output = links_.runner.run(RemoteRestartCommand::commandLine(programFolder_, name));
+    std::string output =
+        links_.runner.runProgram(RemoteRestartCommand::arguments(programFolder_, name));
     // The helper prints nothing on success, which the line shows as "OK".
     const bool succeeded = output.size() < kShortOutput;
     if (succeeded)

@@ -302,8 +302,8 @@ TEST(AlertDispatcherTest, QuietPeriodSilencesAlertsAndScheduleButListsAreRemembe
 
     bench.recorder.quietTimer.active = false; // the period has run out
     EXPECT_THAT(bench.endCycle("Mail", "Mail"),
-                ElementsAre("run '/opt/tally/remote-restart' -r -f -m '\\\\Mail' -c 'TallyLamp "
-                            "Restart Requested.'",
+                ElementsAre("run [/opt/tally/remote-restart] [-r] [-f] [-m] [\\\\Mail] [-c] "
+                            "[TallyLamp Restart Requested.]",
                             "log SCHEDULED REBOOT: Mail.", "events", "quiet stop",
                             "quiet start 290000"));
 }

@@ -5,6 +5,9 @@
 #include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +24,16 @@ namespace tally {
 namespace {
 
 constexpr int kGridFontPixels = 11; // fits the 15-pixel rows
+constexpr int kTitlePadding = 8;    // the section's padding and its frame
+
+// A cell as the user reads it: "Yes" and "No" in the user's language.
+QString cellText(const DeviceGrid::Row& cells, int column) {
+    const std::string& text = cells[static_cast<std::size_t>(column)];
+    const bool yesNo = std::find(DeviceGrid::kYesNoColumns.begin(), DeviceGrid::kYesNoColumns.end(),
+                                 column) != DeviceGrid::kYesNoColumns.end();
+    return yesNo && (text == "Yes" || text == "No") ? LogicTexts::translated(text.c_str())
+                                                    : toQString(text);
+}
 
 void centreOnScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -55,8 +68,11 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
         QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
     int gridWidth =
         2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // Each column at least as wide as its title in the user's language.
+    const QFontMetrics titleMetrics(gridFont);
     for (int column = 0; column < DeviceGrid::kColumns; ++column) {
-        const int width = DeviceGrid::kColumnWidths[static_cast<std::size_t>(column)];
+        const int width = std::max(DeviceGrid::kColumnWidths[static_cast<std::size_t>(column)],
+                                   titleMetrics.horizontalAdvance(titles[column]) + kTitlePadding);
         table_->setColumnWidth(column, width);
         gridWidth += width;
     }
@@ -190,7 +206,7 @@ void DeviceEditorWindow::showGrid() {
     for (int r = 1; r <= grid.rowCount(); ++r) {
         const DeviceGrid::Row& cells = grid.row(r);
         for (int column = 0; column < DeviceGrid::kColumns; ++column) {
-            auto* item = new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)]));
+            auto* item = new QTableWidgetItem(cellText(cells, column));
             table_->setItem(r - 1, column, item);
         }
         table_->setRowHeight(r - 1, grid.rowHeight(r));

@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
@@ -33,6 +34,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace tally::test {
@@ -176,6 +178,41 @@ TEST_F(GermanWindowsTest, TheDeviceDialogInGermanCutsNoLabel) {
     }
     EXPECT_EQ(cutTexts(dialog).join(u'|').toStdString(), "");
     dialog.hide();
+}
+
+// The device editor's grid: every column as wide as its German title, the
+// yes-or-no cells in German, the count out of the 999 entries the bar shows.
+TEST_F(GermanWindowsTest, TheDeviceEditorGridShowsWholeGermanTitlesAndCells) {
+    ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
+    MainWindow& bar = started();
+    DeviceEditorWindow& editor = bar.parts().deviceEditor();
+    editor.openEditor();
+    QCoreApplication::processEvents();
+    QTableWidget& table = editor.table();
+    const QHeaderView& header = *table.horizontalHeader();
+    const QFontMetrics metrics(header.font());
+    ASSERT_EQ(table.horizontalHeaderItem(5)->text(), QStringLiteral("Neustart erlaubt"));
+    for (int column = 0; column < table.columnCount(); ++column) {
+        const QString title = table.horizontalHeaderItem(column)->text();
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_GE(header.sectionSize(column), metrics.horizontalAdvance(title) + 2);
+    }
+    ASSERT_GT(table.rowCount(), 0);
+    int yesNoCells = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (const int column : {2, 5}) {
+            const QString cell = table.item(row, column)->text().trimmed();
+            if (cell.isEmpty())
+                continue; // a gap
+            EXPECT_TRUE(cell == QStringLiteral("Ja") || cell == QStringLiteral("Nein"))
+                << row << "," << column << ": " << cell.toStdString();
+            ++yesNoCells;
+        }
+    }
+    EXPECT_GT(yesNoCells, 0);
+    EXPECT_EQ(editor.countLabel().text(),
+              QString::number(table.rowCount()) + QStringLiteral("/999"));
+    editor.hide();
 }
 
 TEST_F(GermanWindowsTest, BoxesAndScreenReadersSpeakGermanWhileTypedTextsStayAsTheyAre) {

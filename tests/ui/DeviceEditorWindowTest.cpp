@@ -76,7 +76,7 @@ TEST_F(DeviceEditorWindowTest, ShowsTheGridWithTitlesHeightsAndCount) {
     ASSERT_EQ(table.rowCount(), 3);
     EXPECT_EQ(table.rowHeight(0), 15);
     EXPECT_EQ(table.rowHeight(1), 5);
-    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/20"));
+    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/999"));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("EDIT DEVICES: Window Active.")));
 
     clickRow(0);
@@ -128,7 +128,7 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     EXPECT_EQ(cell(1, 0), "mailsrv1") << "placed directly below the selected row";
     EXPECT_EQ(cell(1, 3), "mb<3072");
     EXPECT_EQ(cell(1, 6), "04:00(-T-----)");
-    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/20"));
+    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/999"));
 
     ui.confirmAnswer = true;
     press(window, "ok");

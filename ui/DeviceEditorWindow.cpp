@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -107,11 +108,13 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     count_ = new QLabel(LogicTexts::shown(editor_.grid().countLabel()), this);
     count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cancel);
-    bottom->addWidget(ok);
-    bottom->addStretch();
     bottom->addWidget(count_);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar_);
     layout->addWidget(table_);

@@ -3,6 +3,7 @@
 #include "core/EventLog.h"
 #include "ui/QtText.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -35,8 +36,9 @@ EventLogWindow::EventLogWindow(EventLog& log, QWidget* parent)
     auto* strip = new QWidget(this);
     strip->setAutoFillBackground(true);
     auto* stripLayout = new QHBoxLayout(strip);
-    stripLayout->addStretch();
-    stripLayout->addWidget(ok_);
+    auto* buttons = new QDialogButtonBox(strip);
+    buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
+    stripLayout->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>

@@ -161,6 +161,16 @@ TEST_F(EditorFixture, AddDeviceLandsBelowTheSelectedRow) {
     }
 }
 
+// Names hold spaces between words, as the sample's do and the settings check
+// accepts; spaces around a name go, so a name never reads as a gap.
+TEST_F(EditorFixture, ANameKeepsItsInnerSpacesAndLosesTheOuterOnes) {
+    openWith({});
+    ASSERT_TRUE(editor.addDevice());
+    enter([](DeviceForm& form) { form.name = "  Back office printer "; });
+    editor.acceptDevice();
+    EXPECT_EQ(editor.grid().row(1)[0], "Back office printer");
+}
+
 TEST_F(EditorFixture, DeviceDialogStartsFromItsPreviousUse) {
     openWith({});
     ASSERT_TRUE(editor.addDevice());

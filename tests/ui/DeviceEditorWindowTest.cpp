@@ -8,13 +8,13 @@
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -99,8 +99,9 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("localhost"));
 
     dialog.nameEdit().clear();
+    // Spaces between words stay; what the device line cannot carry goes.
     QTest::keyClicks(&dialog.nameEdit(), QStringLiteral("mail srv,\"1\":*|"));
-    EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mailsrv1"));
+    EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mail srv1"));
     // Service addresses keep their "/" and ":" as they are typed.
     for (const QString& typed :
          {QStringLiteral("tcp://db.lan:5432"), QStringLiteral("https://web.lan:8443/health?x=1")}) {
@@ -126,7 +127,7 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     EXPECT_FALSE(dialog.isVisible());
 
     ASSERT_EQ(window.table().rowCount(), 3);
-    EXPECT_EQ(cell(1, 0), "mailsrv1") << "placed directly below the selected row";
+    EXPECT_EQ(cell(1, 0), "mail srv1") << "placed directly below the selected row";
     EXPECT_EQ(cell(1, 3), "mb<3072");
     EXPECT_EQ(cell(1, 6), "04:00(-T-----)");
     EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/999"));
@@ -135,8 +136,8 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     press(window, "ok");
     EXPECT_FALSE(window.isVisible());
     EXPECT_THAT(folder.read(SettingsFile::kFileName),
-                HasSubstr("\r\nDevice=mailsrv1,fd00::2,No,mb<3072,\\\\,No,04:00(-T-----)\r\n"));
-    EXPECT_EQ(devices.at(1).name(), "mailsrv1");
+                HasSubstr("\r\nDevice=mail srv1,fd00::2,No,mb<3072,\\\\,No,04:00(-T-----)\r\n"));
+    EXPECT_EQ(devices.at(1).name(), "mail srv1");
     EXPECT_THAT(ui.calls, Contains("start check cycle"));
 }
 

@@ -2,6 +2,7 @@
 #include "app/ProgramParts.h"
 #include "core/ReleaseCheck.h"
 #include "core/SettingsFile.h"
+#include "fakes/CutTexts.h"
 #include "reboot/OnDemandReboot.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
@@ -53,38 +54,6 @@ QStringList menuCaptions(const QMenu& menu) {
             captions << menuCaptions(*entry->menu());
     }
     return captions;
-}
-
-// Every text-bearing widget of the page that is shown smaller than its text
-// needs: labels, buttons, check boxes and group box titles.
-QStringList cutTexts(const QWidget& page) {
-    QStringList cut;
-    const auto check = [&](const QWidget* widget, const QString& text, QSize needed) {
-        if (widget->isVisible() && !text.isEmpty() &&
-            (widget->width() < needed.width() || widget->height() < needed.height()))
-            cut << QStringLiteral("%1 (%2 of %3 wide)")
-                       .arg(text)
-                       .arg(widget->width())
-                       .arg(needed.width());
-    };
-    for (const QLabel* label : page.findChildren<QLabel*>())
-        if (label->pixmap().isNull())
-            check(label, label->text(), label->sizeHint());
-    // A push button's size hint has a style minimum even for "...": its text
-    // and margins are what must fit.
-    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
-        QSize needed = button->sizeHint();
-        if (qobject_cast<const QPushButton*>(button) != nullptr) {
-            const QString plain = QString(button->text()).remove(u'&');
-            needed.setWidth(button->fontMetrics().horizontalAdvance(plain) +
-                            button->style()->pixelMetric(QStyle::PM_ButtonMargin) +
-                            2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
-        }
-        check(button, button->text(), needed);
-    }
-    for (const QGroupBox* group : page.findChildren<QGroupBox*>())
-        check(group, group->title(), group->minimumSizeHint());
-    return cut;
 }
 
 TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) {

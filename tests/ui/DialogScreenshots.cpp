@@ -247,6 +247,9 @@ int main(int argc, char** argv) {
     log.addToLog("TALLYLAMP: Started");
     log.addToLog("DEVICE FAILURE: WEB");
     log.addToLog("DEVICE ON-LINE: WEB");
+    editor.openEditor();
+    shooter.shoot(editor, QStringLiteral("dark-device-editor"));
+    editor.hide();
     EventLogWindow logWindow(log);
     shooter.shoot(logWindow, QStringLiteral("dark-event-log"));
     logWindow.hide();

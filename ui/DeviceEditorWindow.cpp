@@ -24,8 +24,7 @@ namespace tally {
 
 namespace {
 
-constexpr int kGridFontPixels = 11; // fits the 15-pixel rows
-constexpr int kTitlePadding = 8;    // the section's padding and its frame
+constexpr int kTitlePadding = 8; // the section's padding and its frame
 
 // A cell as the user reads it: "Yes" and "No" in the user's language.
 QString cellText(const DeviceGrid::Row& cells, int column) {
@@ -53,17 +52,19 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     for (const char* title : DeviceGrid::kTitles)
         titles << LogicTexts::translated(title);
     table_->setHorizontalHeaderLabels(titles);
-    table_->horizontalHeader()->setFixedHeight(DeviceGrid::kTitleHeight);
+    // The grid takes the desktop theme's font and size; rows and titles grow
+    // to fit it.
+    const QFontMetrics gridMetrics(table_->font());
+    deviceRowHeight_ = std::max(DeviceGrid::kDeviceRowHeight, gridMetrics.height() + 2);
+    table_->horizontalHeader()->setFixedHeight(
+        std::max(DeviceGrid::kTitleHeight, gridMetrics.height() + 8));
     table_->horizontalHeader()->setHighlightSections(false);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setMinimumSectionSize(DeviceGrid::kGapRowHeight);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont gridFont = table_->font();
-    gridFont.setPixelSize(kGridFontPixels);
-    table_->setFont(gridFont);
-    table_->horizontalHeader()->setFont(gridFont);
+    const QFont gridFont = table_->font();
     // The fixed column widths leave little room around the titles.
     table_->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
@@ -212,7 +213,9 @@ void DeviceEditorWindow::showGrid() {
             auto* item = new QTableWidgetItem(cellText(cells, column));
             table_->setItem(r - 1, column, item);
         }
-        table_->setRowHeight(r - 1, grid.rowHeight(r));
+        const int height = grid.rowHeight(r);
+        table_->setRowHeight(r - 1,
+                             height == DeviceGrid::kGapRowHeight ? height : deviceRowHeight_);
     }
     table_->selectRow(grid.selectedRow() - 1);
     table_->scrollToItem(table_->item(grid.selectedRow() - 1, 0));

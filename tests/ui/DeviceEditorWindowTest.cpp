@@ -7,6 +7,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -73,9 +74,11 @@ TEST_F(DeviceEditorWindowTest, ShowsTheGridWithTitlesHeightsAndCount) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Device Editor"));
     EXPECT_EQ(table.horizontalHeaderItem(3)->text(), QStringLiteral("Space Check"));
     EXPECT_EQ(table.columnWidth(0), 120);
-    EXPECT_EQ(table.horizontalHeader()->height(), 24);
+    EXPECT_GE(table.horizontalHeader()->height(), 24);
     ASSERT_EQ(table.rowCount(), 3);
-    EXPECT_EQ(table.rowHeight(0), 15);
+    // The theme's font, in rows as tall as it needs and never below 15.
+    EXPECT_EQ(table.font(), QApplication::font());
+    EXPECT_GE(table.rowHeight(0), std::max(15, table.fontMetrics().height()));
     EXPECT_EQ(table.rowHeight(1), 5);
     EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/999"));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("EDIT DEVICES: Window Active.")));

@@ -3,6 +3,7 @@
 #include "monitor/CompletionHandOver.h"
 #include "monitor/ServiceCheck.h"
 
+#include <mutex>
 #include <utility>
 
 namespace tally {
@@ -18,9 +19,34 @@ std::string trimmedBlanks(const std::string& text) {
 
 } // namespace
 
+// What a service check's result crosses from the service poller's thread
+// on. Closed when the checker shuts down, under the lock, so no result is
+// posted after that and the last reference to the hand-over stays on the
+// user-interface thread (the hand-over is a Qt object of that thread).
+class HostChecker::ServiceChannel {
+public:
+    explicit ServiceChannel(std::shared_ptr<CompletionHandOver> handOver)
+        : handOver_(std::move(handOver)) {}
+
+    void deliver(std::function<void()> call) {
+        const std::lock_guard lock(mutex_);
+        if (handOver_)
+            handOver_->post(std::move(call));
+    }
+    void close() {
+        const std::lock_guard lock(mutex_);
+        handOver_.reset();
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<CompletionHandOver> handOver_;
+};
+
 HostChecker::HostChecker(int tag, std::shared_ptr<EchoPoller> poller,
                          std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes)
     : tag_(tag), poller_(std::move(poller)), handOver_(std::move(handOver)),
+      services_(std::make_shared<ServiceChannel>(handOver_)),
       probes_(std::make_shared<const ServiceProbes>(std::move(probes))) {}
 
 HostChecker::~HostChecker() {
@@ -29,6 +55,7 @@ HostChecker::~HostChecker() {
 
 void HostChecker::shutDown() {
     *open_ = false;
+    services_->close();
 }
 
 bool HostChecker::shuttingDown() const {
@@ -117,12 +144,12 @@ void HostChecker::pingsDone(const PingGroup& group) {
 void HostChecker::launchServiceCheck(ServiceAddress address) {
     auto service = std::make_shared<ServiceCheck>(std::move(address), check_.timeOut);
     // The service poller ends its checks on a thread of its own: the result
-    // crosses to this thread through the hand-over, and only there is the
+    // crosses to this thread through the channel, and only here is the
     // checker asked whether it still listens. A check that could not start
     // is handed over like any result, as a ping that could not start is.
     service->start(probes_->poller.get(),
-                   [service, open = open_, handOver = handOver_, self = this] {
-                       handOver->post([service, open, self] {
+                   [service, open = open_, channel = services_, self = this] {
+                       channel->deliver([service, open, self] {
                            if (!*open)
                                return;
                            if (service->notAttempted())

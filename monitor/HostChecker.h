@@ -109,6 +109,7 @@ public:
 
 private:
     struct PingGroup;
+    class ServiceChannel;
 
     void launchPings();
     void pingsDone(const PingGroup& group);
@@ -126,6 +127,7 @@ private:
     std::shared_ptr<CompletionHandOver> handOver_;
     // Shared with the results on their way; false once shut down.
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+    std::shared_ptr<ServiceChannel> services_;
     std::shared_ptr<const ServiceProbes> probes_;
     Events events_;
 

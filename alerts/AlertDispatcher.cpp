@@ -74,9 +74,9 @@ void AlertDispatcher::logChanges(const CycleChanges& changes) {
     if (!changes.backOnline.empty())
         links_.log.addToLog("DEVICE(S) BACK ON-LINE: " + changes.backOnline);
     if (!changes.newlyFailed.empty())
-        links_.log.addToLog("DEVICE(S) OFF-LINE: " + changes.newlyFailed);
+        links_.log.addToLog("DEVICE(S) OFF-LINE: " + changes.newlyFailed, EventPriority::kFailure);
     if (changes.lowDiskChanged && !state_.lowDiskNow.empty())
-        links_.log.addToLog("LOW DISK: " + state_.lowDiskNow);
+        links_.log.addToLog("LOW DISK: " + state_.lowDiskNow, EventPriority::kWarning);
 }
 
 void AlertDispatcher::countStreak() {

@@ -1,5 +1,7 @@
 #include "alerts/NotificationOutcome.h"
 
+#include "core/EventPriority.h"
+
 #include <algorithm>
 
 namespace tally {
@@ -7,6 +9,11 @@ namespace tally {
 const char* NotificationOutcome::logMessage(bool answered, const std::string& body) {
     const std::string firstLine = body.substr(0, body.find_first_of("\r\n"));
     return answered && firstLine == "Success" ? kSuccessLine : kFailedLine;
+}
+
+int NotificationOutcome::logPriority(bool answered, const std::string& body) {
+    return logMessage(answered, body) == kFailedLine ? EventPriority::kFailure
+                                                     : EventPriority::kInformation;
 }
 
 int NotificationOutcome::progressBarValue(std::int64_t progress) {

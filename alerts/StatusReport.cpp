@@ -5,7 +5,6 @@
 #include "core/EventLog.h"
 #include "core/TileBoard.h"
 #include "platform/ReportPrinter.h"
-#include "support/TextFields.h"
 #include "support/TimeText.h"
 
 #include <array>
@@ -30,11 +29,11 @@ constexpr int kColumnHeadY = 480;
 constexpr int kFirstRowY = 580;
 constexpr int kRowHeight = 70;
 
-std::string diskStatus(bool low, const std::string& freeBytes) {
+std::string diskStatus(bool low, std::int64_t freeBytes) {
     if (low)
         return "Disk Low";
-    // No measurement leaves "0" in the tip data (or nothing, before the first).
-    return freeBytes.empty() || freeBytes == "0" ? "Unknown" : "OK";
+    // A share not found leaves 0 free (as does no check yet).
+    return freeBytes == 0 ? "Unknown" : "OK";
 }
 
 } // namespace
@@ -62,7 +61,7 @@ void StatusReport::printStatus() {
         links_.log.addToLog("PRINTING: No printer, saved as " + outcome.where);
         break;
     case ReportPrinter::Destination::NotPrinted:
-        links_.log.addToLog("PRINTING: Failed, " + outcome.where);
+        links_.log.addToLog("PRINTING: Failed, " + outcome.where, EventPriority::kFailure);
         break;
     }
     if (links_.processEvents)
@@ -82,9 +81,8 @@ std::vector<StatusReport::Row> StatusReport::rows(const DeviceList& devices, con
         row.host = device.host();
         row.gap = row.name == " ";
         if (!row.gap) {
-            const std::string freeBytes =
-                extractField(tiles.tipData(static_cast<int>(i)), 3, ",", true);
-            row.disk = diskStatus(lowDisk.marked(i, row.name), freeBytes);
+            row.disk = diskStatus(lowDisk.marked(i, row.name),
+                                  tiles.diskFigures(static_cast<int>(i)).freeBytes);
             row.ping = failed.marked(i, row.name) ? "Failed" : "OK";
         }
         result.push_back(std::move(row));

@@ -40,7 +40,7 @@ public:
 
     struct Links {
         const DeviceList& devices;
-        const TileBoard& tiles; // tip data: name, host, total and free bytes
+        const TileBoard& tiles; // each tile's disk figures
         const AlertState& state;
         // The failed entries to show (see AlertDispatcher::failedDevicesForReports).
         std::function<DeviceMarks()> failedDevices;

@@ -36,7 +36,8 @@ int WindowlessNotifications::timeoutMs() const {
 void WindowlessNotifications::onFinished(const HttpResult& result) {
     // Still running its own handler: kept until the next answer.
     finished_ = std::move(request_);
-    log_.addToLog(NotificationOutcome::logMessage(result.ok, result.body));
+    log_.addToLog(NotificationOutcome::logMessage(result.ok, result.body),
+                  NotificationOutcome::logPriority(result.ok, result.body));
     if (!pending_.empty())
         startNext();
     else if (observer_ != nullptr)

@@ -16,10 +16,10 @@ EventLogRecorder::EventLogRecorder(EventLog& log, const Clock& clock,
     : log_(log), before_(log.lineAddedHandler()), clock_(clock), file_(std::move(file)),
       errors_(errors) {
     // Chained after whatever already follows the log (its window, the journal).
-    log.setLineAddedHandler([this](const std::string& line) {
+    log.setLineAddedHandler([this](const std::string& line, int priority) {
         if (before_)
-            before_(line);
-        record(line);
+            before_(line, priority);
+        record(line, priority);
     });
 }
 
@@ -27,11 +27,11 @@ EventLogRecorder::~EventLogRecorder() {
     log_.setLineAddedHandler(before_);
 }
 
-void EventLogRecorder::record(const std::string& line) {
+void EventLogRecorder::record(const std::string& line, int priority) {
     const std::string message = line.size() >= EventLog::kTimePrefixLength
                                     ? line.substr(EventLog::kTimePrefixLength)
                                     : line;
-    writeError(EventPriority::prefixed(message));
+    writeError(EventPriority::prefixed(priority, message));
     if (file_ == nullptr || file_->appendLine(isoDateTimeText(clock_.localNow()) + " " + message))
         return;
     // Said once; the window and the journal still have every line.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "core/EventLog.h"
+
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -8,7 +9,6 @@
 namespace tally {
 
 class Clock;
-class EventLog;
 class LineFile;
 
 // Keeps the event log beyond the window: every line goes, with its date, to
@@ -24,11 +24,11 @@ public:
     EventLogRecorder& operator=(const EventLogRecorder&) = delete;
 
 private:
-    void record(const std::string& line);
+    void record(const std::string& line, int priority);
     void writeError(const std::string& line);
 
     EventLog& log_;
-    std::function<void(const std::string&)> before_;
+    EventLog::LineAdded before_;
     const Clock& clock_;
     std::unique_ptr<LineFile> file_;
     std::ostream* errors_;

@@ -22,13 +22,13 @@ TileState HeadlessBoard::tileState(int device) const {
     return valid(device) ? tiles_[static_cast<std::size_t>(device)].state : TileState::Space;
 }
 
-void HeadlessBoard::setTipData(int device, const std::string& tipData) {
+void HeadlessBoard::setDiskFigures(int device, const DiskFigures& figures) {
     if (valid(device))
-        tiles_[static_cast<std::size_t>(device)].tipData = tipData;
+        tiles_[static_cast<std::size_t>(device)].disk = figures;
 }
 
-std::string HeadlessBoard::tipData(int device) const {
-    return valid(device) ? tiles_[static_cast<std::size_t>(device)].tipData : std::string();
+DiskFigures HeadlessBoard::diskFigures(int device) const {
+    return valid(device) ? tiles_[static_cast<std::size_t>(device)].disk : DiskFigures{};
 }
 
 } // namespace tally

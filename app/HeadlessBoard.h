@@ -9,7 +9,7 @@ namespace tally {
 
 class DeviceList;
 
-// The tiles without a bar: each monitored entry's state and tip data, kept
+// The tiles without a bar: each monitored entry's state and disk figures, kept
 // for the alert pass, the report and the metrics.
 class HeadlessBoard : public TileBoard {
 public:
@@ -19,8 +19,8 @@ public:
 
     void setTileState(int device, TileState state) override;
     TileState tileState(int device) const override;
-    void setTipData(int device, const std::string& tipData) override;
-    std::string tipData(int device) const override;
+    void setDiskFigures(int device, const DiskFigures& figures) override;
+    DiskFigures diskFigures(int device) const override;
     void showHighlighter(int, int) override { checking_ = true; }
     void bringHighlighterToFront() override {}
     void hideHighlighter() override { checking_ = false; }
@@ -30,7 +30,7 @@ private:
     struct Tile {
         bool gap = false;
         TileState state = TileState::Unknown;
-        std::string tipData;
+        DiskFigures disk;
     };
 
     bool valid(int device) const { return device >= 0 && device < tileCount(); }

@@ -1,5 +1,6 @@
 #include "app/HeadlessMonitor.h"
 
+#include "core/EventPriority.h"
 #include "platform/PlatformServices.h"
 
 namespace tally {
@@ -45,7 +46,7 @@ void HeadlessMonitor::run() {
         refusal && !(mayBeMissing && snapshot.file.status == FileReadResult::Status::NotFound)) {
         if (services_.refused)
             services_.refused(*refusal);
-        session_.eventLog().addToLog("SETTINGS: Not read, " + *refusal);
+        session_.eventLog().addToLog("SETTINGS: Not read, " + *refusal, EventPriority::kFailure);
         session_.endProgram(kRefusedAtStartExitCode);
         return;
     }

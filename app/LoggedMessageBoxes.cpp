@@ -5,11 +5,11 @@
 namespace tally {
 
 void LoggedMessageBoxes::error(const std::string& text) {
-    log_.addToLog("ERROR: " + oneLine(text));
+    log_.addToLog("ERROR: " + oneLine(text), EventPriority::kFailure);
 }
 
 void LoggedMessageBoxes::warning(const std::string& text) {
-    log_.addToLog("WARNING: " + oneLine(text));
+    log_.addToLog("WARNING: " + oneLine(text), EventPriority::kWarning);
 }
 
 void LoggedMessageBoxes::information(const std::string& text) {

@@ -102,9 +102,9 @@ void MainWindow::connectJournal() {
     Journal* journal = services_.journal;
     EventLog& log = session_.eventLog();
     EventLog::LineAdded shown = log.lineAddedHandler();
-    log.setLineAddedHandler([shown, journal](const std::string& line) {
+    log.setLineAddedHandler([shown, journal](const std::string& line, int priority) {
         if (shown)
-            shown(line);
+            shown(line, priority);
         journal->logLine(line);
     });
 }
@@ -290,7 +290,7 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     const auto index = static_cast<std::size_t>(device);
     const DeviceList& devices = session_.devices();
     const std::string host = index < devices.size() ? devices.at(index).host() : std::string();
-    tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer,
+    tip_->showTip(diskFigures(device), tileInBar, barTopLeft, pointer,
                   parts_->cycle().history().checksOf(host));
 }
 

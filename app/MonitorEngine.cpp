@@ -9,7 +9,6 @@
 #include "metrics/MetricsAddress.h"
 #include "metrics/MonitorMetrics.h"
 #include "platform/PlatformServices.h"
-#include "support/TextFields.h"
 #include "ui/QtUiWait.h"
 #include "ui/QueuedCompletion.h"
 
@@ -30,8 +29,8 @@ MonitorEngine::MonitorEngine(Links links)
               .checkTimer = links_.checkTimer,
               .host = *this,
               .diskCheck = diskCheck_},
-             links_.platform.icmp, std::make_shared<QueuedCompletion>(),
-             {.poller = links_.platform.servicePoller}, nullptr, links_.platform.echoPoller),
+             links_.platform.echoPoller, std::make_shared<QueuedCompletion>(),
+             {.poller = links_.platform.servicePoller}),
       notifier_({.settings = links_.settings,
                  .devices = links_.devices,
                  .alerts = notifierView_,
@@ -127,9 +126,7 @@ void MonitorEngine::refreshNotifierView() {
 }
 
 std::string MonitorEngine::lastFreeSpace(std::size_t device) const {
-    const std::string free =
-        extractField(links_.board.tipData(static_cast<int>(device)), 3, ",", true);
-    return free.empty() ? "0" : free;
+    return std::to_string(links_.board.diskFigures(static_cast<int>(device)).freeBytes);
 }
 
 // Off unless the environment or the user's metrics file names an address.

@@ -2,6 +2,7 @@
 
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
+#include "core/EventPriority.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "monitor/CheckCycle.h"
@@ -66,7 +67,8 @@ void SettingsReload::apply() {
     const SettingsFile::Snapshot snapshot = links_.file.readNow(links_.base());
     if (const auto refusal = snapshot.refusal()) {
         links_.log.addToLog("SETTINGS: Not read again, " + *refusal +
-                            "; the devices in use are still checked");
+                            "; the devices in use are still checked",
+                            EventPriority::kFailure);
         return;
     }
     const std::size_t before = links_.devices.size();

@@ -7,10 +7,10 @@
 #include "fakes/CycleStandIns.h"
 #include "fakes/EventLoopUntil.h"
 #include "fakes/ManualHandOver.h"
+#include "fakes/PingRights.h"
 #include "fakes/SilentHost.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/DiskCheck.h"
-#include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/SocketEchoPoller.h"
 #include "ui/QtUiWait.h"
 #include "ui/QueuedCompletion.h"
@@ -81,13 +81,11 @@ std::string loopbackHost(int i) {
 }
 
 bool pingingAllowed(benchmark::State& state) {
-    try {
-        IcmpSocketEcho probe;
-    } catch (const EchoSetupError& failure) {
-        state.SkipWithError(failure.what());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (test::pingingAllowed(why))
+        return true;
+    state.SkipWithError(why.c_str());
+    return false;
 }
 
 // A check cycle with everything but the pings and the hand-over stood in;
@@ -95,18 +93,14 @@ bool pingingAllowed(benchmark::State& state) {
 struct CycleRig : CycleStandIns {
     std::unique_ptr<CheckCycle> cycle;
 
-    // Without polled, each ping runs on a worker thread of its own with an
-    // echo object of its own, as before the poller.
-    CycleRig(int deviceCount, const HostOf& hostOf, std::shared_ptr<CompletionHandOver> handOver,
-             bool polled = true) {
+    CycleRig(int deviceCount, const HostOf& hostOf, std::shared_ptr<CompletionHandOver> handOver) {
         for (int i = 0; i < deviceCount; ++i) {
             // Not "D" + text: GCC 12 misreads that at -O3 as overlapping copies.
             const std::string name = std::string("D").append(std::to_string(i));
             devices.append(DeviceLine::encode(name, hostOf(i), false, "None", "", false, ""));
         }
-        cycle = std::make_unique<CheckCycle>(
-            parts(), std::make_shared<IcmpSocketEchoFactory>(), std::move(handOver),
-            ServiceProbes{}, nullptr, polled ? std::make_shared<SocketEchoPoller>() : nullptr);
+        cycle = std::make_unique<CheckCycle>(parts(), std::make_shared<SocketEchoPoller>(),
+                                             std::move(handOver));
     }
 
     // The stand-ins record every call; a long run drops the records so that
@@ -127,34 +121,31 @@ struct CycleRig : CycleStandIns {
 
 // One cycle with the plain hand-over: the bench's thread runs the
 // completions, beside the event loop the poller works from.
-bool runCycle(CycleRig& rig, ManualHandOver& handOver, bool polled) {
+bool runCycle(CycleRig& rig, ManualHandOver& handOver) {
     const int done = rig.host.cycles() + 1;
-    const auto over = [&] { return rig.host.cycles() == done; };
     rig.cycle->startBatch();
-    return polled ? runHandOverUntil(handOver, over, std::chrono::seconds(60))
-                  : handOver.runUntil(over, std::chrono::seconds(60));
+    return runHandOverUntil(
+        handOver, [&] { return rig.host.cycles() == done; }, std::chrono::seconds(60));
 }
 
-void runCycles(benchmark::State& state, const HostOf& hostOf, bool polled = true) {
+void runCycles(benchmark::State& state, const HostOf& hostOf) {
     if (!pingingAllowed(state))
         return;
     auto handOver = std::make_shared<ManualHandOver>();
-    CycleRig rig(static_cast<int>(state.range(0)), hostOf, handOver, polled);
-    EchoJob::resetPeak();
+    CycleRig rig(static_cast<int>(state.range(0)), hostOf, handOver);
     const double cpuBefore = processCpuMs();
     const double switchesBefore = contextSwitches();
     for (auto _ : state) {
-        if (!runCycle(rig, *handOver, polled)) {
+        if (!runCycle(rig, *handOver)) {
             state.SkipWithError("a cycle did not end within 60 s");
             return;
         }
     }
-    // All threads', the pinging ones included, unlike the CPU column.
+    // All threads', the look-up ones included, unlike the CPU column.
     state.counters["process_cpu_ms"] =
         (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["switches"] =
         (contextSwitches() - switchesBefore) / static_cast<double>(state.iterations());
-    state.counters["peak_pings"] = EchoJob::peakRunning();
     state.counters["peak_rss_kb"] = static_cast<double>(peakResidentKb());
     state.counters["failed_devices"] = rig.failedDevices();
 }
@@ -163,17 +154,6 @@ void LoopbackCycle(benchmark::State& state) {
     runCycles(state, loopbackHost);
 }
 BENCHMARK(LoopbackCycle)->Arg(120)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same with a worker thread and an echo object per ping: the way the
-// poller replaced, for comparison in the same run.
-void LoopbackCycleOnEchoObjects(benchmark::State& state) {
-    runCycles(state, loopbackHost, false);
-}
-BENCHMARK(LoopbackCycleOnEchoObjects)
-    ->Arg(120)
-    ->Arg(999)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 // As the program runs it: completions queued to the Qt event loop, and the
 // cycle's pass over pending window events between batches.
@@ -231,7 +211,7 @@ void ResidentGrowthOverLongRun(benchmark::State& state) {
     CycleRig rig(999, loopbackHost, handOver);
     const auto cycles = [&](long count) {
         for (long cycle = 0; cycle < count; ++cycle) {
-            if (!runCycle(rig, *handOver, true))
+            if (!runCycle(rig, *handOver))
                 return false;
             rig.forgetRecords();
         }

@@ -5,7 +5,7 @@
 
 namespace tally {
 
-void EventLog::addToLog(std::string_view message) {
+void EventLog::addToLog(std::string_view message, int priority) {
     std::string line = timeOfDayText(clock_.localNow());
     line += ":> ";
     line += message;
@@ -15,7 +15,7 @@ void EventLog::addToLog(std::string_view message) {
                      lines_.begin() + static_cast<long>(lines_.size() - kMaxLines + 1));
     lines_.push_back(std::move(line));
     if (lineAdded_)
-        lineAdded_(lines_.back());
+        lineAdded_(lines_.back(), priority);
 }
 
 } // namespace tally

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EventPriority.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,15 +17,16 @@ class Clock;
 // time of day.
 class EventLog {
 public:
-    using LineAdded = std::function<void(const std::string& line)>;
+    using LineAdded = std::function<void(const std::string& line, int priority)>;
     static constexpr std::size_t kMaxLines = 100'000;
     // Before each line's message: "hh:mm:ss:> ".
     static constexpr std::size_t kTimePrefixLength = 11;
 
     explicit EventLog(const Clock& clock) : clock_(clock) {}
 
-    // Appends one line; the message is given without its final full stop.
-    void addToLog(std::string_view message);
+    // Appends one line; the message is given without its final full stop,
+    // with how serious it is (EventPriority).
+    void addToLog(std::string_view message, int priority = EventPriority::kInformation);
 
     const std::vector<std::string>& lines() const { return lines_; }
 

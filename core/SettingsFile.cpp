@@ -159,7 +159,8 @@ bool SettingsFile::save(FailureReport report) {
         if (text == formattedAtRead_) {
             // Nothing of this run's to lose: the edit is taken instead.
             links_.log.addToLog("SETTINGS: Not saved, the file was changed outside the program; "
-                                "the change is read");
+                                "the change is read",
+                                EventPriority::kWarning);
             if (outsideEdit_)
                 outsideEdit_();
             return true;
@@ -183,7 +184,8 @@ bool SettingsFile::writeBeside(const std::string& text, FailureReport report) {
     const std::string message = "The settings file was changed outside the program.\r\nIt is "
                                 "left as it is; the settings in use were saved to " +
                                 unsaved + ".";
-    links_.log.addToLog("SETTINGS: Not saved over an outside edit, saved to " + unsaved);
+    links_.log.addToLog("SETTINGS: Not saved over an outside edit, saved to " + unsaved,
+                        EventPriority::kWarning);
     if (report == FailureReport::MessageBox)
         links_.messages.warning(message);
     return true;
@@ -194,7 +196,7 @@ bool SettingsFile::writeTo(const std::string& path, const std::string& text, Fai
     if (error.empty())
         return true;
     if (report == FailureReport::LogOnly)
-        links_.log.addToLog("SETTINGS: Not saved, " + error);
+        links_.log.addToLog("SETTINGS: Not saved, " + error, EventPriority::kFailure);
     else
         links_.messages.error("The settings could not be saved.\r\n" + error);
     return false;

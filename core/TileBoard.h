@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/DiskFigures.h"
 #include "core/TileState.h"
-
-#include <string>
 
 namespace tally {
 
@@ -14,9 +13,9 @@ public:
     virtual ~TileBoard() = default;
     virtual void setTileState(int device, TileState state) = 0;
     virtual TileState tileState(int device) const = 0;
-    // Tip data: name, host, total bytes and free bytes joined by ",".
-    virtual void setTipData(int device, const std::string& tipData) = 0;
-    virtual std::string tipData(int device) const = 0;
+    // What the device's tip shows of its disk.
+    virtual void setDiskFigures(int device, const DiskFigures& figures) = 0;
+    virtual DiskFigures diskFigures(int device) const = 0;
     // Frames the tiles from firstDevice to lastDevice (list indexes).
     virtual void showHighlighter(int firstDevice, int lastDevice) = 0;
     virtual void bringHighlighterToFront() = 0;

@@ -4,28 +4,21 @@
 
 #include <algorithm>
 
+#include <QByteArray>
+
 namespace tally::gateway {
 namespace {
 
 constexpr const char* kHex = "0123456789ABCDEF";
+// Quoted-printable stays here: Qt has no encoder for it, and libcurl's is
+// reached only by building the whole message through its MIME API, which
+// writes headers of its own.
 constexpr std::size_t kLineLimit = 76;
 
 std::string base64(const std::string& bytes) {
-    static const char* alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    const auto at = [&bytes](std::size_t index) {
-        return index < bytes.size() ? static_cast<unsigned char>(bytes[index]) : 0u;
-    };
-    for (; i < bytes.size(); i += 3) {
-        const unsigned int group = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
-        out += alphabet[(group >> 18) & 63];
-        out += alphabet[(group >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(group >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
-    }
-    return out;
+    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))
+        .toBase64()
+        .toStdString();
 }
 
 bool isPlainAscii(const std::string& text) {

@@ -1,36 +1,11 @@
 #include "gateway/Utf8Text.h"
 
+#include "support/Utf8Sequence.h"
+
+#include <QByteArrayView>
+
 namespace tally::gateway {
 namespace {
-
-// Length of the valid UTF-8 sequence at position, or 0 when there is none.
-std::size_t sequenceLength(const std::string& text, std::size_t position) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(position);
-    std::size_t length = 0;
-    unsigned int minimum = 0;
-    unsigned int value = 0;
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, minimum = 0x80, value = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, minimum = 0x800, value = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, minimum = 0x10000, value = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (position + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(position + i) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(position + i) & 0x3Fu);
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    return (value < minimum || value > 0x10FFFF || surrogate) ? 0 : length;
-}
 
 template <typename Replace> std::string mapControls(const std::string& text, Replace replace) {
     std::string out;
@@ -48,11 +23,13 @@ template <typename Replace> std::string mapControls(const std::string& text, Rep
 } // namespace
 
 std::string toUtf8(const std::string& bytes) {
+    if (QByteArrayView(bytes).isValidUtf8())
+        return bytes;
     std::string out;
-    out.reserve(bytes.size());
+    out.reserve(bytes.size() + bytes.size() / 2);
     std::size_t position = 0;
     while (position < bytes.size()) {
-        const std::size_t length = sequenceLength(bytes, position);
+        const std::size_t length = utf8SequenceLength(std::string_view(bytes).substr(position));
         if (length > 0) {
             out.append(bytes, position, length);
             position += length;

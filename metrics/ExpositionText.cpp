@@ -1,5 +1,7 @@
 #include "metrics/ExpositionText.h"
 
+#include "support/Utf8Sequence.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -9,38 +11,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr double kExactWholeLimit = 9007199254740992.0; // 2^53
-
-// The length of the valid UTF-8 sequence at the start of text, or 0.
-std::size_t sequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    if (byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t at = 2; at < length; ++at)
-        if (byte(at) < 0x80 || byte(at) > 0xBF)
-            return 0;
-    return length;
-}
 
 } // namespace
 
@@ -125,7 +95,7 @@ std::string ExpositionText::validUtf8(std::string_view text) {
     std::string valid;
     valid.reserve(text.size());
     while (!text.empty()) {
-        const std::size_t length = sequenceLength(text);
+        const std::size_t length = utf8SequenceLength(text);
         if (length == 0) {
             valid += kReplacement;
             text.remove_prefix(1);

@@ -8,7 +8,6 @@
 #include "metrics/ExpositionText.h"
 #include "monitor/LatencyHistory.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -18,33 +17,17 @@ namespace tally {
 
 namespace {
 
-std::optional<std::int64_t> wholeNumber(const std::string& text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto read = std::from_chars(text.data(), end, value);
-    if (text.empty() || read.ec != std::errc() || read.ptr != end)
-        return std::nullopt;
-    return value;
-}
-
-// Tip data "name,host,total,free" written by the latest disk check for this
-// very device; a share that could not be measured shows no size.
-void readDisk(const DeviceLine& device, const std::string& tip, DeviceFigures& figures) {
+// The figures the latest disk check left for this very device; a share
+// that could not be measured shows no size.
+void readDisk(const DeviceLine& device, const DiskFigures& disk, DeviceFigures& figures) {
     if (device.path().find_first_not_of(' ') == std::string::npos)
         return;
-    const std::string start = device.name() + "," + device.host() + ",";
-    if (tip.rfind(start, 0) != 0)
+    if (disk.name != device.name() || disk.host != device.host())
         return;
-    const std::string figuresText = tip.substr(start.size());
-    const auto comma = figuresText.find(',');
-    if (comma == std::string::npos)
+    if (disk.totalBytes <= 0 || disk.freeBytes < 0)
         return;
-    const auto total = wholeNumber(figuresText.substr(0, comma));
-    const auto free = wholeNumber(figuresText.substr(comma + 1));
-    if (!total || !free || *total <= 0 || *free < 0)
-        return;
-    figures.diskTotalBytes = total;
-    figures.diskFreeBytes = free;
+    figures.diskTotalBytes = disk.totalBytes;
+    figures.diskFreeBytes = disk.freeBytes;
 }
 
 std::optional<bool> upOf(TileState state, const std::deque<LatencyHistory::Check>& checks) {
@@ -112,7 +95,7 @@ std::vector<DeviceFigures> MonitorMetrics::devicesOf(const DeviceList& devices,
         const int tile = static_cast<int>(index);
         each.up = upOf(board.tileState(tile), history.checksOf(each.host));
         readHistory(history, each);
-        readDisk(device, board.tipData(tile), each);
+        readDisk(device, board.diskFigures(tile), each);
         figures.push_back(std::move(each));
     }
     return figures;

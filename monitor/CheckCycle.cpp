@@ -9,7 +9,6 @@
 #include "monitor/CycleHost.h"
 #include "monitor/CycleListener.h"
 #include "monitor/DiskCheck.h"
-#include "monitor/PingWorkerPool.h"
 
 #include <algorithm>
 
@@ -23,14 +22,11 @@ bool isBlank(const std::string& text) {
 
 } // namespace
 
-CheckCycle::CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                       std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes,
-                       std::shared_ptr<PingWorkerPool> workers, std::shared_ptr<EchoPoller> poller)
-    : parts_(parts), handOver_(std::move(handOver)),
-      workers_(workers != nullptr ? std::move(workers) : std::make_shared<PingWorkerPool>()) {
+CheckCycle::CheckCycle(Parts parts, std::shared_ptr<EchoPoller> poller,
+                       std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes)
+    : parts_(parts), handOver_(std::move(handOver)) {
     for (int index = 0; index < kCheckers; ++index) {
-        auto checker =
-            std::make_unique<HostChecker>(index, echoFactory, handOver_, workers_, probes, poller);
+        auto checker = std::make_unique<HostChecker>(index, poller, handOver_, probes);
         checker->setPingCount(2);
         checker->setPingSize(20);
         checker->setTtl(64);

@@ -17,8 +17,6 @@ class CycleListener;
 class DeviceList;
 class DiskCheck;
 class EchoPoller;
-class IcmpEchoFactory;
-class PingWorkerPool;
 class TileBoard;
 struct AlertState;
 struct Settings;
@@ -41,13 +39,9 @@ public:
         DiskCheck& diskCheck;
     };
 
-    // With a poller, every ping of a batch goes out through it; without one
-    // each ping takes a worker of the pool, which the cycle makes when it is
-    // given none.
-    CheckCycle(Parts parts, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-               std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {},
-               std::shared_ptr<PingWorkerPool> workers = nullptr,
-               std::shared_ptr<EchoPoller> poller = nullptr);
+    // Every ping of a batch goes out through the poller.
+    CheckCycle(Parts parts, std::shared_ptr<EchoPoller> poller,
+               std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {});
     ~CheckCycle();
     CheckCycle(const CheckCycle&) = delete;
     CheckCycle& operator=(const CheckCycle&) = delete;
@@ -100,7 +94,6 @@ private:
 
     Parts parts_;
     std::shared_ptr<CompletionHandOver> handOver_;
-    std::shared_ptr<PingWorkerPool> workers_;
     LatencyHistory history_;
     std::array<std::unique_ptr<HostChecker>, kCheckers> checkers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -4,9 +4,10 @@
 
 namespace tally {
 
-// Hands work from a ping thread to the user-interface thread, which runs the
-// handed-over calls one at a time in the order they arrived. post() may be
-// called from any thread.
+// Hands a result to the user-interface thread's event loop, which runs the
+// handed-over calls one at a time in the order they arrived: a result is
+// told after the call that produced it has returned. post() may be called
+// from any thread (the service poller's ends its checks on its own).
 class CompletionHandOver {
 public:
     virtual ~CompletionHandOver() = default;

@@ -79,13 +79,14 @@ bool DiskCheck::applyOne(const Entry& entry, const DiskMeasurement& measured) {
     if (entry.index >= devices_.monitoredCount() || !(devices_.at(entry.index) == entry.device))
         return false;
     const int tile = static_cast<int>(entry.index);
-    const std::string tipStart = entry.device.name() + "," + entry.device.host() + ",";
+    DiskFigures figures{entry.device.name(), entry.device.host()};
     if (!measured.directoryExists) {
-        board_.setTipData(tile, tipStart + "0,0");
+        board_.setDiskFigures(tile, figures);
         return false;
     }
-    board_.setTipData(tile, tipStart + std::to_string(measured.totalBytes) + "," +
-                                std::to_string(measured.freeBytes));
+    figures.totalBytes = measured.totalBytes;
+    figures.freeBytes = measured.freeBytes;
+    board_.setDiskFigures(tile, figures);
     if (!isLow(entry.device, measured))
         return false;
     board_.setTileState(tile, TileState::Low);

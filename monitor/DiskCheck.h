@@ -17,7 +17,7 @@ struct AlertState;
 struct DiskMeasurement;
 
 // The end of every check cycle: on its cadence, measures each device's
-// share, writes the tip data and marks the devices that are low on disk.
+// share, writes the disk figures and marks the devices that are low on disk.
 // The shares are measured elsewhere, all at once; the figures are applied
 // here, in device-list order, when the last of them is in.
 class DiskCheck {

@@ -1,57 +1,52 @@
 #include "monitor/HostChecker.h"
 
 #include "monitor/CompletionHandOver.h"
-#include "monitor/PingWorkerPool.h"
-#include "monitor/PooledEchoPoller.h"
 #include "monitor/ServiceCheck.h"
 
-#include <atomic>
 #include <mutex>
 #include <utility>
 
 namespace tally {
 
-// What a checker shares with its workers. Open until the checker shuts
-// down; a worker hands its completion over only while it is open, under the
-// lock, so after close() returns no new call can reach the hand-over.
-class HostChecker::Channel {
+namespace {
+
+std::string trimmedBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+// What a service check's result crosses from the service poller's thread
+// on. Closed when the checker shuts down, under the lock, so no result is
+// posted after that and the last reference to the hand-over stays on the
+// user-interface thread (the hand-over is a Qt object of that thread).
+class HostChecker::ServiceChannel {
 public:
-    explicit Channel(std::shared_ptr<CompletionHandOver> handOver)
+    explicit ServiceChannel(std::shared_ptr<CompletionHandOver> handOver)
         : handOver_(std::move(handOver)) {}
 
     void deliver(std::function<void()> call) {
         const std::lock_guard lock(mutex_);
-        if (open_)
+        if (handOver_)
             handOver_->post(std::move(call));
     }
-    // Also lets go of the hand-over, so the last reference to it stays with
-    // the owner on the user-interface thread.
     void close() {
         const std::lock_guard lock(mutex_);
-        open_ = false;
         handOver_.reset();
-    }
-    bool isOpen() const {
-        const std::lock_guard lock(mutex_);
-        return open_;
     }
 
 private:
-    mutable std::mutex mutex_;
-    bool open_ = true;
+    std::mutex mutex_;
     std::shared_ptr<CompletionHandOver> handOver_;
 };
 
-HostChecker::HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                         std::shared_ptr<CompletionHandOver> handOver,
-                         std::shared_ptr<PingWorkerPool> workers, ServiceProbes probes,
-                         std::shared_ptr<EchoPoller> poller)
-    : tag_(tag), channel_(std::make_shared<Channel>(std::move(handOver))),
-      poller_(poller != nullptr ? std::move(poller)
-                                : std::make_shared<PooledEchoPoller>(
-                                      std::move(echoFactory),
-                                      workers != nullptr ? std::move(workers)
-                                                         : std::make_shared<PingWorkerPool>())),
+HostChecker::HostChecker(int tag, std::shared_ptr<EchoPoller> poller,
+                         std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes)
+    : tag_(tag), poller_(std::move(poller)), handOver_(std::move(handOver)),
+      services_(std::make_shared<ServiceChannel>(handOver_)),
       probes_(std::make_shared<const ServiceProbes>(std::move(probes))) {}
 
 HostChecker::~HostChecker() {
@@ -59,11 +54,12 @@ HostChecker::~HostChecker() {
 }
 
 void HostChecker::shutDown() {
-    channel_->close();
+    *open_ = false;
+    services_->close();
 }
 
 bool HostChecker::shuttingDown() const {
-    return !channel_->isOpen();
+    return !*open_;
 }
 
 void HostChecker::setPingCount(std::uint8_t value) {
@@ -101,68 +97,67 @@ void HostChecker::startCheck() {
     }
     check_ = {pingCount_, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
     check_.echoes.sent = pingCount_;
-    launchPings(hostName_);
+    launchPings();
 }
 
 // The pings of one check travel together: each is submitted on its own, and
 // the last one to end hands all of them over at once, so the hand-over
 // carries one call per check rather than one per echo.
 struct HostChecker::PingGroup {
-    std::vector<EchoJob> pings;
-    std::atomic<int> outstanding{0};
+    std::string hostName; // as given, for the log
+    std::vector<EchoOutcome> outcomes;
+    int outstanding = 0;
 };
 
-void HostChecker::launchPings(const std::string& host) {
+void HostChecker::launchPings() {
     auto group = std::make_shared<PingGroup>();
-    group->pings.reserve(check_.count);
-    for (int i = 0; i < check_.count; ++i)
-        group->pings.emplace_back(host, check_.size, check_.timeOut, check_.ttl);
+    group->hostName = hostName_;
+    group->outcomes.resize(check_.count);
     group->outstanding = check_.count;
-    for (std::size_t i = 0; i < group->pings.size(); ++i) {
-        EchoJob::enter();
-        // A ping that could not start is handed over like any result, never
-        // reported in the middle of starting the check.
-        poller_->submit(group->pings[i].request(),
-                        [group, i, channel = channel_, self = this](EchoOutcome outcome) {
-                            group->pings[i].finish(std::move(outcome));
-                            EchoJob::leave();
-                            // Its release pairs with the last one's acquire, so
-                            // the last one sees every outcome written.
-                            if (group->outstanding.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                                channel->deliver([group, channel, self] {
-                                    self->pingsDone(*channel, group->pings);
-                                });
-                        });
+    EchoRequest request{trimmedBlanks(hostName_), check_.size, check_.timeOut, check_.ttl};
+    for (std::size_t i = 0; i < group->outcomes.size(); ++i) {
+        // A ping that could not start ends before submit() returns; it is
+        // handed over like any result, never reported in the middle of
+        // starting the check.
+        poller_->submit(request, [group, i, open = open_, handOver = handOver_,
+                                  self = this](EchoOutcome outcome) {
+            group->outcomes[i] = std::move(outcome);
+            if (--group->outstanding == 0 && *open)
+                handOver->post([group, open, self] {
+                    if (*open)
+                        self->pingsDone(*group);
+                });
+        });
     }
 }
 
-// Runs on the user-interface thread, where the channel is closed before the
-// checker goes, so an open channel means a live checker. It is asked again
-// after every ping, as an event may have shut the checker down.
-void HostChecker::pingsDone(const Channel& channel, const std::vector<EchoJob>& pings) {
-    for (const EchoJob& ping : pings) {
-        if (!channel.isOpen())
+// An event may shut the checker down, so that is asked again after every
+// ping.
+void HostChecker::pingsDone(const PingGroup& group) {
+    for (const EchoOutcome& ping : group.outcomes) {
+        if (shuttingDown())
             return;
-        pingDone(ping);
+        pingDone(group.hostName, ping);
     }
 }
 
 void HostChecker::launchServiceCheck(ServiceAddress address) {
     auto service = std::make_shared<ServiceCheck>(std::move(address), check_.timeOut);
-    EchoJob::enter();
-    // A check that could not start is handed over like any result, as a ping
-    // that could not start is.
-    service->start(probes_->poller.get(), [service, channel = channel_, self = this] {
-        channel->deliver([service, channel, self] {
-            if (!channel->isOpen())
-                return;
-            if (service->notAttempted())
-                self->serviceCheckNotStarted(*service, service->outcome().shortage);
-            else
-                self->serviceCheckDone(*service);
-        });
-        EchoJob::leave();
-    });
+    // The service poller ends its checks on a thread of its own: the result
+    // crosses to this thread through the channel, and only here is the
+    // checker asked whether it still listens. A check that could not start
+    // is handed over like any result, as a ping that could not start is.
+    service->start(probes_->poller.get(),
+                   [service, open = open_, channel = services_, self = this] {
+                       channel->deliver([service, open, self] {
+                           if (!*open)
+                               return;
+                           if (service->notAttempted())
+                               self->serviceCheckNotStarted(*service, service->outcome().shortage);
+                           else
+                               self->serviceCheckDone(*service);
+                       });
+                   });
 }
 
 void HostChecker::serviceCheckNotStarted(const ServiceCheck& service, const std::string& why) {
@@ -197,27 +192,27 @@ void HostChecker::serviceCheckDone(const ServiceCheck& service) {
         finishCheck();
 }
 
-void HostChecker::pingDone(const EchoJob& ping) {
+void HostChecker::pingDone(const std::string& hostName, const EchoOutcome& ping) {
     if (shuttingDown())
         return;
     ++check_.finished;
-    if (ping.echoCount() != 0) {
-        check_.echoes.roundTripsMicroseconds.push_back(ping.roundTripMicroseconds());
+    if (ping.answered) {
+        check_.echoes.roundTripsMicroseconds.push_back(ping.reply.roundTripMicroseconds);
         if (logging())
-            log("Ping for " + ping.hostName() + ", received " +
-                    std::to_string(ping.replyDataSize()) + " bytes from " +
-                    ping.replyAddressText() + " in " + std::to_string(ping.roundTripTime()) + "ms",
+            log("Ping for " + hostName + ", received " + std::to_string(ping.reply.dataSize) +
+                    " bytes from " + ping.reply.addressText + " in " +
+                    std::to_string(ping.reply.roundTripTime) + "ms",
                 64, TLogStatus::stDontCare);
     } else {
         if (logging())
-            log("Ping for " + ping.hostName() + ", " + ping.errorText(), 64, TLogStatus::stFailed);
+            log("Ping for " + hostName + ", " + ping.errorText, 64, TLogStatus::stFailed);
         ++check_.failed;
-        if (ping.notAttempted())
+        if (!ping.setupError.empty() || !ping.shortage.empty())
             ++check_.unattempted;
-        if (!ping.setupError().empty() && events_.onEchoSetupFailure)
-            events_.onEchoSetupFailure(*this, ping.setupError());
-        if (!ping.shortage().empty() && events_.onPingNotAttempted)
-            events_.onPingNotAttempted(*this, ping.shortage());
+        if (!ping.setupError.empty() && events_.onEchoSetupFailure)
+            events_.onEchoSetupFailure(*this, ping.setupError);
+        if (!ping.shortage.empty() && events_.onPingNotAttempted)
+            events_.onPingNotAttempted(*this, ping.shortage);
     }
     if (check_.finished == check_.count)
         finishCheck();

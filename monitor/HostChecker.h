@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/EchoJob.h"
 #include "monitor/ServiceProbes.h"
+#include "platform/EchoPoller.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,9 +12,6 @@
 namespace tally {
 
 class CompletionHandOver;
-class EchoPoller;
-class IcmpEchoFactory;
-class PingWorkerPool;
 class ServiceCheck;
 struct ServiceAddress;
 
@@ -36,15 +33,14 @@ enum class TLogStatus {
 // at least one was answered. A host name that is a service address
 // (tcp://HOST:PORT, http(s)://...) is checked once instead, by the service
 // poller, within the same time-out; its answer counts as the check's one
-// echo. Results and log lines arrive on the user-interface thread through
-// the hand-over: the echoes of a check together, once the last has ended.
+// echo. Everything runs on the user-interface thread: the pollers end their
+// requests from its event loop, and the check's result is told through the
+// hand-over, the echoes of a check together once the last has ended, so an
+// owner never hears of a result in the middle of starting a check.
 //
-// Workers share nothing with the checker but a small channel: once the
-// checker shuts down (or is destroyed) the channel is closed, workers still
-// pinging drop their result instead of handing it over, and completions
-// already queued are dropped before they touch the checker. So destroying a
-// checker during a check neither waits for the pings nor leaves a dangling
-// call behind.
+// Once the checker shuts down (or is destroyed) its results still on their
+// way are dropped before they touch it, so destroying a checker during a
+// check neither waits for the pings nor leaves a dangling call behind.
 class HostChecker {
 public:
     using NotifyEvent = std::function<void(HostChecker& sender)>;
@@ -60,10 +56,10 @@ public:
         NotifyEvent onNoLink{};
         CheckLinkEvent onCheckLink{};
         LogEvent onLog{};
-        // A ping whose echo object could not be set up, with the reason.
+        // A ping refused because pinging is not allowed here, with the reason.
         SetupFailureEvent onEchoSetupFailure{};
-        // A ping not sent for want of a thread or a socket this time, with
-        // the reason; the next check tries again.
+        // A ping not sent for want of a socket or a look-up thread this
+        // time, with the reason; the next check tries again.
         SetupFailureEvent onPingNotAttempted{};
     };
 
@@ -76,14 +72,9 @@ public:
 
     static constexpr const char* kLogId = "Link checker";
 
-    // tag tells the owner's checkers apart. Pings go to the poller, or
-    // without one each to a worker of the pool with an echo object of its
-    // own; checkers that share a pool share its threads, and without one the
-    // checker makes its own.
-    HostChecker(int tag, std::shared_ptr<const IcmpEchoFactory> echoFactory,
-                std::shared_ptr<CompletionHandOver> handOver,
-                std::shared_ptr<PingWorkerPool> workers = nullptr, ServiceProbes probes = {},
-                std::shared_ptr<EchoPoller> poller = nullptr);
+    // tag tells the owner's checkers apart; checkers share the poller.
+    HostChecker(int tag, std::shared_ptr<EchoPoller> poller,
+                std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes = {});
     ~HostChecker();
     HostChecker(const HostChecker&) = delete;
     HostChecker& operator=(const HostChecker&) = delete;
@@ -110,20 +101,20 @@ public:
     void shutDown();
     bool shuttingDown() const;
 
-    // Every ping of the last finished check failed because no echo object
-    // could be set up, or no thread or socket was to be had: the check says
+    // Every ping of the last finished check failed because pinging is not
+    // allowed here, or no socket or thread was to be had: the check says
     // nothing about the host.
     bool lastCheckUnattempted() const { return lastCheckUnattempted_; }
     const Echoes& lastCheckEchoes() const { return lastEchoes_; }
 
 private:
-    class Channel;
     struct PingGroup;
+    class ServiceChannel;
 
-    void launchPings(const std::string& host);
-    void pingsDone(const Channel& channel, const std::vector<EchoJob>& pings);
+    void launchPings();
+    void pingsDone(const PingGroup& group);
     void launchServiceCheck(ServiceAddress address);
-    void pingDone(const EchoJob& ping);
+    void pingDone(const std::string& hostName, const EchoOutcome& ping);
     void serviceCheckNotStarted(const ServiceCheck& service, const std::string& why);
     void serviceCheckDone(const ServiceCheck& service);
     void finishCheck();
@@ -132,8 +123,11 @@ private:
     void log(std::string message, std::uint8_t level, TLogStatus status);
 
     int tag_;
-    std::shared_ptr<Channel> channel_;
     std::shared_ptr<EchoPoller> poller_;
+    std::shared_ptr<CompletionHandOver> handOver_;
+    // Shared with the results on their way; false once shut down.
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+    std::shared_ptr<ServiceChannel> services_;
     std::shared_ptr<const ServiceProbes> probes_;
     Events events_;
 

@@ -1,12 +1,21 @@
 #pragma once
 
-#include "platform/IcmpEcho.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace tally {
+
+// The first reply of an echo: who answered, its status, the round trip and
+// how many data bytes came back.
+struct EchoReply {
+    std::uint32_t address = 0; // IPv4, network byte order; 0 for an IPv6 reply
+    std::uint32_t status = 0;
+    std::uint32_t roundTripTime = 0; // milliseconds
+    std::uint32_t roundTripMicroseconds = 0;
+    std::uint16_t dataSize = 0;
+    std::string addressText; // who answered, dotted IPv4 or IPv6 text
+};
 
 // One echo request as the checker asks for it.
 struct EchoRequest {
@@ -28,10 +37,9 @@ struct EchoOutcome {
 
 // Sends echo requests and reads their replies without holding up the
 // caller, many requests at a time. submit() returns at once; done runs
-// exactly once, where the poller works (a worker thread of its own, or the
-// event loop of the thread that made it) or, when the request cannot be
-// started at all, on the calling thread before submit() returns. Each
-// implementation says from which threads submit() may be called.
+// exactly once, from the event loop of the thread that made the poller or,
+// when the request cannot be started at all, before submit() returns.
+// submit() is called on that thread too.
 class EchoPoller {
 public:
     using Done = std::function<void(EchoOutcome outcome)>;

@@ -1,7 +1,6 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/linux/DesktopBrowserOpener.h"
-#include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/LazyReportPrinter.h"
 #include "platform/linux/LazySkinStore.h"
 #include "platform/linux/LazySoundPlayer.h"
@@ -49,7 +48,6 @@ PlatformServices makePlatformServices(const std::vector<std::string>& moduleFold
     services.http = std::make_unique<QtHttpClient>(proxyEnvironment);
     services.processes = std::make_unique<ShellProcessRunner>();
     services.browser = std::make_unique<DesktopBrowserOpener>();
-    services.icmp = std::make_shared<IcmpSocketEchoFactory>();
     services.echoPoller = std::make_shared<SocketEchoPoller>();
     services.servicePoller = std::make_shared<QtServicePoller>(proxyEnvironment);
     services.diskSurvey = std::make_unique<PooledDiskSurvey>(

@@ -7,7 +7,6 @@
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
 #include "platform/HttpClient.h"
-#include "platform/IcmpEcho.h"
 #include "platform/MachineAddresses.h"
 #include "platform/PercentEncoder.h"
 #include "platform/PlacementStore.h"
@@ -36,7 +35,6 @@ struct PlatformServices {
     std::unique_ptr<HttpClient> http; // needs the Qt event loop
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
-    std::shared_ptr<const IcmpEchoFactory> icmp;  // shared with the ping threads
     std::shared_ptr<EchoPoller> echoPoller;       // every check's pings, from the UI event loop
     std::shared_ptr<ServicePoller> servicePoller; // every service check, on one thread
     std::unique_ptr<DiskSurvey> diskSurvey;       // off the UI thread, each share time-limited

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tally {
 
@@ -24,15 +25,20 @@ public:
     virtual std::optional<std::string> takeOutput() = 0;
 };
 
-// Runs command lines through the system shell without a window. Standard
-// output is captured privately (never through a shared file); standard error
-// and standard input are not connected.
+// Runs commands without a window. Standard output is captured privately
+// (never through a shared file); standard error and standard input are not
+// connected.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
 
-    // Nothing when the shell itself could not be started.
+    // A command line through the system shell; nothing when the shell itself
+    // could not be started.
     virtual std::unique_ptr<RunningProcess> start(const std::string& commandLine) = 0;
+    // A program and its arguments as they are, no shell; nothing when it
+    // could not be started.
+    virtual std::unique_ptr<RunningProcess>
+    startProgram(const std::vector<std::string>& arguments) = 0;
 };
 
 } // namespace tally

@@ -56,13 +56,18 @@ bool OnDemandReboot::reboot(std::vector<std::size_t> selectedRows) {
 bool OnDemandReboot::rebootOne(const std::string& entry) {
     const std::string name = nameFromEntry(entry);
     if (const auto refusal = links_.ownMachine.refusal(name)) {
-        links_.log.addToLog("REQUESTED REBOOT: " + name + "   RESULT:Refused, " + *refusal);
+        links_.log.addToLog("REQUESTED REBOOT: " + name + "   RESULT:Refused, " + *refusal,
+                            EventPriority::kFailure);
         return false;
     }
-    std::string output = links_.runner.run(RemoteRestartCommand::commandLine(programFolder_, name));
-    if (output.size() < kShortOutput)
+    std::string output =
+        links_.runner.runProgram(RemoteRestartCommand::arguments(programFolder_, name));
+    // The helper prints nothing on success, which the line shows as "OK".
+    const bool succeeded = output.size() < kShortOutput;
+    if (succeeded)
         output = "OK";
-    links_.log.addToLog("REQUESTED REBOOT: " + name + "   RESULT:" + output);
+    links_.log.addToLog("REQUESTED REBOOT: " + name + "   RESULT:" + output,
+                        succeeded ? EventPriority::kInformation : EventPriority::kFailure);
     if (links_.processEventsOnce)
         links_.processEventsOnce();
     return true;

@@ -26,7 +26,7 @@ void RebootSchedule::runRebootSchedule() {
             continue;
         }
         // The result is not awaited: an unreachable device is logged all the same.
-        links_.programs.startDetached(RemoteRestartCommand::commandLine(programFolder_, name));
+        links_.programs.startProgramDetached(RemoteRestartCommand::arguments(programFolder_, name));
         links_.log.addToLog(kLogPrefix + name);
         if (links_.processEvents)
             links_.processEvents();

@@ -1,13 +1,10 @@
 #include "reboot/RemoteRestartCommand.h"
 
-#include "support/ShellQuote.h"
-
 namespace tally {
 
-std::string RemoteRestartCommand::commandLine(const std::string& programFolder,
-                                              const std::string& deviceName) {
-    return shellQuote(programFolder + kHelperFileName) + " -r -f -m " +
-           shellQuote("\\\\" + deviceName) + " -c " + shellQuote(kComment);
+std::vector<std::string> RemoteRestartCommand::arguments(const std::string& programFolder,
+                                                         const std::string& deviceName) {
+    return {programFolder + kHelperFileName, "-r", "-f", "-m", "\\\\" + deviceName, "-c", kComment};
 }
 
 } // namespace tally

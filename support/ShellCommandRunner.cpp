@@ -6,7 +6,14 @@
 namespace tally {
 
 std::string ShellCommandRunner::run(const std::string& commandLine) {
-    const std::unique_ptr<RunningProcess> process = processes_.start(commandLine);
+    return waitFor(processes_.start(commandLine));
+}
+
+std::string ShellCommandRunner::runProgram(const std::vector<std::string>& arguments) {
+    return waitFor(processes_.startProgram(arguments));
+}
+
+std::string ShellCommandRunner::waitFor(std::unique_ptr<RunningProcess> process) {
     if (!process)
         return kStartErrorText;
 

@@ -4,12 +4,14 @@
 #include "support/UiWait.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tally {
 
 class Clock;
 class ProcessRunner;
+class RunningProcess;
 
 // Runs a command line through the shell, hidden, and waits for it while the
 // user interface keeps running. The result is its standard output with the
@@ -31,6 +33,7 @@ public:
     // wait limit is reached; a command still running then is ended, and what
     // it wrote so far is returned.
     std::string run(const std::string& commandLine) override;
+    std::string runProgram(const std::vector<std::string>& arguments) override;
 
     void setWaitLimitMs(std::uint64_t milliseconds) { waitLimitMs_ = milliseconds; }
 
@@ -38,6 +41,8 @@ public:
     static std::string joinLines(const std::string& output);
 
 private:
+    std::string waitFor(std::unique_ptr<RunningProcess> process);
+
     ProcessRunner& processes_;
     const Clock& clock_;
     UiWait wait_;

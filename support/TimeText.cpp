@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tally {
 
@@ -18,9 +19,11 @@ std::string timeOfDayText(const LocalTime& time) {
 }
 
 std::string isoDateTimeText(const LocalTime& time) {
-    std::array<char, 48> text{};
-    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month,
-                  time.day, time.hour, time.minute, time.second);
+    const int offsetMinutes = std::abs(time.utcOffsetSeconds) / 60;
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", time.year,
+                  time.month, time.day, time.hour, time.minute, time.second,
+                  time.utcOffsetSeconds < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
     return text.data();
 }
 

@@ -8,6 +8,14 @@
         <translation>Lücke</translation>
     </message>
     <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
         <source>not checked yet</source>
         <translation>noch nicht geprüft</translation>
     </message>

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -84,9 +85,9 @@ QWidget* DeviceDialog::makeDetailsPage() {
 
 QWidget* DeviceDialog::makeDiskPage() {
     auto* page = new QWidget;
-    noNotification_ = new QCheckBox(tr("No Notification"), page);
-    percentCheck_ = new QCheckBox(tr("Notify If Disk Space Reaches"), page);
-    freeSpaceCheck_ = new QCheckBox(tr("Notify If Disk Space Has Less than"), page);
+    noNotification_ = new QRadioButton(tr("No Notification"), page);
+    percentCheck_ = new QRadioButton(tr("Notify If Disk Space Reaches"), page);
+    freeSpaceCheck_ = new QRadioButton(tr("Notify If Disk Space Has Less than"), page);
     percent_ = new QSpinBox(page);
     percent_->setRange(0, DeviceForm::kPercentMax);
     freeSpace_ = new QDoubleSpinBox(page);
@@ -97,9 +98,10 @@ QWidget* DeviceDialog::makeDiskPage() {
     unit_->addItems({tr("mb free"), tr("gb free")});
     path_ = new QLineEdit(page);
 
-    connect(noNotification_, &QCheckBox::clicked, this, [this] { chooseDisk(DiskCheck::None); });
-    connect(percentCheck_, &QCheckBox::clicked, this, [this] { chooseDisk(DiskCheck::Percent); });
-    connect(freeSpaceCheck_, &QCheckBox::clicked, this,
+    connect(noNotification_, &QRadioButton::clicked, this, [this] { chooseDisk(DiskCheck::None); });
+    connect(percentCheck_, &QRadioButton::clicked, this,
+            [this] { chooseDisk(DiskCheck::Percent); });
+    connect(freeSpaceCheck_, &QRadioButton::clicked, this,
             [this] { chooseDisk(DiskCheck::FreeSpace); });
     connect(unit_, &QComboBox::activated, this, &DeviceDialog::chooseUnit);
 
@@ -141,7 +143,7 @@ QWidget* DeviceDialog::makeRebootPage() {
     return page;
 }
 
-QCheckBox& DeviceDialog::diskBox(DiskCheck check) const {
+QRadioButton& DeviceDialog::diskBox(DiskCheck check) const {
     if (check == DiskCheck::Percent)
         return *percentCheck_;
     return check == DiskCheck::FreeSpace ? *freeSpaceCheck_ : *noNotification_;

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QRadioButton;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -36,7 +37,7 @@ public:
     // The controls, for the tests.
     QLineEdit& nameEdit() const { return *name_; }
     QLineEdit& hostEdit() const { return *host_; }
-    QCheckBox& diskBox(DeviceForm::DiskCheck check) const;
+    QRadioButton& diskBox(DeviceForm::DiskCheck check) const;
     QDoubleSpinBox& freeSpaceBox() const { return *freeSpace_; }
     QComboBox& unitList() const { return *unit_; }
     QLineEdit& pathEdit() const { return *path_; }
@@ -68,9 +69,10 @@ private:
     QCheckBox* alarm_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLineEdit* host_ = nullptr;
-    QCheckBox* noNotification_ = nullptr;
-    QCheckBox* percentCheck_ = nullptr;
-    QCheckBox* freeSpaceCheck_ = nullptr;
+    // The disk-space kind: one choice of three.
+    QRadioButton* noNotification_ = nullptr;
+    QRadioButton* percentCheck_ = nullptr;
+    QRadioButton* freeSpaceCheck_ = nullptr;
     QSpinBox* percent_ = nullptr;
     QDoubleSpinBox* freeSpace_ = nullptr;
     QComboBox* unit_ = nullptr;

@@ -5,6 +5,10 @@
 #include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
+#include <algorithm>
+
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +24,16 @@ namespace tally {
 
 namespace {
 
-constexpr int kGridFontPixels = 11; // fits the 15-pixel rows
+constexpr int kTitlePadding = 8; // the section's padding and its frame
+
+// A cell as the user reads it: "Yes" and "No" in the user's language.
+QString cellText(const DeviceGrid::Row& cells, int column) {
+    const std::string& text = cells[static_cast<std::size_t>(column)];
+    const bool yesNo = std::find(DeviceGrid::kYesNoColumns.begin(), DeviceGrid::kYesNoColumns.end(),
+                                 column) != DeviceGrid::kYesNoColumns.end();
+    return yesNo && (text == "Yes" || text == "No") ? LogicTexts::translated(text.c_str())
+                                                    : toQString(text);
+}
 
 void centreOnScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -39,24 +52,29 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     for (const char* title : DeviceGrid::kTitles)
         titles << LogicTexts::translated(title);
     table_->setHorizontalHeaderLabels(titles);
-    table_->horizontalHeader()->setFixedHeight(DeviceGrid::kTitleHeight);
+    // The grid takes the desktop theme's font and size; rows and titles grow
+    // to fit it.
+    const QFontMetrics gridMetrics(table_->font());
+    deviceRowHeight_ = std::max(DeviceGrid::kDeviceRowHeight, gridMetrics.height() + 2);
+    table_->horizontalHeader()->setFixedHeight(
+        std::max(DeviceGrid::kTitleHeight, gridMetrics.height() + 8));
     table_->horizontalHeader()->setHighlightSections(false);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setMinimumSectionSize(DeviceGrid::kGapRowHeight);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont gridFont = table_->font();
-    gridFont.setPixelSize(kGridFontPixels);
-    table_->setFont(gridFont);
-    table_->horizontalHeader()->setFont(gridFont);
+    const QFont gridFont = table_->font();
     // The fixed column widths leave little room around the titles.
     table_->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
     int gridWidth =
         2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // Each column at least as wide as its title in the user's language.
+    const QFontMetrics titleMetrics(gridFont);
     for (int column = 0; column < DeviceGrid::kColumns; ++column) {
-        const int width = DeviceGrid::kColumnWidths[static_cast<std::size_t>(column)];
+        const int width = std::max(DeviceGrid::kColumnWidths[static_cast<std::size_t>(column)],
+                                   titleMetrics.horizontalAdvance(titles[column]) + kTitlePadding);
         table_->setColumnWidth(column, width);
         gridWidth += width;
     }
@@ -91,11 +109,13 @@ DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settin
     count_ = new QLabel(LogicTexts::shown(editor_.grid().countLabel()), this);
     count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cancel);
-    bottom->addWidget(ok);
-    bottom->addStretch();
     bottom->addWidget(count_);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar_);
     layout->addWidget(table_);
@@ -190,10 +210,12 @@ void DeviceEditorWindow::showGrid() {
     for (int r = 1; r <= grid.rowCount(); ++r) {
         const DeviceGrid::Row& cells = grid.row(r);
         for (int column = 0; column < DeviceGrid::kColumns; ++column) {
-            auto* item = new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)]));
+            auto* item = new QTableWidgetItem(cellText(cells, column));
             table_->setItem(r - 1, column, item);
         }
-        table_->setRowHeight(r - 1, grid.rowHeight(r));
+        const int height = grid.rowHeight(r);
+        table_->setRowHeight(r - 1,
+                             height == DeviceGrid::kGapRowHeight ? height : deviceRowHeight_);
     }
     table_->selectRow(grid.selectedRow() - 1);
     table_->scrollToItem(table_->item(grid.selectedRow() - 1, 0));

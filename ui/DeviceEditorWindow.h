@@ -54,6 +54,7 @@ private:
 
     DeviceEditor editor_;
     QTableWidget* table_ = nullptr;
+    int deviceRowHeight_ = DeviceGrid::kDeviceRowHeight; // as the font needs
     QLabel* count_ = nullptr;
     QWidget* toolbar_ = nullptr;
     DeviceDialog* deviceDialog_ = nullptr;

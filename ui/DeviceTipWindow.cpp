@@ -70,10 +70,10 @@ DeviceTipWindow::DeviceTipWindow(QWidget* parent)
     connect(&closeTimer_, &QTimer::timeout, this, [this] { closeTip(true); });
 }
 
-void DeviceTipWindow::showTip(const std::string& tipData, QRect tileInBar, QPoint barTopLeft,
+void DeviceTipWindow::showTip(const DiskFigures& disk, QRect tileInBar, QPoint barTopLeft,
                               QPoint pointer, const std::deque<LatencyHistory::Check>& checks) {
     ++showCount_; // stops a shrink that is under way
-    contents_ = TipContents(tipData);
+    contents_ = TipContents(disk);
     const int nameWidth =
         QFontMetrics(arial(8, true)).horizontalAdvance(toQString(contents_.name()));
     const int hostWidth =

@@ -31,7 +31,7 @@ public:
     explicit DeviceTipWindow(QWidget* parent = nullptr);
 
     // checks: the device's last checks, oldest first; none shows no strip.
-    void showTip(const std::string& tipData, QRect tileInBar, QPoint barTopLeft, QPoint pointer,
+    void showTip(const DiskFigures& disk, QRect tileInBar, QPoint barTopLeft, QPoint pointer,
                  const std::deque<LatencyHistory::Check>& checks = {});
     // The strip's bars take the colours of the skin's answered and failed
     // tiles.
@@ -65,7 +65,7 @@ private:
     void shrinkAndHide();
     void paintStrip(QPainter& painter) const;
 
-    TipContents contents_{""};
+    TipContents contents_;
     TipContents::Layout layout_;
     LatencyStrip strip_;
     LatencyStrip::Layout stripLayout_;

@@ -3,6 +3,7 @@
 #include "core/EventLog.h"
 #include "ui/QtText.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -25,7 +26,7 @@ EventLogWindow::EventLogWindow(EventLog& log, QWidget* parent)
     list_->setPalette(yellow);
     for (const std::string& line : log.lines())
         list_->addItem(toQString(line));
-    log.setLineAddedHandler([this](const std::string& line) {
+    log.setLineAddedHandler([this](const std::string& line, int) {
         list_->addItem(toQString(line));
         // The list keeps what the log keeps.
         if (static_cast<std::size_t>(list_->count()) > EventLog::kMaxLines)
@@ -35,8 +36,9 @@ EventLogWindow::EventLogWindow(EventLog& log, QWidget* parent)
     auto* strip = new QWidget(this);
     strip->setAutoFillBackground(true);
     auto* stripLayout = new QHBoxLayout(strip);
-    stripLayout->addStretch();
-    stripLayout->addWidget(ok_);
+    auto* buttons = new QDialogButtonBox(strip);
+    buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
+    stripLayout->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

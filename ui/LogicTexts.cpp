@@ -16,6 +16,9 @@ namespace {
 // The source texts, listed for the translation tools.
 [[maybe_unused]] constexpr const char* kSourceTexts[] = {
     QT_TRANSLATE_NOOP("LogicTexts", "gap"),
+    // The device editor's yes-or-no cells.
+    QT_TRANSLATE_NOOP("LogicTexts", "Yes"),
+    QT_TRANSLATE_NOOP("LogicTexts", "No"),
     QT_TRANSLATE_NOOP("LogicTexts", "not checked yet"),
     QT_TRANSLATE_NOOP("LogicTexts", "answering"),
     QT_TRANSLATE_NOOP("LogicTexts", "not answering"),

@@ -4,6 +4,7 @@
 #include "ui/LogicTexts.h"
 #include "ui/QtText.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,13 +21,12 @@ NewReleaseWindow::NewReleaseWindow(QWidget* parent) : QDialog(parent) {
     ok_ = new QPushButton(tr("OK"), this);
     download_ = new QPushButton(tr("- Go to Download Page -"), this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(download_);
-    buttons->addStretch();
-    buttons->addWidget(ok_);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(download_, QDialogButtonBox::ActionRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(message_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     checkTimer_.setSingleShot(true);
     checkTimer_.setInterval(ReleaseCheck::kDelayMs);

@@ -3,6 +3,7 @@
 #include "reboot/OnDemandReboot.h"
 #include "ui/QtText.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,14 +27,14 @@ RebootDialog::RebootDialog(OnDemandReboot& model, QWidget* parent)
     auto* selection = new QHBoxLayout;
     selection->addWidget(selectAll_);
     selection->addWidget(selectNone_);
-    auto* actions = new QHBoxLayout;
-    actions->addStretch();
-    actions->addWidget(cancel_);
-    actions->addWidget(reboot_);
+    selection->addStretch();
+    auto* actions = new QDialogButtonBox(this);
+    actions->addButton(reboot_, QDialogButtonBox::AcceptRole);
+    actions->addButton(cancel_, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(selection);
-    layout->addLayout(actions);
+    layout->addWidget(actions);
 
     connect(selectAll_, &QPushButton::clicked, list_, &QListWidget::selectAll);
     connect(selectNone_, &QPushButton::clicked, list_, &QListWidget::clearSelection);

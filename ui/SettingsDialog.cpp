@@ -6,6 +6,7 @@
 #include "ui/models/VendorPages.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -84,14 +86,14 @@ SettingsDialog::SettingsDialog(Settings& settings, SettingsFile& settingsFile, S
     connect(ok, &QPushButton::clicked, this, &SettingsDialog::acceptSettings);
     connect(defaults, &QPushButton::clicked, this, &SettingsDialog::setDefaults);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    buttons->addStretch();
-    buttons->addWidget(defaults);
+    // The platform's order, as in every dialog.
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    buttons->addButton(defaults, QDialogButtonBox::ResetRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     reloadSkins();
@@ -154,8 +156,8 @@ QWidget* SettingsDialog::makeAudioPage() {
     for (std::size_t index = 0; index < audio_.size(); ++index) {
         const auto mode = static_cast<AudioAlert>(index + 1);
         audio_[index] =
-            new QCheckBox(LogicTexts::translated(SettingsModel::kAudioCaptions[index]), page);
-        connect(audio_[index], &QCheckBox::clicked, this, [this, mode] { chooseAudio(mode); });
+            new QRadioButton(LogicTexts::translated(SettingsModel::kAudioCaptions[index]), page);
+        connect(audio_[index], &QRadioButton::clicked, this, [this, mode] { chooseAudio(mode); });
         layout->addWidget(audio_[index]);
     }
     addText(*layout, Text::FailureSound);
@@ -332,7 +334,7 @@ void SettingsDialog::moveThreshold(int position) {
     thresholdLabel_->setText(thresholdText());
 }
 
-QCheckBox& SettingsDialog::audioBox(AudioAlert mode) const {
+QRadioButton& SettingsDialog::audioBox(AudioAlert mode) const {
     return *audio_.at(static_cast<std::size_t>(mode) - 1);
 }
 

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -61,7 +62,7 @@ public:
     QSlider& thresholdBar() const { return *threshold_; }
     QLabel& intervalLabel() const { return *intervalLabel_; }
     QLabel& thresholdLabel() const { return *thresholdLabel_; }
-    QCheckBox& audioBox(AudioAlert mode) const;
+    QRadioButton& audioBox(AudioAlert mode) const;
     QLineEdit& textField(SettingsModel::Text id) const { return *texts_.at(id); }
     QLineEdit& passwordField() const { return *password_; }
     QListWidget& skinsList() const { return *skinsList_; }
@@ -114,7 +115,7 @@ private:
     QLabel* thresholdLabel_ = nullptr;
     std::map<Check, QCheckBox*> checks_;
     std::map<Text, QLineEdit*> texts_;
-    std::array<QCheckBox*, 4> audio_{};
+    std::array<QRadioButton*, 4> audio_{}; // one choice of four
     QLineEdit* password_ = nullptr;
     QSpinBox* smsConsecutive_ = nullptr;
     QListWidget* skinsList_ = nullptr;

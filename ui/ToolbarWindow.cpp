@@ -111,13 +111,13 @@ TileState ToolbarWindow::tileState(int device) const {
     return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].state : TileState::Space;
 }
 
-void ToolbarWindow::setTipData(int device, const std::string& tipData) {
+void ToolbarWindow::setDiskFigures(int device, const DiskFigures& figures) {
     if (validDevice(device))
-        tiles_[static_cast<std::size_t>(device)].tipData = tipData;
+        tiles_[static_cast<std::size_t>(device)].disk = figures;
 }
 
-std::string ToolbarWindow::tipData(int device) const {
-    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].tipData : std::string();
+DiskFigures ToolbarWindow::diskFigures(int device) const {
+    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].disk : DiskFigures{};
 }
 
 std::string ToolbarWindow::tileName(int device) const {
@@ -256,8 +256,8 @@ void ToolbarWindow::mouseMoveEvent(QMouseEvent* event) {
 void ToolbarWindow::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint inElement = event->position().toPoint() - pressed_.rect.topLeft();
     // Only tiles open a tip; the head, the tail and the highlighter do not.
-    const std::string tip = pressed_.isTile ? tipData(pressed_.device) : std::string();
-    if (pointer_.release(buttonOf(event->button()), listEmpty_, tip))
+    const std::string tipHost = pressed_.isTile ? diskFigures(pressed_.device).host : std::string();
+    if (pointer_.release(buttonOf(event->button()), listEmpty_, tipHost))
         Q_EMIT tipRequested(pressed_.device, pressed_.rect, pos(), inElement);
 }
 

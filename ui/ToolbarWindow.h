@@ -38,8 +38,8 @@ public:
 
     void setTileState(int device, TileState state) override;
     TileState tileState(int device) const override;
-    void setTipData(int device, const std::string& tipData) override;
-    std::string tipData(int device) const override;
+    void setDiskFigures(int device, const DiskFigures& figures) override;
+    DiskFigures diskFigures(int device) const override;
     void showHighlighter(int firstDevice, int lastDevice) override;
     void bringHighlighterToFront() override;
     void hideHighlighter() override;
@@ -64,7 +64,7 @@ public:
 
 Q_SIGNALS:
     void menuRequested(QPoint globalPosition);
-    // A click on a tile with tip data: the tile's place in the bar, the bar's
+    // A click on a tile with disk figures: the tile's place in the bar, the bar's
     // place on the screen and the pointer inside the tile.
     void tipRequested(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer);
 
@@ -81,7 +81,7 @@ private:
         std::string host;
         bool gap = false;
         TileState state = TileState::Unknown;
-        std::string tipData;
+        DiskFigures disk;
     };
     struct Element {
         QRect rect;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -79,14 +80,13 @@ VersionHistoryWindow::VersionHistoryWindow(EventLog& log, DialogHost& host, QWid
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
-    auto* panel = new QHBoxLayout;
-    panel->addStretch();
-    panel->addWidget(ok);
-    panel->addStretch();
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->setCenterButtons(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->addWidget(text_, 1);
-    layout->addLayout(panel);
+    layout->addWidget(buttons);
 }
 
 void VersionHistoryWindow::openHistory() {

@@ -239,16 +239,16 @@ std::vector<unsigned char> requestPacket(int family, std::uint16_t identifier,
     return packet;
 }
 
-bool applyOptions(int socket, int family, std::uint32_t ttl, bool dontFragment) {
+bool applyOptions(int socket, int family, std::uint32_t ttl) {
     const int hops = static_cast<int>(ttl & 0xFF);
     if (family == AF_INET6) {
-        const int discovery = dontFragment ? IPV6_PMTUDISC_DO : IPV6_PMTUDISC_DONT;
+        const int discovery = IPV6_PMTUDISC_DONT;
         return hops != 0 &&
                ::setsockopt(socket, IPPROTO_IPV6, IPV6_UNICAST_HOPS, &hops, sizeof hops) == 0 &&
                ::setsockopt(socket, IPPROTO_IPV6, IPV6_MTU_DISCOVER, &discovery,
                             sizeof discovery) == 0;
     }
-    const int discovery = dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
+    const int discovery = IP_PMTUDISC_DONT;
     return ::setsockopt(socket, IPPROTO_IP, IP_TTL, &hops, sizeof hops) == 0 &&
            ::setsockopt(socket, IPPROTO_IP, IP_MTU_DISCOVER, &discovery, sizeof discovery) == 0;
 }

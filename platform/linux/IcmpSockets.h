@@ -9,12 +9,15 @@
 #include <sys/socket.h>
 #include <vector>
 
-// What the echo object and the echo poller share: opening an ICMP socket,
-// resolving a host, building a request and reading the error queue.
+// The echo poller's socket work: opening an ICMP socket, resolving a host,
+// building a request and reading the error queue.
 namespace tally::icmp {
 
 constexpr std::size_t kHeader = 8;
 constexpr std::int32_t kMaxDataSize = 65500;
+// An IPv4 target that resolved to no usable address (and the broadcast
+// address, which is not pinged).
+constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
 
 // The 45 characters the request data starts with.
 constexpr const char* kSentence = "Tally Lamp network device check; please echo.";
@@ -45,7 +48,7 @@ struct Target {
     bool resolved = false;
     std::int32_t status = 0; // when not resolved: the resolver's status code
     int family = AF_INET;
-    std::uint32_t address = 0xFFFFFFFFu; // IPv4, network byte order
+    std::uint32_t address = kNoAddress; // IPv4, network byte order
     sockaddr_in6 address6{};
     std::string addressText;
     std::string resolvedName;
@@ -58,8 +61,9 @@ std::string requestData(std::int32_t dataSize);
 // An echo request of the family (ICMPv6 is summed by the kernel).
 std::vector<unsigned char> requestPacket(int family, std::uint16_t identifier,
                                          std::uint16_t sequence, const std::string& data);
-// Hop limit and fragmentation for the next send; false when refused.
-bool applyOptions(int socket, int family, std::uint32_t ttl, bool dontFragment);
+// Hop limit for the next send, and fragmentation allowed (a request larger
+// than the path takes is fragmented, not refused); false when refused.
+bool applyOptions(int socket, int family, std::uint32_t ttl);
 // The target as a socket address and its length.
 socklen_t socketAddress(const Target& target, sockaddr_storage& to);
 

@@ -30,8 +30,11 @@ public:
     ShellProcess(const ShellProcess&) = delete;
     ShellProcess& operator=(const ShellProcess&) = delete;
 
-    bool start(const std::string& shell, const std::string& commandLine) {
-        process_.start(toQString(shell), {QStringLiteral("-c"), toQString(commandLine)});
+    bool start(const std::vector<std::string>& arguments) {
+        QStringList rest;
+        for (std::size_t i = 1; i < arguments.size(); ++i)
+            rest.push_back(toQString(arguments[i]));
+        process_.start(toQString(arguments.front()), rest);
         return process_.waitForStarted(kStartWaitMs);
     }
 
@@ -74,8 +77,13 @@ private:
 } // namespace
 
 std::unique_ptr<RunningProcess> ShellProcessRunner::start(const std::string& commandLine) {
+    return startProgram({shell_, "-c", commandLine});
+}
+
+std::unique_ptr<RunningProcess>
+ShellProcessRunner::startProgram(const std::vector<std::string>& arguments) {
     auto process = std::make_unique<ShellProcess>();
-    if (!process->start(shell_, commandLine))
+    if (arguments.empty() || !process->start(arguments))
         return nullptr;
     return process;
 }

@@ -1,10 +1,15 @@
 #include "platform/linux/ShellProgramStarter.h"
 
+#include "platform/linux/QtText.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QProcess>
+#include <QStringList>
 
 extern char** environ;
 
@@ -64,6 +69,21 @@ bool ShellProgramStarter::startDetached(const std::string& commandLine) {
             return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Qt starts a detached program in a session of its own through a
+// short-lived intermediate process, so no zombie is left either.
+bool ShellProgramStarter::startProgramDetached(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return false;
+    QStringList rest;
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        rest.push_back(toQString(arguments[i]));
+    QProcess process;
+    process.setProgram(toQString(arguments.front()));
+    process.setArguments(rest);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 } // namespace tally

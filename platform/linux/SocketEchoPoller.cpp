@@ -199,14 +199,14 @@ void SocketEchoPoller::lookedUp(const std::string& host, const icmp::Target& tar
     rearm();
 }
 
-// As a fresh echo object would: the IPv4 socket first, so a system that
-// allows no pinging says so whatever the host.
+// The IPv4 socket first, so a system that allows no pinging says so
+// whatever the host.
 void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target target,
                             std::uint64_t startUs) {
     EchoOutcome unsent;
     if (!openFamily(AF_INET, v4_, unsent))
         return complete(std::move(done), std::move(unsent));
-    if (!target.resolved || (target.family == AF_INET && target.address == IcmpEcho::kNoAddress))
+    if (!target.resolved || (target.family == AF_INET && target.address == icmp::kNoAddress))
         return complete(std::move(done), failed(IcmpStatus::BadDestination));
     if (request.dataSize < 0 || request.dataSize > icmp::kMaxDataSize)
         return complete(std::move(done), failed(IcmpStatus::BadRequest));
@@ -214,7 +214,7 @@ void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target
     if (!openFamily(target.family, socket, unsent))
         return complete(std::move(done), std::move(unsent));
     if (socket.ttl != request.ttl) {
-        if (!icmp::applyOptions(socket.fd, target.family, request.ttl, false))
+        if (!icmp::applyOptions(socket.fd, target.family, request.ttl))
             return complete(std::move(done), failed(IcmpStatus::BadOption));
         socket.ttl = request.ttl;
     }

@@ -34,6 +34,7 @@ LocalTime SystemClock::localNow() const {
     local.minute = parts.tm_min;
     local.second = std::min(parts.tm_sec, 59); // a leap second shows as 60
     local.isoWeekday = isoWeekdayOf(parts);
+    local.utcOffsetSeconds = static_cast<int>(parts.tm_gmtoff);
     return local;
 }
 

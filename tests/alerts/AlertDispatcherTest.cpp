@@ -275,6 +275,19 @@ TEST(AlertDispatcherTest, RunsOncePerCycleBetweenHidingTheHighlighterAndRestarti
     EXPECT_THAT(bench.recorder.calls, IsEmpty());
 }
 
+// Each line the pass logs is added with its priority for the journal.
+TEST(AlertDispatcherTest, LoggedLinesCarryTheirPriority) {
+    AlertBench bench;
+    bench.settings.threshold = 1;
+    bench.endCycle("A", "B");
+    bench.endCycle("", "");
+    EXPECT_EQ(
+        bench.logPriorities,
+        (std::map<std::string, int>{{"DEVICE(S) OFF-LINE: A.", EventPriority::kFailure},
+                                    {"LOW DISK: B.", EventPriority::kWarning},
+                                    {"DEVICE(S) BACK ON-LINE: A.", EventPriority::kInformation}}));
+}
+
 TEST(AlertDispatcherTest, QuietPeriodSilencesAlertsAndScheduleButListsAreRemembered) {
     AlertBench bench;
     bench.settings.threshold = 1;
@@ -289,8 +302,8 @@ TEST(AlertDispatcherTest, QuietPeriodSilencesAlertsAndScheduleButListsAreRemembe
 
     bench.recorder.quietTimer.active = false; // the period has run out
     EXPECT_THAT(bench.endCycle("Mail", "Mail"),
-                ElementsAre("run '/opt/tally/remote-restart' -r -f -m '\\\\Mail' -c 'TallyLamp "
-                            "Restart Requested.'",
+                ElementsAre("run [/opt/tally/remote-restart] [-r] [-f] [-m] [\\\\Mail] [-c] "
+                            "[TallyLamp Restart Requested.]",
                             "log SCHEDULED REBOOT: Mail.", "events", "quiet stop",
                             "quiet start 290000"));
 }

@@ -84,7 +84,7 @@ TEST(DeviceVerdictTest, EachEntryTakesItsOwnVerdict) {
         const AlertState state = cycleState(devices, c);
         test::FakeTileBoard tiles;
         for (std::size_t i = 0; i < devices.size(); ++i)
-            tiles.tips[static_cast<int>(i)] = devices.at(i).name() + ",host,100000,5000";
+            tiles.disks[static_cast<int>(i)] = {devices.at(i).name(), "host", 100000, 5000};
 
         EXPECT_EQ(GatewayRequests::statusSmsText(devices, state), c.sms);
         EXPECT_EQ(

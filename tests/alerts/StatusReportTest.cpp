@@ -45,9 +45,9 @@ struct ReportBench : test::AlertBench {
         devices.append(DeviceLine("Mail,mail,Yes,%>10,/srv,No,"));
         devices.append(DeviceLine("PC,10.0.0.5,Yes,,,No,"));
         devices.append(DeviceLine("PC2,10.0.0.6,Yes,,,No,"));
-        recorder.tiles.tips[0] = "Router,192.168.1.1,0,0";
-        recorder.tiles.tips[2] = "Mail,mail,100000,2000";
-        recorder.tiles.tips[3] = "PC,10.0.0.5,5000,4000";
+        recorder.tiles.disks[0] = DiskFigures{"Router", "192.168.1.1", 0, 0};
+        recorder.tiles.disks[2] = DiskFigures{"Mail", "mail", 100000, 2000};
+        recorder.tiles.disks[3] = DiskFigures{"PC", "10.0.0.5", 5000, 4000};
         report.setOutputFolder("/data/");
     }
 

@@ -58,9 +58,7 @@ TEST_F(EightBitTextTest, ANameAndAPathWithAccentsAreShownStoredMeasuredAndPrinte
     // Shown: the tile's hint and the device dialog read the bytes as UTF-8.
     EXPECT_EQ(bar.hintAt(centreOf(bar.layout().tiles()[0])), QStringLiteral("B\u00FCro"));
     // Measured: the first cycle found the folder named with "é".
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return extractField(bar.tipData(0), 2, ",", true) != "0"; }, 10000))
-        << bar.tipData(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.diskFigures(0).totalBytes != 0; }, 10000));
 
     DeviceEditorWindow& editor = bar.parts().deviceEditor();
     editor.openEditor();

@@ -2,6 +2,7 @@
 #include "app/ProgramParts.h"
 #include "core/ReleaseCheck.h"
 #include "core/SettingsFile.h"
+#include "fakes/CutTexts.h"
 #include "reboot/OnDemandReboot.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
@@ -24,6 +25,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
@@ -33,6 +35,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace tally::test {
@@ -51,38 +54,6 @@ QStringList menuCaptions(const QMenu& menu) {
             captions << menuCaptions(*entry->menu());
     }
     return captions;
-}
-
-// Every text-bearing widget of the page that is shown smaller than its text
-// needs: labels, buttons, check boxes and group box titles.
-QStringList cutTexts(const QWidget& page) {
-    QStringList cut;
-    const auto check = [&](const QWidget* widget, const QString& text, QSize needed) {
-        if (widget->isVisible() && !text.isEmpty() &&
-            (widget->width() < needed.width() || widget->height() < needed.height()))
-            cut << QStringLiteral("%1 (%2 of %3 wide)")
-                       .arg(text)
-                       .arg(widget->width())
-                       .arg(needed.width());
-    };
-    for (const QLabel* label : page.findChildren<QLabel*>())
-        if (label->pixmap().isNull())
-            check(label, label->text(), label->sizeHint());
-    // A push button's size hint has a style minimum even for "...": its text
-    // and margins are what must fit.
-    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
-        QSize needed = button->sizeHint();
-        if (qobject_cast<const QPushButton*>(button) != nullptr) {
-            const QString plain = QString(button->text()).remove(u'&');
-            needed.setWidth(button->fontMetrics().horizontalAdvance(plain) +
-                            button->style()->pixelMetric(QStyle::PM_ButtonMargin) +
-                            2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
-        }
-        check(button, button->text(), needed);
-    }
-    for (const QGroupBox* group : page.findChildren<QGroupBox*>())
-        check(group, group->title(), group->minimumSizeHint());
-    return cut;
 }
 
 TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) {
@@ -178,6 +149,41 @@ TEST_F(GermanWindowsTest, TheDeviceDialogInGermanCutsNoLabel) {
     dialog.hide();
 }
 
+// The device editor's grid: every column as wide as its German title, the
+// yes-or-no cells in German, the count out of the 999 entries the bar shows.
+TEST_F(GermanWindowsTest, TheDeviceEditorGridShowsWholeGermanTitlesAndCells) {
+    ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
+    MainWindow& bar = started();
+    DeviceEditorWindow& editor = bar.parts().deviceEditor();
+    editor.openEditor();
+    QCoreApplication::processEvents();
+    QTableWidget& table = editor.table();
+    const QHeaderView& header = *table.horizontalHeader();
+    const QFontMetrics metrics(header.font());
+    ASSERT_EQ(table.horizontalHeaderItem(5)->text(), QStringLiteral("Neustart erlaubt"));
+    for (int column = 0; column < table.columnCount(); ++column) {
+        const QString title = table.horizontalHeaderItem(column)->text();
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_GE(header.sectionSize(column), metrics.horizontalAdvance(title) + 2);
+    }
+    ASSERT_GT(table.rowCount(), 0);
+    int yesNoCells = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (const int column : {2, 5}) {
+            const QString cell = table.item(row, column)->text().trimmed();
+            if (cell.isEmpty())
+                continue; // a gap
+            EXPECT_TRUE(cell == QStringLiteral("Ja") || cell == QStringLiteral("Nein"))
+                << row << "," << column << ": " << cell.toStdString();
+            ++yesNoCells;
+        }
+    }
+    EXPECT_GT(yesNoCells, 0);
+    EXPECT_EQ(editor.countLabel().text(),
+              QString::number(table.rowCount()) + QStringLiteral("/999"));
+    editor.hide();
+}
+
 TEST_F(GermanWindowsTest, BoxesAndScreenReadersSpeakGermanWhileTypedTextsStayAsTheyAre) {
     ASSERT_TRUE(Translations::install({QStringLiteral(TALLY_TRANSLATIONS_DIR)}));
     // Every fixed text the logic shows in a box has its translation.
@@ -226,7 +232,7 @@ TEST_F(GermanWindowsTest, ComposedTextsReadGermanWithTheirPartsAsTheyAre) {
         std::string english;
         const char* german;
     } cases[] = {
-        {TipContents("Router,10.0.0.1,100,0").freeSpaceText(), "UNBEKANNT"},
+        {TipContents({"Router", "10.0.0.1", 100, 0}).freeSpaceText(), "UNBEKANNT"},
         {TipContents::freeSpaceText(5.5L * 1073741824.0L), "5 GB frei"},
         {TipContents::freeSpaceText(3.0L * 1048576.0L), "3 MB frei"},
         {TipContents::freeSpaceText(2048.0L), "2 KB frei"},
@@ -266,7 +272,7 @@ TEST_F(GermanWindowsTest, TipCountReleaseAndHistoryReadGermanAndFit) {
 
     // A short name beside the wider German "UNBEKANNT": the panel grows.
     DeviceTipWindow tip;
-    tip.showTip("PC,1.2.3.4,0,0", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+    tip.showTip({"PC", "1.2.3.4", 0, 0}, QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
                 {{2, {20000, 10000}}});
     EXPECT_EQ(tip.shownFreeSpace().toStdString(), "UNBEKANNT");
     EXPECT_EQ(tip.shownLine().toStdString(),

@@ -501,8 +501,8 @@ TEST_F(MainWindowTest, EventLogWindowListsTheLinesOnLightYellow) {
 TEST_F(MainWindowTest, ClickOnATileOpensItsTipAndAClickOnTheTipClosesIt) {
     MainWindow& bar = checked();
     bar.move(300, 200);
-    bar.setTipData(0, "Here,127.0.0.1,10737418240,3221225472");
-    bar.setTipData(2, " , ,0,0");
+    bar.setDiskFigures(0, DiskFigures{"Here", "127.0.0.1", 10737418240, 3221225472});
+    bar.setDiskFigures(2, DiskFigures{" ", " ", 0, 0});
     DeviceTipWindow* tip = bar.tipWindow();
     const QPoint onGap = centreOf(bar.layout().tiles()[2]);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, onGap);
@@ -531,7 +531,7 @@ TEST_F(MainWindowTest, TheTipChartsTheLastChecksOfItsTilesHostInTheSkinsColours)
     MainWindow& bar = checked();
     const LatencyHistory& history = bar.parts().cycle().history();
     ASSERT_EQ(history.checksOf("127.0.0.2").size(), 1u);
-    bar.setTipData(1, "There,127.0.0.2,0,0");
+    bar.setDiskFigures(1, DiskFigures{"There", "127.0.0.2", 0, 0});
     QTest::mouseClick(&bar, Qt::LeftButton, {}, centreOf(bar.layout().tiles()[1]));
     DeviceTipWindow* tip = bar.tipWindow();
     ASSERT_TRUE(tip->isVisible());
@@ -546,7 +546,7 @@ TEST_F(MainWindowTest, TheTipChartsTheLastChecksOfItsTilesHostInTheSkinsColours)
 TEST_F(MainWindowTest, DraggingTheBarOpensNoTip) {
     MainWindow& bar = started();
     bar.move(300, 200);
-    bar.setTipData(0, "Here,127.0.0.1,0,0");
+    bar.setDiskFigures(0, DiskFigures{"Here", "127.0.0.1", 0, 0});
     const QPoint onTile = centreOf(bar.layout().tiles()[0]);
     QTest::mousePress(&bar, Qt::LeftButton, {}, onTile);
     QMouseEvent drag(QEvent::MouseMove, QPointF(onTile + QPoint(6, 4)),
@@ -702,7 +702,7 @@ TEST_F(MainWindowTest, TheTipOfABarAtTheLeftEdgeStaysInsideTheWorkArea) {
     MainWindow& bar = checked();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     bar.move(area.left(), area.top() + 100);
-    bar.setTipData(0, "Here,127.0.0.1,10737418240,3221225472");
+    bar.setDiskFigures(0, DiskFigures{"Here", "127.0.0.1", 10737418240, 3221225472});
     QTest::mouseClick(&bar, Qt::LeftButton, {}, centreOf(bar.layout().tiles()[0]));
     DeviceTipWindow* tip = bar.tipWindow();
     ASSERT_TRUE(tip->isVisible());

@@ -135,14 +135,14 @@ TEST_F(MetricsEndpointTest, ScrapeMatchesTheTilesAndPassesTheFormatChecker) {
 
     // The share of the first device is the one its tip shows; the others
     // name none.
-    const std::string tip = bar.tipData(0);
-    std::smatch figures;
-    ASSERT_TRUE(std::regex_match(tip, figures, std::regex("Here,127\\.0\\.0\\.1,(\\d+),(\\d+)")))
-        << tip;
+    const DiskFigures disk = bar.diskFigures(0);
+    ASSERT_EQ(disk.name, "Here");
+    ASSERT_EQ(disk.host, "127.0.0.1");
+    ASSERT_GT(disk.totalBytes, 0);
     EXPECT_EQ(samples.at(deviceKey("tallylamp_device_disk_total_bytes", "Here", "127.0.0.1")),
-              std::stod(figures[1]));
+              static_cast<double>(disk.totalBytes));
     EXPECT_EQ(samples.at(deviceKey("tallylamp_device_disk_free_bytes", "Here", "127.0.0.1")),
-              std::stod(figures[2]));
+              static_cast<double>(disk.freeBytes));
     EXPECT_FALSE(
         samples.contains(deviceKey("tallylamp_device_disk_total_bytes", "There", "127.0.0.2")));
 

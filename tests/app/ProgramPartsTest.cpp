@@ -52,8 +52,9 @@ TEST_F(ProgramPartsTest, FirstCycleMarksTilesLogsAndShowsTheFailureBox) {
         return c.find(failure) != c.npos;
     });
     EXPECT_TRUE(boxShown);
-    // The tip data the tip window and the e-mail read: name and host.
-    EXPECT_EQ(bar.tipData(3).rfind("Nowhere,nosuchhost.invalid", 0), 0u) << bar.tipData(3);
+    // The disk figures the tip window and the e-mail read: name and host.
+    EXPECT_EQ(bar.diskFigures(3).name, "Nowhere");
+    EXPECT_EQ(bar.diskFigures(3).host, "nosuchhost.invalid");
     EXPECT_TRUE(bar.checkTimer().isActive());
     EXPECT_EQ(bar.checkTimer().interval(), bar.settings().checkIntervalMs());
     // The release check follows 10 s after the first show.
@@ -216,10 +217,11 @@ TEST_F(ProgramPartsTest, AHungShareNeitherFreezesTheBarNorReadsAsLow) {
     // The hung share was waited for (2 s) without blocking the event loop.
     EXPECT_GE(beats, 10);
     EXPECT_LT(longestGap, 1000) << "the window stopped for " << longestGap << " ms";
-    EXPECT_EQ(bar.tipData(0), "Hung,127.0.0.1,0,0");
+    EXPECT_EQ(bar.diskFigures(0), (DiskFigures{"Hung", "127.0.0.1", 0, 0}));
     EXPECT_EQ(bar.tileState(0), TileState::OK);
-    EXPECT_EQ(bar.tipData(1).rfind("Local,127.0.0.1,", 0), 0u) << bar.tipData(1);
-    EXPECT_NE(bar.tipData(1), "Local,127.0.0.1,0,0");
+    EXPECT_EQ(bar.diskFigures(1).name, "Local");
+    EXPECT_EQ(bar.diskFigures(1).host, "127.0.0.1");
+    EXPECT_GT(bar.diskFigures(1).totalBytes, 0);
     EXPECT_EQ(bar.alertState().lowDiskNow, "");
     EXPECT_FALSE(hasLine(bar, "LOW DISK")) << bar.eventLog().lines().back();
 }

@@ -11,7 +11,7 @@ TEST(EventLogTest, LinesCarryTheTimeOfDayAndAFullStop) {
     test::FakeClock clock;
     EventLog log(clock);
     std::vector<std::string> seen;
-    log.setLineAddedHandler([&](const std::string& line) { seen.push_back(line); });
+    log.setLineAddedHandler([&](const std::string& line, int) { seen.push_back(line); });
 
     clock.setTime(14, 5, 32);
     log.addToLog("SETTINGS: Saved");
@@ -43,7 +43,7 @@ TEST(EventLogTest, KeepsTheNewestLinesOnly) {
     test::FakeClock clock;
     EventLog log(clock);
     std::size_t seen = 0;
-    log.setLineAddedHandler([&](const std::string&) { ++seen; });
+    log.setLineAddedHandler([&](const std::string&, int) { ++seen; });
     const std::size_t added = EventLog::kMaxLines + 5;
     for (std::size_t i = 0; i < added; ++i)
         log.addToLog("LINE " + std::to_string(i));

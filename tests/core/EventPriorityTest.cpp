@@ -1,34 +1,31 @@
 #include "core/EventPriority.h"
 
+#include "core/EventLog.h"
+#include "fakes/FakeClock.h"
+
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace tally {
 namespace {
 
-TEST(EventPriorityTest, FailuresWarningsAndTheRest) {
-    struct Case {
-        const char* message;
-        int priority;
-    };
-    const Case cases[] = {
-        {"DEVICE(S) OFF-LINE: Mail, Router.", EventPriority::kFailure},
-        {"NOTIFICATION: Failed.", EventPriority::kFailure},
-        {"PRINTING: Failed, no room.", EventPriority::kFailure},
-        {"SETTINGS: Not saved, disk full.", EventPriority::kFailure},
-        {"SETTINGS: Not read again, a.ini:3: bad.", EventPriority::kFailure},
-        {"ERROR: Pinging is not allowed.", EventPriority::kFailure},
-        {"REQUESTED REBOOT: Mail   RESULT:not reachable.", EventPriority::kFailure},
-        {"LOW DISK: Mail.", EventPriority::kWarning},
-        {"WARNING: Can not find INI file!.", EventPriority::kWarning},
-        {"REQUESTED REBOOT: Mail   RESULT:OK.", EventPriority::kInformation},
-        {"DEVICE(S) BACK ON-LINE: Mail.", EventPriority::kInformation},
-        {"NOTIFICATION: Success.", EventPriority::kInformation},
-        {"TALLYLAMP: Started.", EventPriority::kInformation},
-        {"PRINTING: No printer, saved as /x.pdf.", EventPriority::kInformation},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(EventPriority::of(c.message), c.priority) << c.message;
-    EXPECT_EQ(EventPriority::prefixed("LOW DISK: Mail."), "<4>LOW DISK: Mail.");
+// The priority a line is added with reaches whoever follows the log, whatever
+// the text says; the journal reads it from the line's "<N>" prefix.
+TEST(EventPriorityTest, ThePriorityTravelsWithTheLine) {
+    test::FakeClock clock;
+    EventLog log(clock);
+    std::vector<std::string> seen;
+    log.setLineAddedHandler([&](const std::string& line, int priority) {
+        seen.push_back(EventPriority::prefixed(priority, line.substr(EventLog::kTimePrefixLength)));
+    });
+    log.addToLog("DEVICE(S) OFF-LINE: Mail", EventPriority::kFailure);
+    log.addToLog("LOW DISK: Mail", EventPriority::kWarning);
+    log.addToLog("ERROR: looks bad but is told as news");
+    log.addToLog("NOTIFICATION: Success", EventPriority::kInformation);
+    EXPECT_EQ(seen, (std::vector<std::string>{"<3>DEVICE(S) OFF-LINE: Mail.", "<4>LOW DISK: Mail.",
+                                              "<6>ERROR: looks bad but is told as news.",
+                                              "<6>NOTIFICATION: Success."}));
 }
 
 } // namespace

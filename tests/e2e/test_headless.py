@@ -229,7 +229,7 @@ class HeadlessTest(unittest.TestCase):
         # Every event line is also in the dated log file beside the program.
         with open(os.path.join(self.folder, "events.log")) as log:
             lines = log.read().splitlines()
-        self.assertTrue(any(re.match(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d DEVICE\(S\) OFF-LINE: "
+        self.assertTrue(any(re.match(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d DEVICE\(S\) OFF-LINE: "
                                      r"Closed, Silent\.$", line) for line in lines), lines)
         self.assertTrue(lines[-1].endswith(" TALLYLAMP: Stopped."), lines)
 

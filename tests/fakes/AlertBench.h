@@ -14,6 +14,7 @@
 #include "reboot/RebootSchedule.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ struct AlertBench {
                                {recorder.tiles, recorder.ui, log, recorder.sound, recorder.programs,
                                 recorder.printer, recorder.notifier, recorder.ui, reboots}};
 
+    // Each logged message's priority, as the line was added.
+    std::map<std::string, int> logPriorities;
+
     AlertBench() {
-        log.setLineAddedHandler([this](const std::string& line) {
+        log.setLineAddedHandler([this](const std::string& line, int priority) {
             recorder.calls.push_back("log " + messageOf(line));
+            logPriorities[messageOf(line)] = priority;
         });
         reboots.setProgramFolder("/opt/tally/");
     }

@@ -3,6 +3,7 @@
 #include "core/StatusNotifier.h"
 #include "core/StatusPrinter.h"
 #include "fakes/FakeTileBoard.h"
+#include "fakes/RecordingCommandRunner.h"
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/RecordingUi.h"
 #include "platform/ProgramStarter.h"
@@ -26,6 +27,9 @@ public:
         bool startDetached(const std::string& commandLine) override {
             calls_.push_back("run " + commandLine);
             return true;
+        }
+        bool startProgramDetached(const std::vector<std::string>& arguments) override {
+            return startDetached(argumentsText(arguments));
         }
 
     private:

@@ -17,7 +17,7 @@ public:
     explicit FakeTileBoard(std::vector<std::string>& calls) : calls_(&calls) {}
 
     std::map<int, TileState> states;
-    std::map<int, std::string> tips;
+    std::map<int, DiskFigures> disks;
     std::vector<std::string> highlights; // "first-last" per showHighlighter
     bool shown = false;
 
@@ -26,10 +26,12 @@ public:
         const auto found = states.find(device);
         return found == states.end() ? TileState::Unknown : found->second;
     }
-    void setTipData(int device, const std::string& tipData) override { tips[device] = tipData; }
-    std::string tipData(int device) const override {
-        const auto found = tips.find(device);
-        return found == tips.end() ? std::string() : found->second;
+    void setDiskFigures(int device, const DiskFigures& figures) override {
+        disks[device] = figures;
+    }
+    DiskFigures diskFigures(int device) const override {
+        const auto found = disks.find(device);
+        return found == disks.end() ? DiskFigures{} : found->second;
     }
     void showHighlighter(int firstDevice, int lastDevice) override {
         shown = true;

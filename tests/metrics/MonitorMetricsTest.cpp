@@ -17,7 +17,7 @@ namespace {
 struct Entry {
     std::string line;
     TileState tile;
-    std::string tip;
+    DiskFigures disk;
     std::vector<LatencyHistory::Check> checks;
 };
 
@@ -27,7 +27,7 @@ struct MonitorMetricsTest : testing::Test {
             const Entry& entry = entries[index];
             devices.append(DeviceLine(entry.line));
             board.states[static_cast<int>(index)] = entry.tile;
-            board.tips[static_cast<int>(index)] = entry.tip;
+            board.disks[static_cast<int>(index)] = entry.disk;
             for (const auto& check : entry.checks)
                 history.record(DeviceLine(entry.line).host(), check);
         }
@@ -57,25 +57,40 @@ DeviceFigures figures(std::string name, std::string host, std::optional<bool> up
 
 TEST_F(MonitorMetricsTest, DeviceFiguresFollowTilesHistoryAndMeasuredShares) {
     load({
-        {"Router,10.0.0.1,Yes,,,No,", TileState::OK, "Router,10.0.0.1", {{2, {400, 600}}}},
-        {"Printer,10.0.0.2,Yes,,,No,", TileState::Dead, "Printer,10.0.0.2", {{2, {1000}}, {2, {}}}},
-        {" , , , , ,,", TileState::Space, "", {}},
+        {"Router,10.0.0.1,Yes,,,No,",
+         TileState::OK,
+         DiskFigures{"Router", "10.0.0.1"},
+         {{2, {400, 600}}}},
+        {"Printer,10.0.0.2,Yes,,,No,",
+         TileState::Dead,
+         DiskFigures{"Printer", "10.0.0.2"},
+         {{2, {1000}}, {2, {}}}},
+        {" , , , , ,,", TileState::Space, DiskFigures{}, {}},
         // Low on disk: the last check says whether it answered.
         {"Mail,10.0.0.3,Yes,mb<100,/srv,No,",
          TileState::Low,
-         "Mail,10.0.0.3,1000,50",
+         DiskFigures{"Mail", "10.0.0.3", 1000, 50},
          {{2, {250, 250}}}},
-        {"Lost,10.0.0.5,Yes,mb<100,/x,No,", TileState::Low, "Lost,10.0.0.5,5000,0", {{2, {}}}},
+        {"Lost,10.0.0.5,Yes,mb<100,/x,No,",
+         TileState::Low,
+         DiskFigures{"Lost", "10.0.0.5", 5000, 0},
+         {{2, {}}}},
         // Not known yet; a share that could not be measured has no size.
-        {"Web,10.0.0.4,Yes,,/www,No,", TileState::Unknown, "Web,10.0.0.4,0,0", {}},
+        {"Web,10.0.0.4,Yes,,/www,No,",
+         TileState::Unknown,
+         DiskFigures{"Web", "10.0.0.4", 0, 0},
+         {}},
         // The same series again, a line without a host, a tip left from
         // another line.
-        {"Router,10.0.0.1,No,,,No,", TileState::Dead, "", {}},
-        {"Blank,,No,,,No,", TileState::Dead, "", {}},
-        {"Moved,10.0.0.6,Yes,,/y,No,", TileState::OK, "Old,10.0.0.9,5,1", {{1, {1500}}}},
+        {"Router,10.0.0.1,No,,,No,", TileState::Dead, DiskFigures{}, {}},
+        {"Blank,,No,,,No,", TileState::Dead, DiskFigures{}, {}},
+        {"Moved,10.0.0.6,Yes,,/y,No,",
+         TileState::OK,
+         DiskFigures{"Old", "10.0.0.9", 5, 1},
+         {{1, {1500}}}},
         // Service addresses: one check each, the connect or answer time.
-        {"Shop,https://shop.lan/health,Yes,,,No,", TileState::OK, "", {{1, {30000}}}},
-        {"Db,tcp://db.lan:5432,Yes,,,No,", TileState::Dead, "", {{1, {}}}},
+        {"Shop,https://shop.lan/health,Yes,,,No,", TileState::OK, DiskFigures{}, {{1, {30000}}}},
+        {"Db,tcp://db.lan:5432,Yes,,,No,", TileState::Dead, DiskFigures{}, {{1, {}}}},
     });
     const std::vector<DeviceFigures> expected = {
         figures("Router", "10.0.0.1", true, 0.0006, 0.0),
@@ -161,9 +176,15 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
 // accepts awkward device names.
 TEST_F(MonitorMetricsTest, AwkwardNamesPassTheFormatChecker) {
     load({
-        {"Back\\slash,10.0.0.1,Yes,,/s,No,", TileState::OK, "Back\\slash,10.0.0.1,9,3", {{2, {7}}}},
-        {"Say \"hi\",10.0.0.2,Yes,,,No,", TileState::Dead, "", {{2, {}}}},
-        {"Ger\xE4t {x=1} # not a comment,10.0.0.3,Yes,,,No,", TileState::OK, "", {{2, {9, 9}}}},
+        {"Back\\slash,10.0.0.1,Yes,,/s,No,",
+         TileState::OK,
+         DiskFigures{"Back\\slash", "10.0.0.1", 9, 3},
+         {{2, {7}}}},
+        {"Say \"hi\",10.0.0.2,Yes,,,No,", TileState::Dead, DiskFigures{}, {{2, {}}}},
+        {"Ger\xE4t {x=1} # not a comment,10.0.0.3,Yes,,,No,",
+         TileState::OK,
+         DiskFigures{},
+         {{2, {9, 9}}}},
     });
     CycleTiming timing(clock_);
     const std::string text =

@@ -6,8 +6,6 @@
 namespace tally::test {
 namespace {
 
-using Answer = FakeEchoFactory::Answer;
-
 class CheckCycleTest : public CycleFixture {};
 
 struct BatchCase {
@@ -33,7 +31,7 @@ TEST_F(CheckCycleTest, WalksTheCheckableDevicesInBatchesOfTwelve) {
         board.states.clear();
         fill(c.entries, c.gaps);
         for (int i : c.silent)
-            fakeEchoes->answer(hostOf(i), {FakeEchoFactory::timedOut()});
+            fakeEchoes->answer(hostOf(i), {FakeEchoPoller::timedOut()});
         board.highlights.clear();
         const int before = host.cycles();
 
@@ -56,7 +54,7 @@ TEST_F(CheckCycleTest, WalksTheCheckableDevicesInBatchesOfTwelve) {
         EXPECT_EQ(cycle.batchOutstanding(), 0);
         EXPECT_FALSE(board.isChecking());
         for (int i : c.silent)
-            fakeEchoes->answer(hostOf(i), {FakeEchoFactory::answered()});
+            fakeEchoes->answer(hostOf(i), {FakeEchoPoller::answered()});
     }
 }
 
@@ -74,8 +72,8 @@ TEST_F(CheckCycleTest, EachDeviceIsPingedTwiceOnItsOwnChecker) {
 
 TEST_F(CheckCycleTest, OneAnswerOutOfTwoCountsAsReachable) {
     fill(2);
-    fakeEchoes->answer("host0", {FakeEchoFactory::timedOut(), FakeEchoFactory::answered()});
-    fakeEchoes->answer("host1", {FakeEchoFactory::timedOut()});
+    fakeEchoes->answer("host0", {FakeEchoPoller::timedOut(), FakeEchoPoller::answered()});
+    fakeEchoes->answer("host1", {FakeEchoPoller::timedOut()});
     ASSERT_TRUE(cycle.startBatch());
     ASSERT_TRUE(finishCycles(1));
     EXPECT_EQ(board.tileState(0), TileState::OK);
@@ -87,8 +85,8 @@ TEST_F(CheckCycleTest, OneAnswerOutOfTwoCountsAsReachable) {
 // takes its history with it at the end of the next cycle.
 TEST_F(CheckCycleTest, EachCheckIsKeptInItsHostsHistory) {
     fill(3);
-    fakeEchoes->answer("host1", {FakeEchoFactory::timedOut(), FakeEchoFactory::answered()});
-    fakeEchoes->answer("host2", {FakeEchoFactory::timedOut()});
+    fakeEchoes->answer("host1", {FakeEchoPoller::timedOut(), FakeEchoPoller::answered()});
+    fakeEchoes->answer("host2", {FakeEchoPoller::timedOut()});
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(cycle.startBatch());
         ASSERT_TRUE(finishCycles(round));
@@ -208,7 +206,7 @@ TEST_F(CheckCycleTest, ACycleStartIsToldOnceWhenItsFirstBatchGoesOut) {
 
 TEST_F(CheckCycleTest, AListThatShrankUnderAnUnfinishedCycleEndsIt) {
     fill(20);
-    fakeEchoes->answer("host3", {FakeEchoFactory::timedOut()});
+    fakeEchoes->answer("host3", {FakeEchoPoller::timedOut()});
     fakeEchoes->hold();
     ASSERT_TRUE(cycle.startBatch());
     host.dialogVisible = true;
@@ -244,7 +242,7 @@ TEST_F(CheckCycleTest, EntriesWithNothingCheckableEndTheCycleAtOnce) {
     EXPECT_EQ(host.cycles(), 1); // the alert pass ran, with nothing failed
     EXPECT_EQ(host.failedPerCycle.front(), "");
     EXPECT_TRUE(board.highlights.empty());
-    EXPECT_EQ(board.tipData(1), "Short,ab,0,0"); // the disk check ran too
+    EXPECT_EQ(board.diskFigures(1), (DiskFigures{"Short", "ab", 0, 0})); // the disk check ran too
     EXPECT_TRUE(fakeEchoes->hostsPinged().empty());
     EXPECT_TRUE(cycle.startBatch());
     EXPECT_EQ(host.cycles(), 2);
@@ -281,31 +279,28 @@ TEST_F(CheckCycleTest, PingingNotAllowedIsToldOnceAndRaisesNoFailures) {
     EXPECT_EQ(board.tileState(13), TileState::Unknown);
 }
 
-// A ping that finds no thread or no socket this time says nothing about its
-// device: the tile is left unknown, no failure is raised, no "not allowed"
-// box is shown, each cycle logs one line, and once resources are back the
-// devices are checked again.
+// A ping that finds no socket or no look-up thread this time says nothing
+// about its device: the tile is left unknown, no failure is raised, no "not
+// allowed" box is shown, each cycle logs one line, and once resources are
+// back the devices are checked again.
 TEST_F(CheckCycleTest, PingsShortOfThreadsOrSocketsAreNotAttemptedAndLoggedOncePerCycle) {
     struct Case {
         const char* what;
-        bool threadsFail;
-        bool socketsFail;
+        std::string shortage;
         std::string logged;
     };
     const std::vector<Case> cases = {
-        {"no thread", true, false,
-         "PING: 4 ping(s) of this cycle not attempted, no thread to ping on: "
+        {"no thread", "no thread to look up host0 on: Resource temporarily unavailable",
+         "PING: 4 ping(s) of this cycle not attempted, no thread to look up host0 on: "
          "Resource temporarily unavailable"},
-        {"no socket", false, true,
+        {"no socket", "Unable to get ping handle (Too many open files)",
          "PING: 4 ping(s) of this cycle not attempted, Unable to get ping handle (Too many open "
          "files)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        *threadsFail = c.threadsFail;
-        fakeEchoes->setupFailure =
-            c.socketsFail ? "Unable to get ping handle (Too many open files)" : "";
-        fakeEchoes->setupShortOfResources = c.socketsFail;
+        fakeEchoes->setupFailure = c.shortage;
+        fakeEchoes->shortOfResources = true;
         fill(2);
         host.failedPerCycle.clear();
         host.notAttemptedMessages.clear();
@@ -320,7 +315,6 @@ TEST_F(CheckCycleTest, PingsShortOfThreadsOrSocketsAreNotAttemptedAndLoggedOnceP
         EXPECT_EQ(board.tileState(0), TileState::Unknown);
         EXPECT_EQ(board.tileState(1), TileState::Unknown);
 
-        *threadsFail = false;
         fakeEchoes->setupFailure.clear();
         ASSERT_TRUE(cycle.startBatch());
         ASSERT_TRUE(finishCycles(3));
@@ -336,7 +330,7 @@ TEST_F(CheckCycleTest, ResultsStillOutAtShutDownAreDropped) {
     ASSERT_TRUE(cycle.startBatch());
     cycle.shutDown();
     fakeEchoes->release();
-    handOver->runUntil([] { return EchoJob::running() == 0; });
+    handOver->runUntil([&] { return fakeEchoes->outstanding() == 0; });
     handOver->runPending();
     EXPECT_EQ(host.cycles(), 0);
     EXPECT_EQ(board.tileState(0), TileState::Unknown);

@@ -99,7 +99,7 @@ TEST_F(DiskCheckTest, RunsEveryCycleWhileADeviceIsLowAndMarksItEachTime) {
     EXPECT_EQ(disks.measured.size(), 4u); // back to the long cadence
 }
 
-TEST_F(DiskCheckTest, TipDataAndLowListInDeviceListOrder) {
+TEST_F(DiskCheckTest, DiskFiguresAndLowListInDeviceListOrder) {
     add("Alpha", "mb<500", "/a");
     add("Gone", "mb<500", "/unreachable");
     devices.append(DeviceLine::gap());
@@ -120,10 +120,10 @@ TEST_F(DiskCheckTest, TipDataAndLowListInDeviceListOrder) {
     lowDevices.mark(0, "Alpha");
     lowDevices.mark(4, "Beta");
     EXPECT_EQ(alerts.lowDiskDevices, lowDevices);
-    EXPECT_EQ(board.tipData(0), "Alpha,Alpha.lan,1048576000,419430400");
-    EXPECT_EQ(board.tipData(1), "Gone,Gone.lan,0,0");
-    EXPECT_EQ(board.tipData(2), " , ,0,0");
-    EXPECT_EQ(board.tipData(3), "Plain,Plain.lan,2000,10");
+    EXPECT_EQ(board.diskFigures(0), (DiskFigures{"Alpha", "Alpha.lan", 1048576000, 419430400}));
+    EXPECT_EQ(board.diskFigures(1), (DiskFigures{"Gone", "Gone.lan", 0, 0}));
+    EXPECT_EQ(board.diskFigures(2), (DiskFigures{" ", " ", 0, 0}));
+    EXPECT_EQ(board.diskFigures(3), (DiskFigures{"Plain", "Plain.lan", 2000, 10}));
     EXPECT_EQ(board.tileState(0), TileState::Low);
     EXPECT_EQ(board.tileState(1), TileState::Dead); // unreachable share: no verdict
     EXPECT_EQ(board.tileState(3), TileState::Unknown);
@@ -147,7 +147,7 @@ TEST_F(DiskCheckTest, TheCycleGoesOnOnlyOnceTheFiguresAreApplied) {
     finalChecks();
     EXPECT_EQ(followUps, 0);
     EXPECT_EQ(alerts.lowDiskNow, "Old");
-    EXPECT_EQ(board.tipData(0), "");
+    EXPECT_EQ(board.diskFigures(0), (DiskFigures{}));
     disks.answerHeld();
     EXPECT_EQ(followUps, 1);
     EXPECT_EQ(alerts.lowDiskNow, "Alpha, Beta");
@@ -171,10 +171,10 @@ TEST_F(DiskCheckTest, AListChangedWhileMeasuringGetsOnlyItsOwnFigures) {
     add("Delta", "mb<500", "/a");
     disks.answerHeld();
     EXPECT_EQ(alerts.lowDiskNow, "Alpha, Gamma");
-    EXPECT_EQ(board.tipData(0), "Alpha,Alpha.lan,1048576000,104857600");
-    EXPECT_EQ(board.tipData(1), "");
+    EXPECT_EQ(board.diskFigures(0), (DiskFigures{"Alpha", "Alpha.lan", 1048576000, 104857600}));
+    EXPECT_EQ(board.diskFigures(1), (DiskFigures{}));
     EXPECT_EQ(board.tileState(1), TileState::Unknown);
-    EXPECT_EQ(board.tipData(3), ""); // not there when the shares were sent out
+    EXPECT_EQ(board.diskFigures(3), (DiskFigures{})); // not there when the shares were sent out
     EXPECT_EQ(followUps, 1);
 }
 
@@ -187,7 +187,7 @@ TEST_F(DiskCheckTest, FiguresArrivingAfterShutDownAreDropped) {
     disks.answerHeld();
     EXPECT_EQ(followUps, 0);
     EXPECT_EQ(alerts.lowDiskNow, "");
-    EXPECT_EQ(board.tipData(0), "");
+    EXPECT_EQ(board.diskFigures(0), (DiskFigures{}));
 }
 
 TEST_F(DiskCheckTest, AShareThatGaveNoFiguresIsNotJudged) {
@@ -195,7 +195,7 @@ TEST_F(DiskCheckTest, AShareThatGaveNoFiguresIsNotJudged) {
     add("Odd", "mb<1", "/odd");
     disks.volumes["/odd"] = {true, -1, -1};
     finalChecks();
-    EXPECT_EQ(board.tipData(0), "Hung,Hung.lan,0,0");
+    EXPECT_EQ(board.diskFigures(0), (DiskFigures{"Hung", "Hung.lan", 0, 0}));
     EXPECT_EQ(alerts.lowDiskNow, "");
     EXPECT_EQ(board.tileState(0), TileState::Unknown);
     EXPECT_EQ(board.tileState(1), TileState::Unknown);

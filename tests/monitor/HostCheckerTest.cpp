@@ -1,9 +1,8 @@
 #include "monitor/HostChecker.h"
 
-#include "fakes/FakeEcho.h"
+#include "fakes/FakeEchoPoller.h"
 #include "fakes/FakeServicePoller.h"
 #include "fakes/ManualHandOver.h"
-#include "monitor/PingWorkerPool.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,16 +11,17 @@
 namespace tally::test {
 namespace {
 
-using Answer = FakeEchoFactory::Answer;
+using Answer = FakeEchoPoller::Answer;
 
+// The poller's endings and the checker's hand-overs share one queue, as
+// they share the user-interface thread's event loop.
 class HostCheckerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<FakeEchoFactory> echoes = std::make_shared<FakeEchoFactory>();
     std::shared_ptr<ManualHandOver> handOver = std::make_shared<ManualHandOver>();
-    std::shared_ptr<PingWorkerPool> workers = std::make_shared<PingWorkerPool>();
+    std::shared_ptr<FakeEchoPoller> echoes = std::make_shared<FakeEchoPoller>(handOver);
     std::shared_ptr<FakeServicePoller> services = std::make_shared<FakeServicePoller>();
     std::unique_ptr<HostChecker> checker =
-        std::make_unique<HostChecker>(7, echoes, handOver, workers, ServiceProbes{services});
+        std::make_unique<HostChecker>(7, echoes, handOver, ServiceProbes{services});
     std::vector<std::string> events; // events and log lines in order
     std::vector<std::string> setupFailures;
 
@@ -68,15 +68,15 @@ struct EventCase {
 TEST_F(HostCheckerTest, ReportsLinkWhenAnyPingWasAnswered) {
     const std::vector<EventCase> cases = {
         {"both answered",
-         {FakeEchoFactory::answered()},
+         {FakeEchoPoller::answered()},
          {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"},
          2},
         {"one of two answered",
-         {FakeEchoFactory::answered(), FakeEchoFactory::timedOut()},
+         {FakeEchoPoller::answered(), FakeEchoPoller::timedOut()},
          {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"},
          1},
         {"none answered",
-         {FakeEchoFactory::timedOut()},
+         {FakeEchoPoller::timedOut()},
          {"Link checker|No link to pc1.|96|9", "OnNoLink", "OnCheckLink false"},
          0},
         {"unreachable counts as failed",
@@ -166,7 +166,7 @@ TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
 }
 
 TEST_F(HostCheckerTest, WithoutItsCheckAServiceAddressFailsAndSaysSo) {
-    HostChecker bare(0, echoes, handOver, workers);
+    HostChecker bare(0, echoes, handOver);
     bool noLink = false;
     std::string line;
     bare.setEvents(
@@ -185,7 +185,7 @@ TEST_F(HostCheckerTest, WithoutItsCheckAServiceAddressFailsAndSaysSo) {
 
 TEST_F(HostCheckerTest, PingLogLines) {
     checker->setHostName("  pc1 ");
-    echoes->answer("pc1", {FakeEchoFactory::answered(), FakeEchoFactory::timedOut()});
+    echoes->answer("pc1", {FakeEchoPoller::answered(), FakeEchoPoller::timedOut()});
     checker->startCheck();
     ASSERT_TRUE(checkEnded());
     std::vector<std::string> pingLines(events.begin(), events.begin() + 2);
@@ -223,36 +223,38 @@ TEST_F(HostCheckerTest, ZeroAndBlankWritesAreIgnored) {
     EXPECT_EQ(checker->pingTimeOut(), 2000);
 }
 
-// The pings of twelve checkers are all in flight at once on the shared
-// pool, and a second round reuses the pool's threads instead of starting
-// new ones.
-TEST_F(HostCheckerTest, CheckersSharingAPoolPingTogetherOnReusedThreads) {
+// The pings of twelve checkers sharing the poller are all out at once, and
+// each checker hears only of its own.
+TEST_F(HostCheckerTest, CheckersSharingAPollerHaveAllTheirPingsOutTogether) {
     std::vector<std::unique_ptr<HostChecker>> batch;
-    int results = 0;
+    std::vector<int> results(12);
     for (int i = 0; i < 12; ++i) {
-        batch.push_back(std::make_unique<HostChecker>(i, echoes, handOver, workers));
+        batch.push_back(std::make_unique<HostChecker>(i, echoes, handOver));
         batch.back()->setPingCount(2);
         batch.back()->setHostName("pc" + std::to_string(i));
-        batch.back()->setEvents({.onLink = [&](HostChecker&) { ++results; }});
+        batch.back()->setEvents({.onCheckLink = [&results](HostChecker& sender, bool link) {
+            results[static_cast<std::size_t>(sender.tag())] += link ? 1 : 100;
+        }});
+        echoes->answer("pc" + std::to_string(i),
+                       {i % 2 == 0 ? FakeEchoPoller::answered() : FakeEchoPoller::timedOut()});
     }
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         echoes->hold();
         for (auto& one : batch)
             one->startCheck();
-        // Held pings keep their threads: all 24 must be under way together.
-        ASSERT_TRUE(handOver->runUntil(
-            [&] { return echoes->hostsPinged().size() == 24u * static_cast<unsigned>(round); }));
+        EXPECT_EQ(echoes->outstanding(), 24);
         echoes->release();
-        ASSERT_TRUE(handOver->runUntil([&] { return results == 12 * round; }));
-        // A worker hands its result over just before it goes back to waiting.
-        ASSERT_TRUE(handOver->runUntil([&] { return workers->waitingWorkers() == 24; }));
+        ASSERT_TRUE(handOver->runUntil([&] { return echoes->outstanding() == 0; }));
+        handOver->runPending();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(results[static_cast<std::size_t>(i)], (i % 2 == 0 ? 1 : 100) * round) << i;
     }
-    EXPECT_EQ(workers->threadsStarted(), 24);
 }
 
 TEST_F(HostCheckerTest, AnEchoThatCannotBeSetUpFailsThePingAndSaysWhy) {
     echoes->setupFailure = "Unable to get ping handle: not allowed";
+    echoes->shortOfResources = false;
     checker->setHostName("pc1");
     checker->startCheck();
     ASSERT_TRUE(checkEnded());
@@ -269,7 +271,7 @@ TEST_F(HostCheckerTest, CompletionsAfterShutDownAreDropped) {
     checker->shutDown();
     EXPECT_TRUE(checker->shuttingDown());
     echoes->release();
-    ASSERT_TRUE(handOver->runUntil([] { return EchoJob::running() == 0; }));
+    ASSERT_TRUE(handOver->runUntil([&] { return echoes->outstanding() == 0; }));
     handOver->runPending();
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(echoes->hostsPinged().size(), 2u);
@@ -279,12 +281,13 @@ TEST_F(HostCheckerTest, DestroyingACheckerDuringACheckNeitherWaitsNorCrashes) {
     checker->setHostName("pc1");
     echoes->hold();
     checker->startCheck();
-    ASSERT_TRUE(handOver->runUntil([&] { return echoes->hostsPinged().size() == 2; }));
+    ASSERT_EQ(echoes->hostsPinged().size(), 2u);
     checker.reset(); // returns at once although both pings are held
-    EXPECT_EQ(EchoJob::running(), 2);
+    EXPECT_EQ(echoes->outstanding(), 2);
     echoes->release();
-    ASSERT_TRUE(handOver->runUntil([] { return EchoJob::running() == 0; }));
-    EXPECT_EQ(handOver->runPending(), 0); // nothing was handed over
+    // The poller's two endings run, and the checker hands nothing over.
+    EXPECT_EQ(handOver->runPending(), 2);
+    EXPECT_EQ(echoes->outstanding(), 0);
     EXPECT_TRUE(events.empty());
 }
 
@@ -369,7 +372,7 @@ TEST(HostCheckerPollerTest, OutcomesOfThePollerDecideTheCheck) {
         SCOPED_TRACE(item.name);
         auto poller = std::make_shared<ScriptedPoller>(item.outcomes);
         auto handOver = std::make_shared<ManualHandOver>();
-        HostChecker checker(0, nullptr, handOver, std::make_shared<PingWorkerPool>(), {}, poller);
+        HostChecker checker(0, poller, handOver);
         checker.setPingCount(2);
         checker.setPingSize(20);
         checker.setTtl(9);

@@ -3,10 +3,9 @@
 #include "fakes/EventLoopUntil.h"
 #include "fakes/Ipv6Host.h"
 #include "fakes/LocalHttpServer.h"
+#include "fakes/PingRights.h"
 #include "fakes/SilentHost.h"
 #include "monitor/HostChecker.h"
-#include "monitor/PingWorkerPool.h"
-#include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/QtServicePoller.h"
 #include "platform/linux/SocketEchoPoller.h"
 
@@ -24,8 +23,7 @@ std::shared_ptr<SocketEchoPoller> eventLoopPoller() {
 // Pings through the poller the program uses.
 class RealCycleTest : public CycleFixture {
 protected:
-    RealCycleTest()
-        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {}, eventLoopPoller()) {}
+    RealCycleTest() : CycleFixture(eventLoopPoller()) {}
 };
 
 TEST_F(RealCycleTest, LoopbackDevicesAndOneSilentHostInThreeBatches) {
@@ -106,9 +104,7 @@ private:
 
 class RealServiceCycleTest : public CycleFixture {
 protected:
-    RealServiceCycleTest()
-        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {.poller = services},
-                       eventLoopPoller()) {}
+    RealServiceCycleTest() : CycleFixture(eventLoopPoller(), {.poller = services}) {}
 
     static inline std::shared_ptr<RecordingServicePoller> services;
     static void SetUpTestSuite() {
@@ -163,36 +159,25 @@ TEST_F(RealServiceCycleTest, ServiceDevicesAmidPingedOnes) {
     EXPECT_EQ(webChecks.back().roundTripsMicroseconds.size(), 1u);
 }
 
-// The log line of an answered ping names the answering IPv6 address as text,
-// whether pings go to echo objects of their own or through the poller.
+// The log line of an answered ping names the answering IPv6 address as text.
 TEST(RealCheckerTest, Ipv6RepliesAreLoggedWithTheirAddress) {
-    std::shared_ptr<IcmpSocketEchoFactory> echoes = std::make_shared<IcmpSocketEchoFactory>();
-    try {
-        echoes->create();
-    } catch (const EchoSetupError& failure) {
-        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
-    }
-    for (const bool polled : {false, true}) {
-        SCOPED_TRACE(polled ? "poller" : "echo objects");
-        auto handOver = std::make_shared<ManualHandOver>();
-        HostChecker checker(0, echoes, handOver, std::make_shared<PingWorkerPool>(), {},
-                            polled ? eventLoopPoller() : nullptr);
-        checker.setPingCount(1);
-        checker.setPingSize(20);
-        checker.setHostName("::1");
-        std::vector<std::string> lines;
-        int links = 0;
-        checker.setEvents({
-            .onLink = [&](HostChecker&) { ++links; },
-            .onLog = [&](HostChecker&, const std::string&, std::string& msg, std::uint8_t&,
-                         TLogStatus&) { lines.push_back(msg); },
-        });
-        checker.startCheck();
-        ASSERT_TRUE(runHandOverUntil(*handOver, [&] { return links == 1; }));
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0].rfind("Ping for ::1, received 20 bytes from ::1 in ", 0), 0u)
-            << lines[0];
-    }
+    SKIP_WITHOUT_PINGING();
+    auto handOver = std::make_shared<ManualHandOver>();
+    HostChecker checker(0, eventLoopPoller(), handOver);
+    checker.setPingCount(1);
+    checker.setPingSize(20);
+    checker.setHostName("::1");
+    std::vector<std::string> lines;
+    int links = 0;
+    checker.setEvents({
+        .onLink = [&](HostChecker&) { ++links; },
+        .onLog = [&](HostChecker&, const std::string&, std::string& msg, std::uint8_t&,
+                     TLogStatus&) { lines.push_back(msg); },
+    });
+    checker.startCheck();
+    ASSERT_TRUE(runHandOverUntil(*handOver, [&] { return links == 1; }));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("Ping for ::1, received 20 bytes from ::1 in ", 0), 0u) << lines[0];
 }
 
 } // namespace

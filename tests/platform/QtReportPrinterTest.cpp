@@ -55,9 +55,9 @@ protected:
         bench.devices.append(DeviceLine::gap());
         bench.devices.append(DeviceLine("Mail,mail.local,Yes,%>10,/srv,No,"));
         bench.devices.append(DeviceLine("Printer,10.0.0.9,Yes,,,No,"));
-        bench.recorder.tiles.tips[0] = "Router,192.168.1.1,0,0";
-        bench.recorder.tiles.tips[2] = "Mail,mail.local,100000,2000";
-        bench.recorder.tiles.tips[3] = "Printer,10.0.0.9,5000,4000";
+        bench.recorder.tiles.disks[0] = DiskFigures{"Router", "192.168.1.1", 0, 0};
+        bench.recorder.tiles.disks[2] = DiskFigures{"Mail", "mail.local", 100000, 2000};
+        bench.recorder.tiles.disks[3] = DiskFigures{"Printer", "10.0.0.9", 5000, 4000};
         bench.state.lowDiskNow = "Mail";
         bench.clock.now = {2026, 3, 2, 9, 5, 7, 1};
         report.setOutputFolder(folder.path().string() + "/");

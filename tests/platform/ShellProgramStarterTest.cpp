@@ -51,5 +51,25 @@ TEST(ShellProgramStarterTest, ReturnsWhileTheCommandRunsInASessionOfItsOwn) {
     ::kill(pid, SIGTERM);
 }
 
+// The program's own commands start with their arguments as they are, no
+// shell, detached in a session of their own like a command line.
+TEST(ShellProgramStarterTest, AProgramStartsWithItsArgumentsAndNoShell) {
+    test::TemporaryFolder folder;
+    ShellProgramStarter starter;
+    const std::string script = folder.pathOf("record");
+    folder.write("record", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.tmp\"\necho $$ >> \"$0.tmp\"\n"
+                           "mv \"$0.tmp\" \"$0.out\"\nexec sleep 30\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(starter.startProgramDetached({script, "a';touch hacked;'", "two words"}));
+    const std::string said = awaitLine(folder, "record.out");
+    ASSERT_EQ(said.rfind("a';touch hacked;'|two words|", 0), 0u) << said;
+    const pid_t pid = std::stoi(said.substr(said.rfind('|') + 1));
+    EXPECT_NE(::getsid(pid), ::getsid(0)) << "the program should not share this session";
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+    EXPECT_FALSE(std::filesystem::exists(folder.pathOf("hacked")));
+    ::kill(pid, SIGTERM);
+    EXPECT_FALSE(starter.startProgramDetached({folder.pathOf("missing")}));
+}
+
 } // namespace
 } // namespace tally

@@ -2,20 +2,23 @@
 
 #include "fakes/EventLoopUntil.h"
 #include "fakes/Ipv6Host.h"
+#include "fakes/PingRights.h"
 #include "fakes/RoutedNamespaces.h"
 #include "fakes/SilentHost.h"
 #include "fakes/SilentNameServer.h"
 #include "fakes/TemporaryFolder.h"
 #include "fakes/TextFromChild.h"
 #include "platform/IcmpStatus.h"
-#include "platform/linux/IcmpSocketEcho.h"
+#include "platform/linux/IcmpSockets.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,20 +27,6 @@
 
 namespace tally {
 namespace {
-
-bool pingingAllowed(std::string& why) {
-    try {
-        IcmpSocketEcho probe;
-        return true;
-    } catch (const EchoSetupError& failure) {
-        why = failure.what();
-        return false;
-    }
-}
-
-#define SKIP_WITHOUT_PINGING()                                                                     \
-    if (std::string why; !pingingAllowed(why))                                                     \
-    GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << why
 
 // Submits every request at once and runs the event loop until every outcome
 // is in, each counted; the limit is only a guard against a hang, far beyond
@@ -175,6 +164,46 @@ TEST_F(SocketEchoPollerTest, BatchAfterBatchIsAnswered) {
     }
 }
 
+// The request data is the sentence, cut to the size or padded with spaces,
+// and comes back whole.
+TEST_F(SocketEchoPollerTest, RequestDataIsTheSentencePaddedWithSpaces) {
+    const std::string sentence = icmp::kSentence;
+    ASSERT_EQ(sentence.size(), 45u);
+    EXPECT_EQ(icmp::requestData(20), sentence.substr(0, 20));
+    EXPECT_EQ(icmp::requestData(60), sentence + std::string(15, ' '));
+    SKIP_WITHOUT_PINGING();
+    SocketEchoPoller poller;
+    Outcomes got;
+    got.submitAll(poller, {request("127.0.0.1", 60), request("::1", 60)});
+    ASSERT_TRUE(got.waitAll());
+    for (const EchoOutcome& outcome : got.outcomes) {
+        EXPECT_TRUE(outcome.answered) << outcome.errorText;
+        EXPECT_EQ(outcome.reply.dataSize, 60);
+    }
+}
+
+// Requests may be fragmented: one larger than the path takes in a single
+// packet (loopback's MTU is 65536, of which IPv6 and ICMPv6 headers take 48
+// bytes) is sent in pieces and answered, not refused as too big.
+TEST_F(SocketEchoPollerTest, LargeRequestsAreFragmentedNotRefused) {
+    SKIP_WITHOUT_PINGING();
+    const std::vector<EchoRequest> requests = {
+        request("127.0.0.1", icmp::kMaxDataSize),
+        request("::1", 65488), // the most that fits unfragmented
+        request("::1", 65489),
+        request("::1", icmp::kMaxDataSize),
+    };
+    SocketEchoPoller poller;
+    Outcomes got;
+    got.submitAll(poller, requests);
+    ASSERT_TRUE(got.waitAll());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i].host + " size " + std::to_string(requests[i].dataSize));
+        EXPECT_TRUE(got.outcomes[i].answered) << got.outcomes[i].errorText;
+        EXPECT_EQ(got.outcomes[i].reply.dataSize, requests[i].dataSize);
+    }
+}
+
 TEST_F(SocketEchoPollerTest, RequestsThatCannotBeSentSayWhy) {
     SKIP_WITHOUT_PINGING();
     struct Case {
@@ -184,7 +213,9 @@ TEST_F(SocketEchoPollerTest, RequestsThatCannotBeSentSayWhy) {
     const std::vector<Case> table = {
         {request("no-such-host.invalid"), IcmpStatus::BadDestination},
         {request("fd00::1::2"), IcmpStatus::BadDestination},
+        {request("fd00:7a11::g"), IcmpStatus::BadDestination},
         {request("[::1]"), IcmpStatus::BadDestination},
+        {request(":::"), IcmpStatus::BadDestination},
         {request("255.255.255.255"), IcmpStatus::BadDestination},
         {request("127.0.0.1", -1), IcmpStatus::BadRequest},
         {request("127.0.0.1", 65501), IcmpStatus::BadRequest},
@@ -227,6 +258,28 @@ TEST_F(SocketEchoPollerTest, SilentHostsTimeOutWhileTheOthersAreAnswered) {
     }
     EXPECT_TRUE(got.outcomes[1].answered);
     EXPECT_TRUE(got.outcomes[3].answered);
+}
+
+// An IPv6 host in a namespace answers from its own address; a silent one
+// times out although ::1 answers all the while.
+TEST_F(SocketEchoPollerTest, Ipv6HostsInANamespaceAnswerOrStaySilent) {
+    test::Ipv6Host answering(test::Ipv6Host::Echo::Answers);
+    test::Ipv6Host silent(test::Ipv6Host::Echo::Silent);
+    if (!answering.ready() || !silent.ready())
+        GTEST_SKIP() << test::Ipv6Host::skipReason();
+    SKIP_WITHOUT_PINGING();
+    SocketEchoPoller poller;
+    Outcomes got;
+    std::vector<EchoRequest> requests = {request(answering.address()),
+                                         request(silent.address(), 20, 700)};
+    for (int i = 0; i < 8; ++i)
+        requests.push_back(request("::1", 20 + i));
+    got.submitAll(poller, requests);
+    ASSERT_TRUE(got.waitAll());
+    EXPECT_TRUE(got.outcomes[0].answered) << got.outcomes[0].errorText;
+    EXPECT_EQ(got.outcomes[0].reply.addressText, answering.address());
+    EXPECT_FALSE(got.outcomes[1].answered);
+    EXPECT_EQ(got.outcomes[1].errorText, IcmpStatus::text(IcmpStatus::RequestTimedOut));
 }
 
 // Destroying the poller with requests out ends each of them once, as not
@@ -316,6 +369,57 @@ std::string outcomeInAChild(const std::function<bool()>& prepare) {
     });
 }
 
+// Runs body in a child process that sees hostsText as /etc/hosts (a bind
+// mount in a mount namespace of its own) and returns what body said, or
+// "setup failed". Root only.
+std::string withHostsFile(const std::string& hostsText, const std::function<std::string()>& body) {
+    char path[] = "/tmp/tally-hosts-XXXXXX";
+    const int file = ::mkstemp(path);
+    if (file < 0)
+        return "setup failed";
+    const bool written =
+        ::write(file, hostsText.data(), hostsText.size()) == static_cast<ssize_t>(hostsText.size());
+    ::close(file);
+    std::string said = "setup failed";
+    if (written)
+        said = test::textFromChild([&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(path, "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
+                return "setup failed";
+            return body();
+        });
+    ::unlink(path);
+    return said;
+}
+
+// A name with only an IPv6 address is pinged over ICMPv6; one with both
+// kinds, whichever the hosts file lists first, over IPv4.
+TEST_F(SocketEchoPollerTest, NamesFromAHostsFilePickTheirFamily) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a hosts file of the test's own";
+    SKIP_WITHOUT_PINGING();
+    const std::string hosts = "::1 tally-six-only.test\n"
+                              "::1 tally-both.test\n"
+                              "127.0.0.2 tally-both.test\n";
+    const std::string said = withHostsFile(hosts, [] {
+        test::prepareEventLoop();
+        SocketEchoPoller poller;
+        Outcomes got;
+        got.submitAll(poller, {request("tally-six-only.test"), request("tally-both.test")});
+        if (!got.waitAll())
+            return std::string("hung");
+        std::string outcome;
+        for (const EchoOutcome& one : got.outcomes)
+            outcome +=
+                (one.answered ? "answered by " + one.reply.addressText : one.errorText) + ";";
+        return outcome;
+    });
+    if (said == "setup failed")
+        GTEST_SKIP() << "cannot mount a hosts file here";
+    EXPECT_EQ(said, "answered by ::1;answered by 127.0.0.2;");
+}
+
 // A user without ping rights, in a fresh network namespace where no group
 // may open ping sockets: the request is refused with the advice.
 TEST_F(SocketEchoPollerTest, WithoutPingRightsTheRequestSaysHowToAllowIt) {
@@ -373,6 +477,23 @@ TEST(SocketEchoPollerLookupTest, ANameServerThatNeverAnswersFailsOnlyItsNamesAtT
         GTEST_SKIP() << said.substr(6);
     const std::string bad = IcmpStatus::text(IcmpStatus::BadDestination);
     EXPECT_EQ(said, bad + ";" + bad + ";answered;");
+}
+
+TEST(IcmpStatusTest, Texts) {
+    const std::vector<std::pair<std::int32_t, std::string>> table = {
+        {0, "No error"},
+        {11002, "Destination network unreachable"},
+        {11003, "Destination host unreachable"},
+        {11010, "Request timed out"},
+        {11013, "TTL expired in transit"},
+        {11018, "Bad Destination"},
+        {11050, "General failure"},
+        {11255, "Pending"},
+        {5, "ICMP error #5"},
+        {11022, "ICMP error #11022"},
+    };
+    for (const auto& [code, text] : table)
+        EXPECT_EQ(IcmpStatus::text(code), text) << code;
 }
 
 } // namespace

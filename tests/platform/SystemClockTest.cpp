@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 std::string describe(const LocalTime& time) {
     std::ostringstream text;
     text << time.year << '-' << time.month << '-' << time.day << ' ' << time.hour << ':'
-         << time.minute << ':' << time.second << " weekday " << time.isoWeekday;
+         << time.minute << ':' << time.second << " weekday " << time.isoWeekday << " offset "
+         << time.utcOffsetSeconds;
     return text.str();
 }
 
@@ -36,6 +37,7 @@ LocalTime expectedAt(sys_seconds utc, minutes offset) {
     expected.minute = static_cast<int>(time.minutes().count());
     expected.second = static_cast<int>(time.seconds().count());
     expected.isoWeekday = static_cast<int>(weekday(day).iso_encoding());
+    expected.utcOffsetSeconds = static_cast<int>(duration_cast<seconds>(offset).count());
     return expected;
 }
 

@@ -121,7 +121,11 @@ TEST_F(OnDemandRebootTest, AMissingHelperIsLoggedWithWhatTheRunnerReturned) {
     model.refill();
     EXPECT_TRUE(model.reboot({0}));
     ASSERT_EQ(log.lines().size(), 1U);
-    EXPECT_NE(log.lines()[0].find("REQUESTED REBOOT: Mail   RESULT:OK."), std::string::npos);
+    // Started without a shell, a missing helper cannot start: the runner's
+    // start error is logged, not the silence of a shell that found nothing.
+    EXPECT_NE(log.lines()[0].find("REQUESTED REBOOT: Mail   RESULT:Error Code: (tDos1)."),
+              std::string::npos)
+        << log.lines()[0];
     EXPECT_EQ(quiet.restarts, 1);
 }
 

@@ -121,8 +121,8 @@ TEST(OwnMachineCheckTest, TheScheduleLogsARefusalAndRunsNoCommandForIt) {
     EXPECT_THAT(bench.recorder.calls,
                 ElementsAre("log SCHEDULED REBOOT: Refused, localhost is this computer "
                             "(127.0.0.1).",
-                            "run '/opt/tally/remote-restart' -r -f -m '\\\\Mail' -c 'TallyLamp "
-                            "Restart Requested.'",
+                            "run [/opt/tally/remote-restart] [-r] [-f] [-m] [\\\\Mail] [-c] "
+                            "[TallyLamp Restart Requested.]",
                             "log SCHEDULED REBOOT: Mail.", "events", "quiet stop",
                             "quiet start 290000"));
 }
@@ -152,8 +152,9 @@ TEST(OwnMachineCheckTest, OnDemandRestartsSkipThisMachineAndSayWhy) {
     EXPECT_EQ(quiet.restarts, 0); // nothing restarted, nothing to keep quiet about
 
     EXPECT_TRUE(model.reboot({0, 1}));
-    EXPECT_THAT(runner.commands, ElementsAre("'/opt/tally/remote-restart' -r -f -m '\\\\Mail' "
-                                             "-c 'TallyLamp Restart Requested.'"));
+    EXPECT_THAT(runner.commands,
+                ElementsAre("[/opt/tally/remote-restart] [-r] [-f] [-m] [\\\\Mail] "
+                            "[-c] [TallyLamp Restart Requested.]"));
     EXPECT_EQ(quiet.restarts, 1);
 }
 

@@ -18,8 +18,8 @@ constexpr int kTuesday = 2;
 constexpr int kThursday = 4;
 
 Actions restartOf(const std::string& name) {
-    return {"run '/opt/tally/remote-restart' -r -f -m '\\\\" + name +
-                "' -c 'TallyLamp Restart Requested.'",
+    return {"run [/opt/tally/remote-restart] [-r] [-f] [-m] [\\\\" + name +
+                "] [-c] [TallyLamp Restart Requested.]",
             "log SCHEDULED REBOOT: " + name + ".", "events", "quiet stop", "quiet start 290000"};
 }
 

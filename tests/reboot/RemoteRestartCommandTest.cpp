@@ -5,15 +5,16 @@
 namespace tally {
 namespace {
 
-TEST(RemoteRestartCommandTest, RunsTheHelperBesideTheProgramWithQuotedArguments) {
-    EXPECT_EQ(RemoteRestartCommand::commandLine("/opt/tally/", "Mail"),
-              "'/opt/tally/remote-restart' -r -f -m '\\\\Mail' -c 'TallyLamp Restart Requested.'");
-}
+using Arguments = std::vector<std::string>;
 
-TEST(RemoteRestartCommandTest, ADeviceNameCannotEndTheCommand) {
-    EXPECT_EQ(RemoteRestartCommand::commandLine("/p/", "a';reboot;'"),
-              "'/p/remote-restart' -r -f -m '\\\\a'\\'';reboot;'\\''' -c 'TallyLamp Restart "
-              "Requested.'");
+// The helper beside the program, its arguments as they are: a name that
+// would end a shell command is one argument like any other.
+TEST(RemoteRestartCommandTest, TheHelperBesideTheProgramWithTheNameAsOneArgument) {
+    EXPECT_EQ(RemoteRestartCommand::arguments("/opt/tally/", "Mail"),
+              (Arguments{"/opt/tally/remote-restart", "-r", "-f", "-m", "\\\\Mail", "-c",
+                         "TallyLamp Restart Requested."}));
+    EXPECT_EQ(RemoteRestartCommand::arguments("/p q/", "a';reboot;'")[0], "/p q/remote-restart");
+    EXPECT_EQ(RemoteRestartCommand::arguments("/p q/", "a';reboot;'")[4], "\\\\a';reboot;'");
 }
 
 } // namespace

@@ -20,7 +20,8 @@ TEST(IntegerTextTest, ParseIntegerAcceptsSignedDigitsOnly) {
     const std::vector<ParseCase> cases = {
         {"0", 0},
         {"42", 42},
-        {"+42", 42},
+        {"+42", 42}, // a sign the standard reader refuses
+        {"+0", 0},
         {"-42", -42},
         {"-0", 0},
         {"007", 7},
@@ -35,6 +36,8 @@ TEST(IntegerTextTest, ParseIntegerAcceptsSignedDigitsOnly) {
         {"+", std::nullopt},
         {"-", std::nullopt},
         {"+-1", std::nullopt},
+        {"-+1", std::nullopt},
+        {"++1", std::nullopt},
         {"--1", std::nullopt},
         {" 1", std::nullopt},
         {"1 ", std::nullopt},

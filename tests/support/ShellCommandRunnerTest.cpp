@@ -45,6 +45,19 @@ TEST_P(ShellCommandRunnerTest, ReturnsStandardOutputWithCrLfBetweenLines) {
 INSTANTIATE_TEST_SUITE_P(RealCommands, ShellCommandRunnerTest, testing::ValuesIn(kCommandCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A program started with its arguments sees each as given: quotes, blanks
+// and semicolons reach it as text, and no shell runs them.
+TEST(ShellCommandRunnerProgram, ArgumentsArriveAsTheyAreWithoutAShell) {
+    ShellProcessRunner processes;
+    SystemClock clock;
+    ShellCommandRunner runner(processes, clock, UiWait{});
+    EXPECT_EQ(
+        runner.runProgram({"/usr/bin/printf", "%s|", "a';echo hacked;'", "two words", "$HOME"}),
+        "a';echo hacked;'|two words|$HOME|");
+    EXPECT_EQ(runner.runProgram({"/no/such/program"}), "Error Code: (tDos1)");
+    EXPECT_EQ(runner.runProgram({}), "Error Code: (tDos1)");
+}
+
 TEST(ShellCommandRunnerErrors, AShellThatCannotStartGivesTheStartErrorText) {
     ShellProcessRunner processes("/no/such/shell");
     SystemClock clock;
@@ -62,6 +75,9 @@ public:
 class UnreadableRunner : public ProcessRunner {
 public:
     std::unique_ptr<RunningProcess> start(const std::string&) override {
+        return std::make_unique<UnreadableProcess>();
+    }
+    std::unique_ptr<RunningProcess> startProgram(const std::vector<std::string>&) override {
         return std::make_unique<UnreadableProcess>();
     }
 };

@@ -128,19 +128,19 @@ TEST(BarPointerTest, ClickDecisions) {
         bool moveFirst;
         bool listEmpty;
         bool locked;
-        std::string tipData;
+        std::string tipHost;
         bool opensTip;
     };
-    const std::string tip = "Server,10.0.0.1,100,50";
+    const std::string tip = "10.0.0.1";
     const std::vector<ClickCase> cases = {
         {"still left click opens the tip", Button::Left, false, false, false, tip, true},
         {"locked bar still opens the tip", Button::Left, false, false, true, tip, true},
         {"moved between press and release", Button::Left, true, false, false, tip, false},
         {"right button", Button::Right, false, false, false, tip, false},
         {"empty device list", Button::Left, false, true, false, tip, false},
-        {"gap tile", Button::Left, false, false, false, " , ,0,0", false},
-        {"no tip data yet", Button::Left, false, false, false, "", false},
-        {"one-character host", Button::Left, false, false, false, "A,x,1,1", false},
+        {"gap tile", Button::Left, false, false, false, " ", false},
+        {"no disk check yet", Button::Left, false, false, false, "", false},
+        {"one-character host", Button::Left, false, false, false, "x", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +148,7 @@ TEST(BarPointerTest, ClickDecisions) {
         pointer.press(c.button, 5, 5, c.locked);
         if (c.moveFirst)
             pointer.move(9, 5, kBar, kWork);
-        EXPECT_EQ(pointer.release(c.button, c.listEmpty, c.tipData), c.opensTip);
+        EXPECT_EQ(pointer.release(c.button, c.listEmpty, c.tipHost), c.opensTip);
         EXPECT_FALSE(pointer.dragging());
         EXPECT_FALSE(pointer.moved());
     }

@@ -66,18 +66,18 @@ TEST_F(EditorFixture, OpeningFillsTheGridFromTheList) {
         int firstHeight;
     };
     const std::vector<Case> cases = {
-        {{}, 1, "1/20", {}, 15},
+        {{}, 1, "1/999", {}, 15},
         {{"web,10.0.0.9,Yes,%>90,\\\\web\\c,Yes,03:30(M-W-F--)"},
          1,
-         "1/20",
+         "1/999",
          {"web", "10.0.0.9", "Yes", "%>90", "\\\\web\\c", "Yes", "03:30(M-W-F--)"},
          15},
         // Empty fields are marked used with a space; a short line leaves the rest empty.
-        {{"short,host,,None"}, 1, "1/20", {"short", "host", " ", "None", "", "", ""}, 15},
-        {kFive, 5, "5/20", {"A", "10.0.0.1", "Yes", "None", "\\\\A", "No", "00:00(-------)"}, 15},
+        {{"short,host,,None"}, 1, "1/999", {"short", "host", " ", "None", "", "", ""}, 15},
+        {kFive, 5, "5/999", {"A", "10.0.0.1", "Yes", "None", "\\\\A", "No", "00:00(-------)"}, 15},
         {{DeviceLine::kGapText, "x,y,No,None,p,No,t,surplus"},
          2,
-         "2/20",
+         "2/999",
          {" ", " ", " ", " ", " ", " ", " "},
          5},
     };
@@ -157,8 +157,18 @@ TEST_F(EditorFixture, AddDeviceLandsBelowTheSelectedRow) {
         editor.acceptDevice();
         EXPECT_THAT(names(), ElementsAreArray(c.names));
         EXPECT_EQ(editor.grid().selectedRow(), c.newRow);
-        EXPECT_EQ(editor.grid().countLabel(), std::to_string(c.names.size()) + "/20");
+        EXPECT_EQ(editor.grid().countLabel(), std::to_string(c.names.size()) + "/999");
     }
+}
+
+// Names hold spaces between words, as the sample's do and the settings check
+// accepts; spaces around a name go, so a name never reads as a gap.
+TEST_F(EditorFixture, ANameKeepsItsInnerSpacesAndLosesTheOuterOnes) {
+    openWith({});
+    ASSERT_TRUE(editor.addDevice());
+    enter([](DeviceForm& form) { form.name = "  Back office printer "; });
+    editor.acceptDevice();
+    EXPECT_EQ(editor.grid().row(1)[0], "Back office printer");
 }
 
 TEST_F(EditorFixture, DeviceDialogStartsFromItsPreviousUse) {

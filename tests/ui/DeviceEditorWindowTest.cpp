@@ -7,6 +7,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -72,11 +74,13 @@ TEST_F(DeviceEditorWindowTest, ShowsTheGridWithTitlesHeightsAndCount) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Device Editor"));
     EXPECT_EQ(table.horizontalHeaderItem(3)->text(), QStringLiteral("Space Check"));
     EXPECT_EQ(table.columnWidth(0), 120);
-    EXPECT_EQ(table.horizontalHeader()->height(), 24);
+    EXPECT_GE(table.horizontalHeader()->height(), 24);
     ASSERT_EQ(table.rowCount(), 3);
-    EXPECT_EQ(table.rowHeight(0), 15);
+    // The theme's font, in rows as tall as it needs and never below 15.
+    EXPECT_EQ(table.font(), QApplication::font());
+    EXPECT_GE(table.rowHeight(0), std::max(15, table.fontMetrics().height()));
     EXPECT_EQ(table.rowHeight(1), 5);
-    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/20"));
+    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/999"));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("EDIT DEVICES: Window Active.")));
 
     clickRow(0);
@@ -98,8 +102,9 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("localhost"));
 
     dialog.nameEdit().clear();
+    // Spaces between words stay; what the device line cannot carry goes.
     QTest::keyClicks(&dialog.nameEdit(), QStringLiteral("mail srv,\"1\":*|"));
-    EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mailsrv1"));
+    EXPECT_EQ(dialog.nameEdit().text(), QStringLiteral("mail srv1"));
     // Service addresses keep their "/" and ":" as they are typed.
     for (const QString& typed :
          {QStringLiteral("tcp://db.lan:5432"), QStringLiteral("https://web.lan:8443/health?x=1")}) {
@@ -125,17 +130,17 @@ TEST_F(DeviceEditorWindowTest, AddDeviceThroughTheDialogAndSave) {
     EXPECT_FALSE(dialog.isVisible());
 
     ASSERT_EQ(window.table().rowCount(), 3);
-    EXPECT_EQ(cell(1, 0), "mailsrv1") << "placed directly below the selected row";
+    EXPECT_EQ(cell(1, 0), "mail srv1") << "placed directly below the selected row";
     EXPECT_EQ(cell(1, 3), "mb<3072");
     EXPECT_EQ(cell(1, 6), "04:00(-T-----)");
-    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/20"));
+    EXPECT_EQ(window.countLabel().text(), QStringLiteral("3/999"));
 
     ui.confirmAnswer = true;
     press(window, "ok");
     EXPECT_FALSE(window.isVisible());
     EXPECT_THAT(folder.read(SettingsFile::kFileName),
-                HasSubstr("\r\nDevice=mailsrv1,fd00::2,No,mb<3072,\\\\,No,04:00(-T-----)\r\n"));
-    EXPECT_EQ(devices.at(1).name(), "mailsrv1");
+                HasSubstr("\r\nDevice=mail srv1,fd00::2,No,mb<3072,\\\\,No,04:00(-T-----)\r\n"));
+    EXPECT_EQ(devices.at(1).name(), "mail srv1");
     EXPECT_THAT(ui.calls, Contains("start check cycle"));
 }
 

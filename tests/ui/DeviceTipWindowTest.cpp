@@ -18,14 +18,14 @@ namespace tally {
 namespace {
 
 // Shown for a tile at (0, 40) of a bar at (300, 200), clicked at (10, 8).
-void showAt(DeviceTipWindow& tip, const std::string& tipData) {
-    tip.showTip(tipData, QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8));
+void showAt(DeviceTipWindow& tip, const DiskFigures& disk) {
+    tip.showTip(disk, QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8));
 }
 
 TEST(DeviceTipWindowTest, TimerClosesOnlyOnceThePointerHasLeft) {
     DeviceTipWindow tip;
     QSignalSpy closed(&tip, &DeviceTipWindow::closed);
-    showAt(tip, "Server,10.0.0.1,1000,500");
+    showAt(tip, {"Server", "10.0.0.1", 1000, 500});
     ASSERT_TRUE(tip.isVisible());
     EXPECT_EQ(tip.geometry().topLeft(), QPoint(300 + 10 + 2 - tip.width(), 240 + 8 - 2));
     QCursor::setPos(tip.geometry().center());
@@ -42,12 +42,12 @@ TEST(DeviceTipWindowTest, TimerClosesOnlyOnceThePointerHasLeft) {
 TEST(DeviceTipWindowTest, UnknownFreeSpaceKeepsTheBarOnTopAndAClickOnTheGaugeDoesNotClose) {
     DeviceTipWindow tip;
     QSignalSpy inFront(&tip, &DeviceTipWindow::freeSpaceShown);
-    showAt(tip, "Printer,10.0.0.9,0,0");
+    showAt(tip, {"Printer", "10.0.0.9", 0, 0});
     EXPECT_EQ(inFront.count(), 0);
     EXPECT_EQ(tip.contents().freeSpaceText(), "UNKNOWN");
     QTest::mouseClick(&tip, Qt::LeftButton, {}, tip.gaugeRect().center());
     EXPECT_TRUE(tip.isVisible());
-    showAt(tip, "Server,10.0.0.1,1000,500");
+    showAt(tip, {"Server", "10.0.0.1", 1000, 500});
     EXPECT_EQ(inFront.count(), 1);
     QTest::mouseClick(&tip, Qt::LeftButton, {}, QPoint(10, 22)); // the address
     EXPECT_FALSE(tip.isVisible());
@@ -58,14 +58,14 @@ const std::deque<LatencyHistory::Check> kChecks = {{2, {20000, 20000}}, {2, {}},
 
 TEST(DeviceTipWindowTest, ACheckedDeviceGetsTheStripBelowTheUnchangedDiskFigures) {
     DeviceTipWindow tip;
-    showAt(tip, "Server,10.0.0.1,1000,500");
+    showAt(tip, {"Server", "10.0.0.1", 1000, 500});
     EXPECT_TRUE(tip.strip().empty());
     EXPECT_EQ(tip.height(), 67);
     const QRect gauge = tip.gaugeRect();
     const int narrowWidth = tip.width();
 
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                kChecks);
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), kChecks);
     EXPECT_EQ(tip.strip().line(), "rtt min/avg/max 10.0/16.7/20.0 ms, loss 50 %");
     EXPECT_EQ(tip.gaugeRect(), gauge);
     EXPECT_EQ(tip.chartRect().top(), 67 + 4);
@@ -90,7 +90,7 @@ TEST(DeviceTipWindowTest, ACheckedDeviceGetsTheStripBelowTheUnchangedDiskFigures
     EXPECT_NE(at(3, 0), tip.answeredColour()); // never checked that far back
 
     // Without checks the strip goes again.
-    showAt(tip, "Server,10.0.0.1,1000,500");
+    showAt(tip, {"Server", "10.0.0.1", 1000, 500});
     EXPECT_TRUE(tip.strip().empty());
     EXPECT_EQ(tip.height(), 67);
     EXPECT_TRUE(tip.chartRect().isEmpty());
@@ -115,8 +115,8 @@ TEST(DeviceTipWindowTest, TheOrangeStaysAThinFrameAroundPanelAndStrip) {
     DeviceTipWindow tip;
     // A short name: the strip's summary line makes the window wider than
     // the name alone would.
-    tip.showTip("PC,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                kChecks);
+    tip.showTip({"PC", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), kChecks);
     const QImage image = tip.grab().toImage();
     EXPECT_TRUE(hasSquareOf(image, orange, 1)); // the frame is there
     EXPECT_FALSE(hasSquareOf(image, orange, 3)) << "orange wider than the frame";
@@ -126,7 +126,7 @@ TEST(DeviceTipWindowTest, TheTallerTipClickedAtTheScreensBottomStaysInsideTheWor
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     DeviceTipWindow tip;
     // A bar along the bottom edge, clicked 20 pixels into its tile.
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(40, 0, 26, 36),
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(40, 0, 26, 36),
                 QPoint(area.left() + 200, area.bottom() - 35), QPoint(10, 20), kChecks);
     EXPECT_EQ(tip.height(), 113);
     EXPECT_TRUE(area.contains(tip.geometry()))
@@ -156,8 +156,8 @@ TEST(DeviceTipWindowTest, BarsTakeTheColoursOfTheSkinsTiles) {
     tip.useSkin(skins, Orientation::Horizontal);
     EXPECT_EQ(tip.answeredColour(), lamp);
     EXPECT_EQ(tip.failedColour(), fallbackFailed);
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                kChecks);
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), kChecks);
     const QImage image = tip.grab().toImage();
     EXPECT_EQ(QColor(image.pixel(tip.chartRect().right() - 1, tip.chartRect().bottom())), lamp);
 }

@@ -1,24 +1,37 @@
 // Shows every dialog with sample data and saves a picture of each, so they
-// can be looked at without running the program. Usage: dialog_screenshots DIR
+// can be looked at without running the program, and fails when a label,
+// button or box shown in one is narrower than its text (a cut label).
+// Usage: dialog_screenshots DIR [TRANSLATIONS-DIR]: with the folder, in the
+// language of the locale.
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
+#include "core/ReleaseCheck.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
+#include "fakes/CutTexts.h"
 #include "fakes/FakeBrowserOpener.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeMachineAddresses.h"
+#include "fakes/RecordingCommandRunner.h"
 #include "fakes/RecordingDialogHost.h"
+#include "fakes/RecordingQuietPeriod.h"
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/QtPercentEncoder.h"
+#include "reboot/OnDemandReboot.h"
+#include "reboot/OwnMachineCheck.h"
 #include "ui/AboutWindow.h"
 #include "ui/DeviceDialog.h"
 #include "ui/DeviceEditorWindow.h"
 #include "ui/DeviceTipWindow.h"
 #include "ui/EventLogWindow.h"
+#include "ui/NewReleaseWindow.h"
 #include "ui/QtText.h"
+#include "ui/RebootDialog.h"
 #include "ui/SettingsDialog.h"
+#include "ui/Translations.h"
 #include "ui/VersionHistoryWindow.h"
 #include "ui/models/SkinCatalog.h"
 #include "ui/models/VendorPages.h"
@@ -85,6 +98,11 @@ public:
             QApplication::processEvents();
             QThread::msleep(20);
         }
+        const QStringList cut = test::cutTexts(window);
+        if (!cut.isEmpty()) {
+            std::fprintf(stderr, "%s: cut %s\n", qPrintable(name), qPrintable(cut.join(u'|')));
+            ++failures_;
+        }
         const QImage picture = window.grab().toImage();
         const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
         if (picture.isNull() || picture.width() < 50 || !picture.save(path)) {
@@ -105,8 +123,12 @@ private:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dialog_screenshots OUTPUT-FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: dialog_screenshots OUTPUT-FOLDER [TRANSLATIONS-FOLDER]\n");
+        return 2;
+    }
+    if (argc == 3 && !Translations::install({QString::fromLocal8Bit(argv[2])})) {
+        std::fprintf(stderr, "no translation for this locale in %s\n", argv[2]);
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -177,6 +199,21 @@ int main(int argc, char** argv) {
     deviceDialog.hide();
     editor.hide();
 
+    test::RecordingCommandRunner runner;
+    test::RecordingQuietPeriod quiet;
+    test::FakeMachineAddresses machine;
+    const OwnMachineCheck ownMachine(machine, {});
+    OnDemandReboot rebootModel(devices, programFolder, {runner, log, ui, quiet, {}, ownMachine});
+    RebootDialog reboot(rebootModel);
+    reboot.openFromMenu({});
+    shooter.shoot(reboot, QStringLiteral("reboot"));
+    reboot.hide();
+
+    NewReleaseWindow release;
+    release.showRelease(ReleaseCheck::announcement("Tally Lamp v2.30", "http://tally.example/get"));
+    shooter.shoot(release, QStringLiteral("new-release"));
+    release.hide();
+
     AboutWindow about(log, host);
     about.openAbout();
     shooter.shoot(about, QStringLiteral("about"));
@@ -192,7 +229,7 @@ int main(int argc, char** argv) {
     skins.resolveForRebuild();
     DeviceTipWindow tip;
     tip.useSkin(skins, Orientation::Vertical);
-    tip.showTip("MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26),
+    tip.showTip({"MAILSRV", "192.0.2.20", 107374182400, 32212254720}, QRect(0, 40, 36, 26),
                 QPoint(400, 300), QPoint(10, 8), sampleChecks());
     shooter.shoot(tip, QStringLiteral("device-tip"));
     tip.hide();
@@ -210,12 +247,15 @@ int main(int argc, char** argv) {
     log.addToLog("TALLYLAMP: Started");
     log.addToLog("DEVICE FAILURE: WEB");
     log.addToLog("DEVICE ON-LINE: WEB");
+    editor.openEditor();
+    shooter.shoot(editor, QStringLiteral("dark-device-editor"));
+    editor.hide();
     EventLogWindow logWindow(log);
     shooter.shoot(logWindow, QStringLiteral("dark-event-log"));
     logWindow.hide();
     DeviceTipWindow darkTip;
     darkTip.useSkin(skins, Orientation::Vertical);
-    darkTip.showTip("MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26),
+    darkTip.showTip({"MAILSRV", "192.0.2.20", 107374182400, 32212254720}, QRect(0, 40, 36, 26),
                     QPoint(400, 300), QPoint(10, 8), sampleChecks());
     shooter.shoot(darkTip, QStringLiteral("dark-device-tip"));
     return shooter.failures() == 0 ? 0 : 1;

@@ -1,7 +1,8 @@
 #include "ui/QueuedCompletion.h"
 
+#include "fakes/PingRights.h"
 #include "monitor/HostChecker.h"
-#include "platform/linux/IcmpSocketEcho.h"
+#include "platform/linux/SocketEchoPoller.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,12 +77,8 @@ TEST(QueuedCompletionTest, EndedByOneOfItsOwnCallsDropsTheRest) {
 }
 
 TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
-    try {
-        IcmpSocketEcho probe;
-    } catch (const EchoSetupError& failure) {
-        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
-    }
-    HostChecker checker(0, std::make_shared<IcmpSocketEchoFactory>(),
+    SKIP_WITHOUT_PINGING();
+    HostChecker checker(0, std::make_shared<SocketEchoPoller>(),
                         std::make_shared<QueuedCompletion>());
     checker.setPingCount(2);
     checker.setHostName("127.0.0.1");
@@ -100,23 +97,37 @@ TEST(QueuedCompletionTest, ARealCheckOfLoopbackThroughTheEventLoop) {
     EXPECT_EQ(lines[2], "There is link to 127.0.0.1.");
 }
 
-TEST(QueuedCompletionTest, QuittingDuringACheckDropsItsResults) {
-    try {
-        IcmpSocketEcho probe;
-    } catch (const EchoSetupError& failure) {
-        GTEST_SKIP() << "needs root or net.ipv4.ping_group_range: " << failure.what();
+// The real poller, counting the requests it has not ended yet.
+class CountingPoller : public EchoPoller {
+public:
+    void submit(EchoRequest request, Done done) override {
+        ++outstanding;
+        real_.submit(std::move(request), [this, done = std::move(done)](EchoOutcome outcome) {
+            --outstanding;
+            done(std::move(outcome));
+        });
     }
+    int outstanding = 0;
+
+private:
+    SocketEchoPoller real_;
+};
+
+TEST(QueuedCompletionTest, QuittingDuringACheckDropsItsResults) {
+    SKIP_WITHOUT_PINGING();
+    auto poller = std::make_shared<CountingPoller>();
     int events = 0;
     {
         auto handOver = std::make_shared<QueuedCompletion>();
-        HostChecker checker(0, std::make_shared<IcmpSocketEchoFactory>(), handOver);
+        HostChecker checker(0, poller, handOver);
         checker.setPingCount(4);
         checker.setHostName("127.0.0.1");
         checker.setEvents({.onLink = [&](HostChecker&) { ++events; },
                            .onNoLink = [&](HostChecker&) { ++events; }});
         checker.startCheck();
+        ASSERT_EQ(poller->outstanding, 4);
     } // the program ends its checker and hand-over with the pings under way
-    ASSERT_TRUE(QTest::qWaitFor([] { return EchoJob::running() == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poller->outstanding == 0; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(events, 0);
 }

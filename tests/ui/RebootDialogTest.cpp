@@ -88,10 +88,10 @@ TEST_F(RebootDialogTest, RebootAskedAndAnsweredYesRestartsTheSelectedDevices) {
                             "confirm: Are you sure you wish to reboot these machines now?"});
     EXPECT_EQ(runner.commands,
               (std::vector<std::string>{
-                  "'/opt/tally/remote-restart' -r -f -m '\\\\Mail' -c 'TallyLamp Restart "
-                  "Requested.'",
-                  "'/opt/tally/remote-restart' -r -f -m '\\\\Web' -c 'TallyLamp Restart "
-                  "Requested.'"}));
+                  "[/opt/tally/remote-restart] [-r] [-f] [-m] [\\\\Mail] [-c] [TallyLamp "
+                  "Restart Requested.]",
+                  "[/opt/tally/remote-restart] [-r] [-f] [-m] [\\\\Web] [-c] [TallyLamp "
+                  "Restart Requested.]"}));
     EXPECT_EQ(messages(),
               (std::vector<std::string>{
                   "REBOOT DEVICES: Window Active.", "REQUESTED REBOOT: Mail   RESULT:OK.",

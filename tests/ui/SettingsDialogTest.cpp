@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -204,7 +205,7 @@ TEST_F(SettingsDialogTest, CheckBoxesMarkAndAudioChoiceIsExclusive) {
     dialog->openSettings();
     ui.calls.clear();
     dialog->pages().setCurrentIndex(3);
-    QCheckBox& constant = dialog->audioBox(AudioAlert::Constant);
+    QRadioButton& constant = dialog->audioBox(AudioAlert::Constant);
     // On the box itself: a stretched check box does not take clicks past its caption.
     const QPoint box(8, constant.height() / 2);
     QTest::mouseClick(&constant, Qt::LeftButton, {}, box);

@@ -7,27 +7,27 @@ namespace {
 
 TEST(TipContentsTest, GaugeAndFreeSpaceText) {
     struct TipCase {
-        std::string tipData;
+        DiskFigures disk;
         bool known;
         int gauge;
         std::string text;
     };
     const std::vector<TipCase> cases = {
-        {"Srv,10.0.0.1,0,0", false, 0, "UNKNOWN"},
-        {"Srv,10.0.0.1,5000,0", false, 0, "UNKNOWN"},
-        {"Srv,10.0.0.1,10737418240,3221225472", true, 70, "3 gb free"},
-        {"Srv,10.0.0.1,10737418240,1073741824", true, 90, "1024 mb free"},
-        {"Srv,10.0.0.1,4096,1536", true, 63, "1 kb free"},
-        {"Srv,10.0.0.1,4096,1024", true, 75, "1024 bytes free"},
-        {"Srv,10.0.0.1,1000,500", true, 50, "500 bytes free"},
-        {"Srv,10.0.0.1,1048577,1048576", true, 1, "1024 kb free"},
-        {"Srv,10.0.0.1,100000000,9", true, 100, "9 bytes free"},
-        {"Srv,10.0.0.1,0,77", true, 100, "77 bytes free"},
-        {"Srv,10.0.0.1,junk,junk", true, 100, "0 bytes free"},
+        {{"Srv", "10.0.0.1", 0, 0}, false, 0, "UNKNOWN"},
+        {{"Srv", "10.0.0.1", 5000, 0}, false, 0, "UNKNOWN"},
+        {{"Srv", "10.0.0.1", 10737418240, 3221225472}, true, 70, "3 gb free"},
+        {{"Srv", "10.0.0.1", 10737418240, 1073741824}, true, 90, "1024 mb free"},
+        {{"Srv", "10.0.0.1", 4096, 1536}, true, 63, "1 kb free"},
+        {{"Srv", "10.0.0.1", 4096, 1024}, true, 75, "1024 bytes free"},
+        {{"Srv", "10.0.0.1", 1000, 500}, true, 50, "500 bytes free"},
+        {{"Srv", "10.0.0.1", 1048577, 1048576}, true, 1, "1024 kb free"},
+        {{"Srv", "10.0.0.1", 100000000, 9}, true, 100, "9 bytes free"},
+        {{"Srv", "10.0.0.1", 0, 77}, true, 100, "77 bytes free"},
+        {{"Srv", "10.0.0.1", -1, -1}, true, 100, "0 bytes free"}, // as unreadable
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.tipData);
-        const TipContents tip(c.tipData);
+        SCOPED_TRACE(std::to_string(c.disk.totalBytes) + " " + std::to_string(c.disk.freeBytes));
+        const TipContents tip(c.disk);
         EXPECT_EQ(tip.name(), "Srv");
         EXPECT_EQ(tip.host(), "10.0.0.1");
         EXPECT_EQ(tip.freeSpaceKnown(), c.known);

@@ -1,7 +1,6 @@
 #include "fakes/CycleFixture.h"
 #include "fakes/EventLoopUntil.h"
 #include "fakes/SlowLossyHost.h"
-#include "platform/linux/IcmpSocketEcho.h"
 #include "platform/linux/SocketEchoPoller.h"
 #include "ui/DeviceTipWindow.h"
 
@@ -15,9 +14,7 @@ constexpr int kCycles = 20;
 
 class TipHistoryRealTest : public CycleFixture {
 protected:
-    TipHistoryRealTest()
-        : CycleFixture(std::make_shared<IcmpSocketEchoFactory>(), {},
-                       std::make_shared<SocketEchoPoller>()) {
+    TipHistoryRealTest() : CycleFixture(std::make_shared<SocketEchoPoller>()) {
         // A lost echo holds its check up for the whole time-out: keep it short.
         for (int index = 0; index < CheckCycle::kCheckers; ++index)
             cycle.checker(index).setPingTimeOut(400);
@@ -40,8 +37,8 @@ TEST_F(TipHistoryRealTest, ADelayedLossyHostShowsItsDelayAndLossInTheTip) {
     ASSERT_EQ(checks.size(), static_cast<std::size_t>(kCycles));
 
     DeviceTipWindow tip;
-    tip.showTip("Lossy," + lossy.address() + ",0,0", QRect(0, 40, 36, 26), QPoint(300, 200),
-                QPoint(10, 8), checks);
+    tip.showTip({"Lossy", lossy.address()}, QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+                checks);
     const std::string line = tip.strip().line();
     double least = 0, mean = 0, most = 0;
     int loss = -1;

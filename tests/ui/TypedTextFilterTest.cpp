@@ -21,7 +21,7 @@ TEST(TypedTextFilterTest, DropsWhatTheDeviceLineAndRequestsCannotCarry) {
     // clang-format off
     const std::vector<FilterCase> cases = {
         {"message keeps spaces",           Kind::Message, "a b,c:d*e|f\"g", "a bcdefg"},
-        {"name drops spaces and colons",   Kind::Name,    "PC 1:a,b",       "PC1ab"},
+        {"name keeps spaces, not colons",  Kind::Name,    "PC 1:a,b",       "PC 1ab"},
         {"name drops a URL's colon",       Kind::Name,    "http://x",       "http//x"},
         {"host keeps an IPv6 address",     Kind::Host,    "fd00::7a11:2",   "fd00::7a11:2"},
         {"host drops the rest",            Kind::Host,    " ::1, *|\"",     "::1"},

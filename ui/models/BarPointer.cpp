@@ -1,7 +1,5 @@
 #include "ui/models/BarPointer.h"
 
-#include "support/TextFields.h"
-
 namespace tally {
 
 void BarPointer::press(Button button, int x, int y, bool locked) {
@@ -40,9 +38,8 @@ PixelRect BarPointer::move(int x, int y, PixelRect bar, const PixelRect& workAre
     return bar;
 }
 
-bool BarPointer::release(Button button, bool deviceListEmpty, const std::string& tipData) {
-    const bool click = !deviceListEmpty && !moved_ && button == Button::Left &&
-                       extractField(tipData, 1, ",", true).size() > 1;
+bool BarPointer::release(Button button, bool deviceListEmpty, const std::string& tipHost) {
+    const bool click = !deviceListEmpty && !moved_ && button == Button::Left && tipHost.size() > 1;
     endDrag();
     moved_ = false;
     return click;

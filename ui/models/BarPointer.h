@@ -22,8 +22,9 @@ public:
 
     // Ends any drag. True when the release is a click that opens the tip of a
     // device: left button, no movement since the press, a device list that is
-    // not empty, and tip data whose host field is longer than one character.
-    bool release(Button button, bool deviceListEmpty, const std::string& tipData);
+    // not empty, and a tip whose host (as the disk check last wrote it) is
+    // longer than one character.
+    bool release(Button button, bool deviceListEmpty, const std::string& tipHost);
 
     bool dragging() const { return pressX_ > 0 && pressY_ > 0; }
     bool moved() const { return moved_; }

@@ -88,9 +88,17 @@ void DeviceFields::loadFrom(const DeviceGrid::Row& row) {
         form_.days[day] = dayChecked(times, day);
 }
 
+std::string DeviceFields::withoutSurroundingSpaces(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 void DeviceFields::writeInto(DeviceGrid::Row& row) const {
     // Typing cannot put a "," in, but pasting could; it would split the line.
-    row[0] = TypedTextFilter::withoutSeparators(form_.name);
+    // Spaces around the name go: a name of spaces alone would read as a gap.
+    row[0] = TypedTextFilter::withoutSeparators(withoutSurroundingSpaces(form_.name));
     row[1] = TypedTextFilter::withoutSeparators(form_.host);
     row[2] = form_.alarmed ? "Yes" : "No";
     switch (form_.diskCheck) {

@@ -27,6 +27,8 @@ public:
     bool hasName() const;
 
 private:
+    static std::string withoutSurroundingSpaces(const std::string& text);
+
     DeviceForm form_;
 };
 

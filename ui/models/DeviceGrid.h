@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceLine.h"
+#include "core/DeviceList.h"
 
 #include <array>
 #include <cstddef>
@@ -24,7 +25,10 @@ public:
     static constexpr int kTitleHeight = 24;
     static constexpr int kDeviceRowHeight = 15;
     static constexpr int kGapRowHeight = 5;
-    static constexpr int kLabelLimit = 20; // shown after the count: "5/20"
+    // Shown after the count ("5/999"): the most entries the bar shows.
+    static constexpr int kLabelLimit = static_cast<int>(DeviceList::kCapacity);
+    // The columns that hold "Yes" or "No".
+    static constexpr std::array<int, 2> kYesNoColumns = {2, 5};
 
     using Row = std::array<std::string, kColumns>;
 
@@ -64,7 +68,7 @@ public:
     // One device line per data row, or none when the grid is blank.
     std::vector<DeviceLine> lines() const;
 
-    // "5/20" after opening and after the device dialog; "Total Items: 5"
+    // "5/999" after opening and after the device dialog; "Total Items: 5"
     // after Add Gap and Delete Device.
     const std::string& countLabel() const { return countLabel_; }
     void showCountOfLimit();

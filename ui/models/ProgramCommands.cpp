@@ -65,7 +65,8 @@ bool ProgramCommands::mayReplaceSettingsFile() {
     // A file that could not be read in full holds settings this run never
     // saw; only the user replaces it, with "Save Settings" or a dialog's OK.
     if (links_.settingsFile.fileLeftUnread()) {
-        links_.log.addToLog("SETTINGS: Not saved, " + links_.settingsFile.unreadReason());
+        links_.log.addToLog("SETTINGS: Not saved, " + links_.settingsFile.unreadReason(),
+                            EventPriority::kFailure);
         return false;
     }
     return true;

@@ -10,13 +10,9 @@ namespace tally {
 
 namespace {
 
-// A byte count as the disk check writes it; anything unreadable counts as 0.
-long double bytesOf(const std::string& text) {
-    char* end = nullptr;
-    const long double value = std::strtold(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value) || value < 0)
-        return 0;
-    return value;
+// A byte count as a measurement may report it; below zero counts as 0.
+long double bytesOf(std::int64_t bytes) {
+    return bytes < 0 ? 0 : static_cast<long double>(bytes);
 }
 
 std::string wholePart(long double value) {
@@ -25,13 +21,11 @@ std::string wholePart(long double value) {
 
 } // namespace
 
-TipContents::TipContents(const std::string& tipData)
-    : name_(extractField(tipData, 0, ",", true)), host_(extractField(tipData, 1, ",", true)) {
-    const std::string freeField = extractField(tipData, 3, ",", true);
-    if (freeField == "0")
+TipContents::TipContents(const DiskFigures& disk) : name_(disk.name), host_(disk.host) {
+    if (disk.freeBytes == 0)
         return;
-    const long double size = bytesOf(extractField(tipData, 2, ",", true));
-    const long double free = bytesOf(freeField);
+    const long double size = bytesOf(disk.totalBytes);
+    const long double free = bytesOf(disk.freeBytes);
     known_ = true;
     // A size of 0 with free bytes reported cannot be shared out: show the
     // disk as full rather than dividing by zero.

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "core/DiskFigures.h"
 #include "ui/models/Geometry.h"
 
 #include <string>
 
 namespace tally {
 
-// What the device tip shows for a tile's tip data (name, host, disk size and
-// free bytes joined by ","), and where its window and parts go.
+// What the device tip shows of a tile's disk figures, and where its window
+// and parts go.
 class TipContents {
 public:
     static constexpr int kPanelHeight = 63;
 
-    explicit TipContents(const std::string& tipData);
+    explicit TipContents(const DiskFigures& disk = {});
 
     const std::string& name() const { return name_; }
     const std::string& host() const { return host_; }
-    // Free space is unknown when the free field is exactly "0".
+    // Free space is unknown when the free bytes are 0 (as a share that was
+    // not found leaves them).
     bool freeSpaceKnown() const { return known_; }
     // The used share of the disk, 0..100.
     int gaugePercent() const { return gauge_; }

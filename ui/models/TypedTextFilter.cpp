@@ -7,7 +7,7 @@ namespace tally {
 
 bool TypedTextFilter::isDropped(char c, Kind kind) {
     constexpr std::string_view kMessageDropped = "\",:*|";
-    if (kind != Kind::Message && c == ' ')
+    if (kind == Kind::Host && c == ' ')
         return true;
     if (kind == Kind::Host && c == ':')
         return false;

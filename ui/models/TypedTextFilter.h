@@ -11,8 +11,9 @@ class TypedTextFilter {
 public:
     enum class Kind {
         Message, // message texts, gateway addresses, user name, numbers: " , : * |
-        Name,    // device name: the same and the space
-        Host,    // device address: as the name, but ":" stays for IPv6 addresses
+        Name,    // device name: the same; spaces between words stay
+        Host,    // device address: the same and the space, but ":" stays for
+                 // IPv6 and service addresses
     };
 
     static bool isDropped(char c, Kind kind);

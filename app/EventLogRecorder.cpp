@@ -6,6 +6,7 @@
 #include "platform/LineFile.h"
 #include "support/TimeText.h"
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,9 @@ EventLogRecorder::EventLogRecorder(EventLog& log, const Clock& clock,
                                    std::unique_ptr<LineFile> file, std::ostream* errors)
     : log_(log), before_(log.lineAddedHandler()), clock_(clock), file_(std::move(file)),
       errors_(errors) {
+    // Lines from before it was made (the program's start) are kept too.
+    for (const std::string& line : log.lines())
+        record(line);
     // Chained after whatever already follows the log (its window, the journal).
     log.setLineAddedHandler([this](const std::string& line) {
         if (before_)
@@ -35,9 +39,13 @@ void EventLogRecorder::record(const std::string& line) {
         *errors_ << EventPriority::prefixed(message) << std::endl;
     if (file_ == nullptr || file_->appendLine(isoDateTimeText(clock_.localNow()) + " " + message))
         return;
-    // Said once; the window and the journal still have every line.
-    if (!fileFailed_ && errors_ != nullptr)
-        *errors_ << "<4>the event log file cannot be written" << std::endl;
+    // Said once, on standard error even for the bar; the window and the
+    // journal still have every line.
+    if (!fileFailed_) {
+        const std::string why = file_->failure();
+        (errors_ != nullptr ? *errors_ : std::cerr) << "<4>the event log file cannot be written"
+                                                    << (why.empty() ? "" : ": " + why) << std::endl;
+    }
     fileFailed_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/EventLog.h"
 
 #include "platform/Clock.h"
+#include "support/ControlEscapes.h"
 #include "support/TimeText.h"
 
 namespace tally {
@@ -8,7 +9,8 @@ namespace tally {
 void EventLog::addToLog(std::string_view message) {
     std::string line = timeOfDayText(clock_.localNow());
     line += ":> ";
-    line += message;
+    // One event is one line, whatever its text came from.
+    line += escapeControlCharacters(message);
     line += '.';
     if (lines_.size() >= kMaxLines)
         lines_.erase(lines_.begin(),

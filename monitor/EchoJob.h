@@ -28,6 +28,11 @@ public:
     std::uint32_t roundTripMicroseconds() const { return outcome_.reply.roundTripMicroseconds; }
     std::uint16_t replyDataSize() const { return outcome_.reply.dataSize; }
     const std::string& errorText() const { return outcome_.errorText; }
+    // Why it was not answered ("time-out", "unreachable (...)", "name not
+    // found"); the status text when the poller gave no reason.
+    const std::string& reason() const {
+        return outcome_.reason.empty() ? outcome_.errorText : outcome_.reason;
+    }
     const std::string& setupError() const { return outcome_.setupError; }
     const std::string& shortage() const { return outcome_.shortage; }
     // Nothing was sent, for either reason: the ping says nothing of the host.

@@ -44,6 +44,10 @@ HeadlessMonitor::~HeadlessMonitor() {
 }
 
 void HeadlessMonitor::run() {
+    if (!engine_.metricsProblem().empty()) {
+        services_.ended(kMetricsRefusedExitCode);
+        return;
+    }
     log_.addToLog("TALLYLAMP: Started without a window, settings " + settingsFile_.filePath());
     starting_ = true;
     const SettingsFile::LoadResult read = settingsFile_.load();

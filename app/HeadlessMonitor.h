@@ -44,6 +44,9 @@ public:
     };
 
     static constexpr int kRefusedAtStartExitCode = 1;
+    // Metrics were asked for and cannot be served (EX_CONFIG): a scraper
+    // would otherwise take the silence for a dead monitor.
+    static constexpr int kMetricsRefusedExitCode = 78;
 
     explicit HeadlessMonitor(Services services);
     ~HeadlessMonitor() override;

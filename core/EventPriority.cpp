@@ -13,6 +13,7 @@ struct PriorityRule {
 
 constexpr std::array kRules = {
     PriorityRule{"DEVICE(S) OFF-LINE:", EventPriority::kFailure},
+    PriorityRule{"DEVICE FAILED:", EventPriority::kFailure},
     PriorityRule{"NOTIFICATION: Failed", EventPriority::kFailure},
     PriorityRule{"PRINTING: Failed", EventPriority::kFailure},
     PriorityRule{"SETTINGS: Not saved", EventPriority::kFailure},

@@ -1,6 +1,7 @@
 #include "monitor/PooledEchoPoller.h"
 
 #include "monitor/PingWorkerPool.h"
+#include "platform/IcmpStatus.h"
 
 #include <utility>
 
@@ -39,8 +40,10 @@ EchoOutcome PooledEchoPoller::runEcho(const IcmpEchoFactory& factory, const Echo
     outcome.answered = echo->sendEcho() != 0;
     if (outcome.answered)
         outcome.reply = echo->lastReply();
-    else
+    else {
         outcome.errorText = echo->statusText();
+        outcome.reason = IcmpStatus::failureReason(echo->lastStatus());
+    }
     return outcome;
 }
 

@@ -279,7 +279,8 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     const auto index = static_cast<std::size_t>(device);
     const std::string host = index < devices_.size() ? devices_.at(index).host() : std::string();
     tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer,
-                  parts_->cycle().history().checksOf(host));
+                  parts_->cycle().history().checksOf(host),
+                  parts_->cycle().history().failureReasonOf(host));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import threading
@@ -110,6 +111,32 @@ class CommandLineTest(unittest.TestCase):
         refusal = self.run_program().stderr.strip().splitlines()
         self.assertEqual(len(refusal), 1)
         self.assertIn("--headless", refusal[0])
+
+    def test_a_service_whose_metrics_cannot_be_served_ends_with_78(self):
+        """Asked for metrics on a port another program holds, or on an address
+        that does not parse, the service ends at once with EX_CONFIG and the
+        reason; it never starts checking without them."""
+        settings = os.path.join(self.folder, "service.ini")
+        with open(settings, "w", newline="") as text:
+            text.write(settings_text(["Loop,127.0.0.1,Yes,None, ,No,"]))
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))
+        holder.listen(1)
+        self.addCleanup(holder.close)
+        taken = "127.0.0.1:%d" % holder.getsockname()[1]
+        for address, reason in ((taken, "cannot serve metrics on " + taken),
+                                ("127.0.0.1:", "has no port after ':'")):
+            with self.subTest(address=address):
+                result = subprocess.run(
+                    [PROGRAM, "--headless", "--settings", settings], capture_output=True,
+                    text=True, timeout=30,
+                    env=no_display_environment(XDG_CONFIG_HOME=self.folder,
+                                               XDG_STATE_HOME=self.folder,
+                                               TALLYLAMP_METRICS=address))
+                self.assertEqual(result.returncode, 78, result.stderr)
+                self.assertIn(reason, result.stderr)
+                self.assertRegex(result.stderr, r"(?m)^<3>ERROR: METRICS: Off, ")
+                self.assertNotIn("Started without a window", result.stderr)
 
 
 @unittest.skipUnless(support.is_root(), "needs root for network namespaces and raw ICMP")

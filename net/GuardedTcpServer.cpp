@@ -31,7 +31,6 @@ QByteArray tooLargeAnswer(const ConnectionLimits& limits) {
 GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, Log log, QObject* parent, Admits admits)
     : QTcpServer(parent), limits_(std::move(limits)), log_(std::move(log)),
       admits_(std::move(admits)) {
-    clock_.start();
     burst_.setSingleShot(true);
     dropBurst_.setSingleShot(true);
     retry_.setSingleShot(true);
@@ -65,7 +64,7 @@ void GuardedTcpServer::incomingConnection(qintptr handle) {
         return;
     }
     ++open_;
-    connections_[socket] = {peer, clock_.elapsed(), false, {}};
+    connections_[socket] = {peer, ++heard_, false, {}};
     connect(socket, &QObject::destroyed, this, [this, socket] {
         if (connections_.erase(socket) != 0)
             --open_;
@@ -98,12 +97,12 @@ bool GuardedTcpServer::makeRoomFor(const std::string& peer, std::string& why) {
                                        ", the most allowed from one address"
                                  : std::to_string(open_) + " connections open, the most allowed";
     QTcpSocket* quietest = nullptr;
-    qint64 quietSince = std::numeric_limits<qint64>::max();
+    std::uint64_t quietSince = std::numeric_limits<std::uint64_t>::max();
     for (const auto& [socket, open] : connections_) {
         if (open.awaitingAnswer || (peerFull && open.peer != peer))
             continue;
-        if (open.quietSinceMs < quietSince) {
-            quietSince = open.quietSinceMs;
+        if (open.lastHeard < quietSince) {
+            quietSince = open.lastHeard;
             quietest = socket;
         }
     }
@@ -179,7 +178,7 @@ void GuardedTcpServer::received(QTcpSocket* socket, QTimer* deadline) {
     if (open == connections_.end())
         return;
     Connection& connection = open->second;
-    connection.quietSinceMs = clock_.elapsed();
+    connection.lastHeard = ++heard_;
     if (connection.awaitingAnswer)
         return;
     const QByteArray seen = connection.tail + socket->peek(socket->bytesAvailable());

@@ -2,11 +2,11 @@
 
 #include "net/ConnectionLimits.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
@@ -51,7 +51,7 @@ protected:
 private:
     struct Connection {
         std::string peer;
-        qint64 quietSinceMs = 0; // when its client last sent a byte
+        std::uint64_t lastHeard = 0; // the order its client last sent a byte in
         bool awaitingAnswer = false;
         QByteArray tail; // the last bytes seen, for a head's end split across reads
     };
@@ -71,10 +71,10 @@ private:
     int refused_ = 0;
     int dropped_ = 0;
     std::map<QTcpSocket*, Connection> connections_;
-    QElapsedTimer clock_;
-    QTimer dropBurst_; // running while drops come in a burst
-    QTimer burst_;     // running while refusals come in a burst
-    QTimer retry_;     // resumes accepting after a failed accept
+    std::uint64_t heard_ = 0; // counts connections and reads, to order them
+    QTimer dropBurst_;        // running while drops come in a burst
+    QTimer burst_;            // running while refusals come in a burst
+    QTimer retry_;            // resumes accepting after a failed accept
 };
 
 } // namespace tally

@@ -6,6 +6,7 @@
 
 #include "net/DescriptorBudget.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -161,8 +162,10 @@ TEST_F(GuardedTcpServerTest, AtTheCapTheQuietestConnectionMakesRoomAndIsLoggedOn
     });
     for (int i = 0; i < 10; ++i) {
         clients.push_back(connectTo(server->serverPort()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return server->openConnections() == std::min(i + 1, 3); }, 5000));
+        // Accepted, and at the cap another one dropped for it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return server->openConnections() + server->droppedConnections() == i + 1; },
+            5000));
     }
     EXPECT_EQ(server->droppedConnections(), 7);
     EXPECT_EQ(server->refusedConnections(), 0);
@@ -277,10 +280,30 @@ TEST_F(GuardedTcpServerTest, ARequestNotWholeInItsTimeIsClosedHoweverItTrickles)
     EXPECT_TRUE(QTest::qWaitFor([&] { return server->openConnections() == 0; }, 5000));
 }
 
-// Clients that hold connections without finishing a request, as many as
-// they like, reopening each one the server drops: silent ones, or ones
-// that send a byte every five seconds. Each real request meanwhile is
-// answered within a second, for a minute, at the servers' own limits.
+// A connected client socket from the given loopback address, or -1.
+int connectFrom(const char* source, quint16 port) {
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (client >= 0 &&
+        (::bind(client, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+         ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)) {
+        ::close(client);
+        return -1;
+    }
+    return client;
+}
+
+// A client at another address (127.0.0.2) holds connections without
+// finishing a request, as many as it likes, reopening each one the server
+// drops at once: silent ones, or ones that send a byte every five seconds.
+// Each real request meanwhile is answered within a second, for a minute, at
+// the servers' own limits.
 TEST_F(GuardedTcpServerTest, FloodsOfSlowClientsNeverLockOutARealRequest) {
     struct Case {
         const char* name;
@@ -321,7 +344,7 @@ TEST_F(GuardedTcpServerTest, FloodsOfSlowClientsNeverLockOutARealRequest) {
                         held[i] = -1;
                     }
                     if (held[i] < 0) {
-                        held[i] = connectTo(port);
+                        held[i] = connectFrom("127.0.0.2", port);
                         sent[i] = std::chrono::steady_clock::now();
                     }
                     if (c.byteEveryMs > 0 && std::chrono::steady_clock::now() - sent[i] >

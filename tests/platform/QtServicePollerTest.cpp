@@ -335,8 +335,20 @@ int threadCount() {
     return -1;
 }
 
-// Each kind of failure and the reason it is told with.
+// Qt's warnings while a test runs, from any thread.
+std::atomic<int> qtWarnings{0};
+void countWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        ++qtWarnings;
+        std::cerr << "Qt says: " << text.toStdString() << std::endl;
+    }
+}
+
+// Each kind of failure and the reason it is told with, and not a word from
+// Qt about any of them.
 TEST_F(QtServicePollerTest, AFailedCheckSaysWhy) {
+    qtWarnings = 0;
+    const QtMessageHandler before = qInstallMessageHandler(countWarnings);
     const test::HostileHttpServers hostile(misbehaviours());
     const test::SelfSignedHttpsServer https;
     // Names answered by a stand-in for the resolver: one it knows, one it
@@ -386,6 +398,8 @@ TEST_F(QtServicePollerTest, AFailedCheckSaysWhy) {
         EXPECT_EQ(untrusted.reason, "TLS: The certificate is self-signed, and untrusted")
             << untrusted.detail;
     }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(qtWarnings, 0);
 }
 
 // Misbehaving servers beside healthy ones, five cycles of one batch each:

@@ -460,8 +460,10 @@ TEST_F(QtServicePollerTest, MisbehavingServersNeitherHarmNeighboursNorLeaveAnyth
             EXPECT_EQ(outcome.up, c.up) << outcome.detail;
             EXPECT_EQ(outcome.reason, c.reason) << outcome.detail;
         }
+#ifndef __SANITIZE_THREAD__ // a figure only, where every step runs many times slower
         for (const Clock::duration each : took)
             EXPECT_LE(each, std::chrono::milliseconds(kBatchMs + 50));
+#endif
     }
     EXPECT_TRUE(test::pollUntil([&] { return threadCount() == idleThreads; }, 10s))
         << threadCount();
@@ -472,7 +474,9 @@ TEST_F(QtServicePollerTest, MisbehavingServersNeitherHarmNeighboursNorLeaveAnyth
               << std::chrono::duration_cast<std::chrono::milliseconds>(longestBatch).count()
               << " ms of " << kBatchMs << std::endl;
     EXPECT_LE(mostKb - idleKb, 10 * 1024);
+#ifndef __SANITIZE_THREAD__
     EXPECT_LE(longestBatch, std::chrono::milliseconds(kBatchMs + 50));
+#endif
 }
 
 // A proxy stand-in that records the request lines it is sent and answers

@@ -416,7 +416,9 @@ TEST(SocketEchoPollerLookupTest, ANameServerThatNeverAnswersNeitherStallsACycleN
                   3);
         const std::string reasons = line.substr(line.find(' ', line.find("threads ") + 8) + 1);
         EXPECT_EQ(answered, 10);
+#ifndef __SANITIZE_THREAD__ // a figure only, where every step runs many times slower
         EXPECT_LE(tookMs, 84 * kBatchTimeOutMs * 105 / 100); // every batch has a name
+#endif
         EXPECT_LT(threads, 20);
         EXPECT_EQ(reasons, "name look-up timed out;");
     }

@@ -141,6 +141,11 @@ void NameLookups::cancel(std::uint64_t ticket) {
     state_->tickets.erase(found);
 }
 
+void NameLookups::forget(const std::string& name) {
+    const std::lock_guard lock(state_->mutex);
+    state_->kept.erase(name);
+}
+
 int NameLookups::threadsRunning() const {
     const std::lock_guard lock(state_->mutex);
     return state_->threads;

@@ -18,7 +18,8 @@ namespace tally {
 // threads. At most kMaxThreads look-ups run at once, each on a thread that
 // ends with the queue; a name asked for while it is being looked up waits
 // for that same look-up. A name found is kept for kAnswerLife and answered
-// at once meanwhile; a failure is not kept, so the next check asks again.
+// at once meanwhile, unless a check of its address fails (forget()); a
+// failure is not kept, so the next check asks again.
 //
 // A caller gives up on a look-up when its own time is over (cancel()); the
 // look-up goes on in the background and its answer serves later checks.
@@ -53,6 +54,9 @@ public:
     std::uint64_t lookUp(const std::string& name, Done done);
     // done of ticket will not run; a no-op once it ran.
     void cancel(std::uint64_t ticket);
+    // A check of name's address failed: the next one looks it up again, in
+    // case the name has moved.
+    void forget(const std::string& name);
 
     // Threads looking up now, and names waiting for one.
     int threadsRunning() const;

@@ -177,6 +177,7 @@ void QtServiceCheck::lookUp(const QString& host, std::function<void(QStringList)
                          "Unable to resolve " + name + " (" + answer.error + ")");
                     return;
                 }
+                namesLookedUp_.push_back(name);
                 QStringList addresses;
                 for (const std::string& address : answer.addresses)
                     addresses.push_back(QString::fromStdString(address));
@@ -412,6 +413,10 @@ void QtServiceCheck::finish(ProbeOutcome outcome) {
         ticket_ = 0;
     }
     dropSocket();
+    // An address that failed may be a name's old one: the next check asks.
+    if (!outcome.up && outcome.shortage.empty())
+        for (const std::string& name : namesLookedUp_)
+            lookups_->forget(name);
     ServicePoller::Done done = std::move(done_);
     done_ = nullptr;
     done(std::move(outcome));

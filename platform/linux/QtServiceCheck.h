@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -102,6 +104,7 @@ private:
     QByteArray answer_;    // http: the head read so far
     std::string tlsError_; // the first certificate problem, for the failure
     int redirects_ = 0;
+    std::vector<std::string> namesLookedUp_; // forgotten when the check fails
 };
 
 } // namespace tally

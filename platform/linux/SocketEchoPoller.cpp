@@ -204,7 +204,7 @@ void SocketEchoPoller::lookedUp(const std::string& host, const NameLookups::Answ
                                             : "name look-up failed (" + answer.error + ")"));
         else
             send(request.request, request.done, target, icmp::monotonicMicroseconds(),
-                 request.deadlineUs);
+                 request.deadlineUs, host);
     }
     tellCompleted();
     rearm();
@@ -213,7 +213,7 @@ void SocketEchoPoller::lookedUp(const std::string& host, const NameLookups::Answ
 // As a fresh echo object would: the IPv4 socket first, so a system that
 // allows no pinging says so whatever the host.
 void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target target,
-                            std::uint64_t startUs, std::uint64_t deadlineUs) {
+                            std::uint64_t startUs, std::uint64_t deadlineUs, std::string name) {
     EchoOutcome unsent;
     if (!openFamily(AF_INET, v4_, unsent))
         return complete(std::move(done), std::move(unsent));
@@ -246,7 +246,8 @@ void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target
     const std::size_t room = 60 + icmp::kHeader + static_cast<std::size_t>(request.dataSize) + 64;
     if (buffer_.size() < room)
         buffer_.resize(room);
-    inFlight_.push_back({std::move(done), std::move(target), sequence, startUs, deadlineUs});
+    inFlight_.push_back(
+        {std::move(done), std::move(target), sequence, startUs, deadlineUs, std::move(name)});
 }
 
 bool SocketEchoPoller::openFamily(int family, FamilySocket& socket, EchoOutcome& failure) {
@@ -413,7 +414,11 @@ void SocketEchoPoller::expire() {
 
 // Swaps the request out with the last one: the order of requests in flight
 // does not matter.
+// An address looked up for a name that did not answer is looked up again
+// next time.
 void SocketEchoPoller::finish(std::size_t index, EchoOutcome outcome) {
+    if (!outcome.answered && !inFlight_[index].name.empty())
+        lookups_->forget(inFlight_[index].name);
     complete(std::move(inFlight_[index].done), std::move(outcome));
     inFlight_[index] = std::move(inFlight_.back());
     inFlight_.pop_back();

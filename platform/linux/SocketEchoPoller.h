@@ -62,6 +62,7 @@ private:
         std::uint16_t sequence = 0;
         std::uint64_t startUs = 0;
         std::uint64_t deadlineUs = 0;
+        std::string name; // the host name its address was looked up for, if any
     };
     struct Waiting {
         EchoRequest request;
@@ -87,7 +88,7 @@ private:
     void lookUp(EchoRequest request, Done done);
     void lookedUp(const std::string& host, const NameLookups::Answer& answer);
     void send(const EchoRequest& request, Done& done, icmp::Target target, std::uint64_t startUs,
-              std::uint64_t deadlineUs);
+              std::uint64_t deadlineUs, std::string name = {});
     bool openFamily(int family, FamilySocket& socket, EchoOutcome& failure);
     void closeSockets();
     void serviceSockets();

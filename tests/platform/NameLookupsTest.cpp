@@ -103,9 +103,10 @@ TEST(NameLookupsTest, AtMostSixteenAtOnceEachNameOnceAndCancelledCallersNotTold)
               (std::set<std::string>{"host0=192.0.2.7", "again=192.0.2.7"}));
 }
 
-// A name found is answered from memory, at once, for five minutes; then
-// it is looked up again. A name not found is asked again every time.
-TEST(NameLookupsTest, AnAddressIsKeptForFiveMinutesAndAFailureNotAtAll) {
+// A name found is answered from memory, at once, for five minutes, or
+// until a check of its address fails; then it is looked up again. A name
+// not found is asked again every time.
+TEST(NameLookupsTest, AnAddressIsKeptForFiveMinutesOrUntilItFailsAndAFailureNotAtAll) {
     HeldResolver held;
     held.release();
     auto now = std::chrono::steady_clock::time_point{};
@@ -123,9 +124,15 @@ TEST(NameLookupsTest, AnAddressIsKeptForFiveMinutesAndAFailureNotAtAll) {
     now += 2min;
     lookups.lookUp("web.found", answers.forName("expired"));
     ASSERT_TRUE(test::pollUntil([&] { return answers.count() == 5; }, 5s));
+    ASSERT_TRUE(test::pollUntil([&] { return lookups.threadsRunning() == 0; }, 5s));
+    // A check of the address failed: asked again at once.
+    lookups.forget("web.found");
+    lookups.lookUp("web.found", answers.forName("forgotten"));
+    ASSERT_TRUE(test::pollUntil([&] { return answers.count() == 6; }, 5s));
     const std::vector<std::string> asked = held.asked();
     EXPECT_EQ(std::multiset<std::string>(asked.begin(), asked.end()),
-              (std::multiset<std::string>{"web.found", "web.found", "gone.test", "gone.test"}));
+              (std::multiset<std::string>{"web.found", "web.found", "web.found", "gone.test",
+                                          "gone.test"}));
     EXPECT_EQ(asked.back(), "web.found");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/LineFile.h"
 #include "support/TimeText.h"
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,9 @@ EventLogRecorder::EventLogRecorder(EventLog& log, const Clock& clock,
                                    std::unique_ptr<LineFile> file, std::ostream* errors)
     : log_(log), before_(log.lineAddedHandler()), clock_(clock), file_(std::move(file)),
       errors_(errors) {
+    // Lines from before it was made (the program's start) are kept too.
+    for (std::size_t index = 0; index < log.lines().size(); ++index)
+        record(log.lines()[index], log.priorities()[index]);
     // Chained after whatever already follows the log (its window, the journal).
     log.setLineAddedHandler([this](const std::string& line, int priority) {
         if (before_)
@@ -34,9 +38,17 @@ void EventLogRecorder::record(const std::string& line, int priority) {
     writeError(EventPriority::prefixed(priority, message));
     if (file_ == nullptr || file_->appendLine(isoDateTimeText(clock_.localNow()) + " " + message))
         return;
-    // Said once; the window and the journal still have every line.
-    if (!fileFailed_)
-        writeError("<4>the event log file cannot be written");
+    // Said once, on standard error even for the bar; the window and the
+    // journal still have every line.
+    if (!fileFailed_) {
+        const std::string why = file_->failure();
+        const std::string line =
+            "<4>the event log file cannot be written" + (why.empty() ? "" : ": " + why);
+        if (errors_ != nullptr)
+            writeError(line);
+        else
+            std::cerr << line << std::endl;
+    }
     fileFailed_ = true;
 }
 

@@ -34,6 +34,10 @@ HeadlessMonitor::HeadlessMonitor(Services services)
 HeadlessMonitor::~HeadlessMonitor() = default;
 
 void HeadlessMonitor::run() {
+    if (!session_.engine().metricsProblem().empty()) {
+        session_.endProgram(kMetricsRefusedExitCode);
+        return;
+    }
     SettingsFile& file = session_.settingsFile();
     session_.eventLog().addToLog("TALLYLAMP: Started without a window, settings " +
                                  file.filePath());

@@ -31,6 +31,9 @@ public:
 
     // What a service manager reads as "configuration error" (EX_CONFIG).
     static constexpr int kRefusedAtStartExitCode = 78;
+    // Metrics were asked for and cannot be served: a scraper would otherwise
+    // take the silence for a dead monitor.
+    static constexpr int kMetricsRefusedExitCode = 78;
 
     explicit HeadlessMonitor(Services services);
     ~HeadlessMonitor() override;

@@ -291,7 +291,8 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     const DeviceList& devices = session_.devices();
     const std::string host = index < devices.size() ? devices.at(index).host() : std::string();
     tip_->showTip(diskFigures(device), tileInBar, barTopLeft, pointer,
-                  parts_->cycle().history().checksOf(host));
+                  parts_->cycle().history().checksOf(host),
+                  parts_->cycle().history().failureReasonOf(host));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

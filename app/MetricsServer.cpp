@@ -25,8 +25,10 @@ void toStandardError(const std::string& line) {
 MetricsServer::MetricsServer(std::function<std::string()> text, Log log, QObject* parent)
     : QObject(parent), text_(std::move(text)),
       tcp_(new GuardedTcpServer({.byteBudget = kRequestByteLimit,
-                                 .idleMs = kIdleMs,
+                                 .requestMs = kRequestMs,
+                                 .answerMs = kRequestMs,
                                  .maxConnections = kMaxConnections,
+                                 .maxPerAddress = kMaxPerAddress,
                                  .descriptorReserve = kDescriptorReserve,
                                  .tooLargeStatus = "431 Request Header Fields Too Large",
                                  .tooLargeBody = "request too large\n"},
@@ -48,6 +50,9 @@ bool MetricsServer::listen(const MetricsAddress& address, std::string& error) {
     QHostAddress host(QString::fromStdString(address.host));
     if (address.host == "localhost")
         host = QHostAddress(QHostAddress::LocalHost);
+    // Every address, IPv4 and IPv6 alike; "[::]" alone is IPv6 only.
+    if (address.host.empty())
+        host = QHostAddress(QHostAddress::Any);
     if (host.isNull()) {
         error = "cannot serve metrics on " + address.text() + ": not an IP address";
         return false;

@@ -4,6 +4,7 @@
 #include "app/MetricsServer.h"
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
+#include "core/EventPriority.h"
 #include "core/MessageBoxes.h"
 #include "core/TileBoard.h"
 #include "metrics/MetricsAddress.h"
@@ -12,6 +13,7 @@
 #include "ui/QtUiWait.h"
 #include "ui/QueuedCompletion.h"
 
+#include <chrono>
 #include <iostream>
 
 namespace tally {
@@ -72,6 +74,8 @@ MonitorEngine::MonitorEngine(Links links)
     report_.setOutputFolder(links_.folders.settingsFolder);
     report_.setSiteName(site_.siteName());
     schedule_.setProgramFolder(links_.folders.helperFolder);
+    startTimeSeconds_ =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     serveMetrics();
 }
 
@@ -145,14 +149,16 @@ void MonitorEngine::serveMetrics() {
     }
     std::string error;
     const auto address = MetricsAddress::chosen(environment, path, fileText, error);
-    if (!address) {
-        if (!error.empty())
-            std::cerr << "tallylamp: metrics are off: " << error << std::endl;
+    if (!address && error.empty())
         return;
-    }
-    auto server = std::make_unique<MetricsServer>([this] { return metricsText(); });
-    if (!server->listen(*address, error)) {
+    auto server = std::make_unique<MetricsServer>(
+        [this] { return metricsText(); },
+        [this](const std::string& line) { links_.log.addToLog("WARNING: METRICS: " + line, EventPriority::kWarning);
+        });
+    if (!address || !server->listen(*address, error)) {
+        metricsProblem_ = error;
         std::cerr << "tallylamp: metrics are off: " << error << std::endl;
+        links_.log.addToLog("ERROR: METRICS: Off, " + error, EventPriority::kFailure);
         return;
     }
     metrics_ = std::move(server);
@@ -161,10 +167,14 @@ void MonitorEngine::serveMetrics() {
               << std::endl;
 }
 
+void MonitorEngine::deviceFailed(const std::string& name, const std::string& reason) {
+    links_.log.addToLog("DEVICE FAILED: " + name + " (" + reason + ")", EventPriority::kFailure);
+}
+
 std::string MonitorEngine::metricsText() const {
     return MonitorMetrics::text(
         MonitorMetrics::devicesOf(links_.devices, links_.board, cycle_.history()), cycleTiming_,
-        dispatcher_.raisedAlerts());
+        dispatcher_.raisedAlerts(), {MonitorMetrics::programVersion(), startTimeSeconds_});
 }
 
 } // namespace tally

@@ -77,6 +77,10 @@ public:
     const QTimer& quietTimer() const { return quietTimer_; }
     // The metrics endpoint; null unless switched on and listening.
     const MetricsServer* metricsServer() const { return metrics_.get(); }
+    // Why the metrics endpoint that was asked for is not there (a malformed
+    // address, one that cannot be listened on); empty when it is, or when
+    // none was asked for.
+    const std::string& metricsProblem() const { return metricsProblem_; }
     // What the metrics endpoint answers now.
     std::string metricsText() const;
 
@@ -85,6 +89,7 @@ public:
     bool isBlockingDialogVisible() const override;
     void processPendingEventsOnce() override;
     void cycleStarted() override { cycleTiming_.started(); }
+    void deviceFailed(const std::string& name, const std::string& reason) override;
     void checksComplete() override;
     void pingingNotAllowed(const std::string& message) override;
     void pingsNotAttempted(const std::string& message) override;
@@ -116,6 +121,8 @@ private:
     RebootSchedule schedule_;
     AlertDispatcher dispatcher_;
     CycleTiming cycleTiming_;
+    std::string metricsProblem_;
+    double startTimeSeconds_ = 0; // when the engine was made, as the program's start
     std::unique_ptr<MetricsServer> metrics_;
 };
 

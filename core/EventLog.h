@@ -29,6 +29,8 @@ public:
     void addToLog(std::string_view message, int priority = EventPriority::kInformation);
 
     const std::vector<std::string>& lines() const { return lines_; }
+    // The priority of each line in lines(), index for index.
+    const std::vector<int>& priorities() const { return priorities_; }
 
     // Called after every new line, so a window showing the log can follow it.
     void setLineAddedHandler(LineAdded handler) { lineAdded_ = std::move(handler); }
@@ -37,6 +39,7 @@ public:
 private:
     const Clock& clock_;
     std::vector<std::string> lines_;
+    std::vector<int> priorities_;
     LineAdded lineAdded_;
 };
 

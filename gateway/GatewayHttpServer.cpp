@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kDeliveryThreads = 8;
 constexpr qint64 kHeaderAllowance = 16 * 1024;
-constexpr int kIdleMs = 300'000; // longer than any delivery's time-outs together
+constexpr int kRequestMs = 10'000; // for a whole request, however its bytes trickle in
+constexpr int kAnswerMs = 300'000; // longer than any delivery's time-outs together
 
 void write(QHttpServerResponder& responder, const Answer& answer) {
     responder.write(QByteArray::fromStdString(answer.text), "text/plain; charset=utf-8",
@@ -32,8 +33,10 @@ std::string peerText(const QHostAddress& address) {
 // service answers a long query, before it is read whole.
 ConnectionLimits limitsFor(const GatewayConfig& config) {
     return {.byteBudget = static_cast<qint64>(config.server.maxRequestBytes) + kHeaderAllowance,
-            .idleMs = kIdleMs,
+            .requestMs = kRequestMs,
+            .answerMs = kAnswerMs,
             .maxConnections = GatewayHttpServer::kMaxConnections,
+            .maxPerAddress = GatewayHttpServer::kMaxPerAddress,
             .descriptorReserve = GatewayHttpServer::kDescriptorReserve,
             .tooLargeStatus = "414 URI Too Long",
             .tooLargeBody = "Failed: request too large\n"};

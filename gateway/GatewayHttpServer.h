@@ -25,6 +25,9 @@ public:
     static constexpr const char* kPath = "/cgi-bin/userc.pl";
     // Clients served at once; each may hold a request of the largest size.
     static constexpr int kMaxConnections = 64;
+    // From one client address; its quietest connection makes room for a
+    // new one.
+    static constexpr int kMaxPerAddress = 16;
     // Descriptors kept for deliveries: their connections, name look-ups,
     // certificate files, commands' pipes and the pool's threads.
     static constexpr int kDescriptorReserve = 32;

@@ -50,25 +50,36 @@ std::string firstSettingLine(const std::string& fileText) {
 
 } // namespace
 
+// Each mistake is named: what is missing or out of place, and where.
 std::optional<MetricsAddress> MetricsAddress::parse(const std::string& text, std::string& error) {
-    const std::string expected = "expected HOST:PORT or [IPV6]:PORT, e.g. 127.0.0.1:9330";
-    const bool bracketed = !text.empty() && text.front() == '[';
-    const auto colon = bracketed ? text.find("]:") + 1 : text.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
-        error = "\"" + text + "\" has no port; " + expected;
+    const std::string expected = "expected HOST:PORT, [IPV6]:PORT or :PORT, e.g. 127.0.0.1:9330";
+    const auto refuse = [&](const std::string& what) {
+        error = "\"" + text + "\" " + what + "; " + expected;
         return std::nullopt;
-    }
+    };
+    if (text.empty())
+        return refuse("is empty");
+    const bool bracketed = text.front() == '[';
+    const auto close = bracketed ? text.find(']') : std::string::npos;
+    if (bracketed && close == std::string::npos)
+        return refuse("has no ']' after the IPv6 address");
+    const auto colon = bracketed ? close + 1 : text.rfind(':');
+    if (colon >= text.size() || text[colon] != ':')
+        return refuse(bracketed ? "has no ':' after ']'" : "has no ':' before the port");
     MetricsAddress address;
-    address.host = bracketed ? text.substr(1, colon - 2) : text.substr(0, colon);
-    if (!isHostText(address.host, bracketed)) {
-        error = "\"" + text + "\" names no host; " + expected;
-        return std::nullopt;
-    }
-    const auto port = portOf(text.substr(colon + 1));
-    if (!port) {
-        error = "\"" + text + "\" has no port from 0 to 65535; " + expected;
-        return std::nullopt;
-    }
+    address.host = bracketed ? text.substr(1, close - 1) : text.substr(0, colon);
+    if (!bracketed && address.host.find(':') != std::string::npos)
+        return refuse("has an IPv6 address without brackets");
+    if (bracketed && address.host.empty())
+        return refuse("has no address between '[' and ']'");
+    if (!address.host.empty() && !isHostText(address.host, bracketed))
+        return refuse("has a host that is neither a name nor an address");
+    const std::string portText = text.substr(colon + 1);
+    if (portText.empty())
+        return refuse("has no port after ':'");
+    const auto port = portOf(portText);
+    if (!port)
+        return refuse("has no port from 0 to 65535 after ':'");
     address.port = *port;
     return address;
 }
@@ -97,6 +108,8 @@ std::optional<MetricsAddress> MetricsAddress::chosen(const Environment& environm
 }
 
 std::string MetricsAddress::text() const {
+    if (host.empty())
+        return ":" + std::to_string(port);
     const bool v6 = host.find(':') != std::string::npos;
     return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }

@@ -7,15 +7,16 @@ namespace tally {
 
 class Environment;
 
-// Where the metrics endpoint listens: "127.0.0.1:9330", "[::1]:9330" or
-// "localhost:9330". Port 0 takes any free port.
+// Where the metrics endpoint listens: "127.0.0.1:9330", "[::1]:9330",
+// "localhost:9330", ":9330" (every address) or "[::]:9330" (every IPv6
+// address). Port 0 takes any free port.
 struct MetricsAddress {
     static constexpr const char* kVariable = "TALLYLAMP_METRICS";
     // In the user's configuration folder, beside the installed program's
     // settings: one line with the address; "#" starts a comment.
     static constexpr const char* kUserFile = "tallylamp/metrics.conf";
 
-    std::string host; // without brackets
+    std::string host; // without brackets; empty for every address
     int port = 0;
 
     // The address, or nothing with error set to what is wrong with text.

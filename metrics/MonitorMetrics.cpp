@@ -3,6 +3,7 @@
 #include "alerts/AlertCounts.h"
 #include "core/DeviceList.h"
 #include "core/ServiceAddress.h"
+#include "core/Settings.h"
 #include "core/TileBoard.h"
 #include "metrics/CycleTiming.h"
 #include "metrics/ExpositionText.h"
@@ -57,6 +58,8 @@ void readHistory(const LatencyHistory& history, DeviceFigures& figures) {
     const LatencyHistory::Summary summary = history.summaryOf(figures.host);
     if (summary.echoesSent > 0)
         figures.lossRatio = static_cast<double>(summary.echoesLost) / summary.echoesSent;
+    if (figures.up == false)
+        figures.failureReason = history.failureReasonOf(figures.host);
 }
 
 ExpositionText::Labels labelsOf(const DeviceFigures& device) {
@@ -101,8 +104,14 @@ std::vector<DeviceFigures> MonitorMetrics::devicesOf(const DeviceList& devices,
     return figures;
 }
 
+std::string MonitorMetrics::programVersion() {
+    const std::string release = Settings::kProgramRelease;
+    return release.substr(release.rfind('v') + 1);
+}
+
 std::string MonitorMetrics::text(const std::vector<DeviceFigures>& devices,
-                                 const CycleTiming& cycles, const AlertCounts& alerts) {
+                                 const CycleTiming& cycles, const AlertCounts& alerts,
+                                 const ProgramFigures& program) {
     ExpositionText out;
     deviceFamily(out, devices, "tallylamp_device_up",
                  "1 when the device answered its last check, 0 when it did not; no sample "
@@ -122,6 +131,14 @@ std::string MonitorMetrics::text(const std::vector<DeviceFigures>& devices,
     deviceFamily(out, devices, "tallylamp_device_disk_total_bytes",
                  "Size in bytes of the device's share at the last disk check.",
                  [](const DeviceFigures& d) { return asDouble(d.diskTotalBytes); });
+    out.family("tallylamp_device_failure_info", "gauge",
+               "1 while the device is failed, with why its last check failed.");
+    for (const DeviceFigures& device : devices)
+        if (device.up == false && !device.failureReason.empty()) {
+            ExpositionText::Labels labels = labelsOf(device);
+            labels.emplace_back("reason", device.failureReason);
+            out.sample("tallylamp_device_failure_info", labels, 1);
+        }
 
     out.family("tallylamp_cycle_duration_seconds", "gauge",
                "Duration of the last check cycle's checks and disk check.");
@@ -136,6 +153,13 @@ std::string MonitorMetrics::text(const std::vector<DeviceFigures>& devices,
     for (const AlertKind kind : AlertCounts::kKinds)
         out.sample("tallylamp_alerts_raised_total", {{"kind", AlertCounts::name(kind)}},
                    static_cast<double>(alerts.of(kind)));
+    out.family("tallylamp_build_info", "gauge", "1, with the program's version.");
+    out.sample("tallylamp_build_info",
+               {{"version", program.version.empty() ? programVersion() : program.version}}, 1);
+    out.family("process_start_time_seconds", "gauge",
+               "Start time of the process since 1970 in seconds.");
+    if (program.startTimeSeconds)
+        out.sample("process_start_time_seconds", {}, *program.startTimeSeconds);
     return out.text();
 }
 

@@ -26,8 +26,16 @@ struct DeviceFigures {
     std::optional<double> lossRatio; // over the kept checks, 0 to 1
     std::optional<std::int64_t> diskFreeBytes;
     std::optional<std::int64_t> diskTotalBytes;
+    // Why its last check failed, while it is failed.
+    std::string failureReason;
 
     friend bool operator==(const DeviceFigures&, const DeviceFigures&) = default;
+};
+
+// The program itself: its version and when it started.
+struct ProgramFigures {
+    std::string version;
+    std::optional<double> startTimeSeconds; // since 1970, UTC
 };
 
 // The monitor's state as metrics for a central scraper.
@@ -39,9 +47,12 @@ public:
                                                 const LatencyHistory& history);
 
     // The whole exposition: every family with its help and type, the
-    // devices' samples, the cycle figures and the alert counters.
+    // devices' samples, the cycle figures, the alert counters and the
+    // program's own figures.
     static std::string text(const std::vector<DeviceFigures>& devices, const CycleTiming& cycles,
-                            const AlertCounts& alerts);
+                            const AlertCounts& alerts, const ProgramFigures& program = {});
+    // The version of this program ("2.22").
+    static std::string programVersion();
 };
 
 } // namespace tally

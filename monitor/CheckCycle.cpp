@@ -148,8 +148,13 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
         return;
     --batchOutstanding_;
     const Slot& result = batch_[static_cast<std::size_t>(slot)];
+    const std::string reason =
+        echoes != nullptr ? echoes->failureReason : std::string("no host to check");
     if (attempted && echoes != nullptr)
-        history_.record(result.host, {echoes->sent, echoes->roundTripsMicroseconds});
+        history_.record(result.host, {echoes->sent, echoes->roundTripsMicroseconds},
+                        link ? std::string() : reason);
+    if (attempted)
+        noteReason(result, link, reason);
     CheckedDevice checked{result.device,
                           result.name,
                           result.host,
@@ -157,11 +162,14 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
                           : link     ? TileState::OK
                                      : TileState::Dead,
                           0,
+                          {},
                           {}};
     if (attempted && echoes != nullptr) {
         checked.echoesSent = echoes->sent;
         checked.roundTripsMicroseconds = echoes->roundTripsMicroseconds;
     }
+    if (attempted && !link)
+        checked.failureReason = reason;
     if (!attempted) {
         // No ping could be sent: the device's state is not known, and a
         // machine that forbids pinging must not raise failure alerts.
@@ -190,6 +198,20 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
         endCycle();
 }
 
+// Keyed by name and host: a device renamed or moved starts afresh.
+void CheckCycle::noteReason(const Slot& result, bool link, const std::string& reason) {
+    const std::string key = result.name + '\n' + result.host;
+    if (link) {
+        failureReasons_.erase(key);
+        return;
+    }
+    const auto [known, added] = failureReasons_.try_emplace(key, reason);
+    if (!added && known->second == reason)
+        return;
+    known->second = reason;
+    parts_.host.deviceFailed(result.name, reason);
+}
+
 void CheckCycle::endCycle() {
     forgetRemovedHosts();
     tellPingsNotAttempted();
@@ -214,6 +236,10 @@ void CheckCycle::forgetRemovedHosts() {
     for (const DeviceLine& device : parts_.devices.entries())
         hosts.push_back(device.host());
     history_.keepOnly(hosts);
+    std::erase_if(failureReasons_, [&](const auto& failed) {
+        const std::string host = failed.first.substr(failed.first.find('\n') + 1);
+        return std::find(hosts.begin(), hosts.end(), host) == hosts.end();
+    });
 }
 
 void CheckCycle::tellPingingNotAllowed(const std::string& message) {

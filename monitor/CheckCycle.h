@@ -4,6 +4,7 @@
 #include "monitor/LatencyHistory.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ private:
     void onResult(HostChecker& checker, bool link);
     void recordResult(int slot, bool link, bool attempted,
                       const HostChecker::Echoes* echoes = nullptr);
+    void noteReason(const Slot& result, bool link, const std::string& reason);
     void endCycle();
     void forgetRemovedHosts();
     void tellPingingNotAllowed(const std::string& message);
@@ -112,6 +114,9 @@ private:
     bool toldPingingNotAllowed_ = false;
     int notAttempted_ = 0; // pings of this cycle not sent for want of resources
     std::string notAttemptedWhy_;
+    // Why each failed device failed, by name and host, so a reason is told
+    // once per change.
+    std::map<std::string, std::string> failureReasons_;
 };
 
 } // namespace tally

@@ -18,6 +18,12 @@ public:
     virtual void processPendingEventsOnce() = 0;
     // The first batch of a cycle is being sent out.
     virtual void cycleStarted() {}
+    // A device failed its check for another reason than last time (or had
+    // answered): told once per change, not every cycle.
+    virtual void deviceFailed(const std::string& name, const std::string& reason) {
+        (void)name;
+        (void)reason;
+    }
     // The alert pass for the finished cycle.
     virtual void checksComplete() = 0;
     // Pinging cannot be set up on this machine; message says why and how to

@@ -16,6 +16,7 @@ struct CheckedDevice {
     TileState verdict = TileState::Unknown; // Unknown: no ping could be sent
     int echoesSent = 0;
     std::vector<std::uint32_t> roundTripsMicroseconds;
+    std::string failureReason; // why a Dead verdict failed; empty otherwise
 };
 
 // Follows the check cycle from outside (history, reload, tests). Called on

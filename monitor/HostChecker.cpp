@@ -186,6 +186,7 @@ void HostChecker::serviceCheckDone(const ServiceCheck& service) {
             64, TLogStatus::stDontCare);
     } else {
         log("Check of " + target + ", " + outcome.detail, 64, TLogStatus::stFailed);
+        check_.echoes.failureReason = outcome.reason.empty() ? outcome.detail : outcome.reason;
         ++check_.failed;
     }
     if (check_.finished == check_.count)
@@ -207,6 +208,7 @@ void HostChecker::pingDone(const std::string& hostName, const EchoOutcome& ping)
         if (logging())
             log("Ping for " + hostName + ", " + ping.errorText, 64, TLogStatus::stFailed);
         ++check_.failed;
+        check_.echoes.failureReason = ping.reason.empty() ? ping.errorText : ping.reason;
         if (!ping.setupError.empty() || !ping.shortage.empty())
             ++check_.unattempted;
         if (!ping.setupError.empty() && events_.onEchoSetupFailure)
@@ -222,6 +224,8 @@ void HostChecker::finishCheck() {
     lastCheckUnattempted_ = check_.unattempted == check_.count;
     lastEchoes_ = std::move(check_.echoes);
     const bool link = check_.failed < check_.count;
+    if (link)
+        lastEchoes_.failureReason.clear();
     check_ = {};
     if (link) {
         if (logging())

@@ -68,6 +68,9 @@ public:
     struct Echoes {
         int sent = 0;
         std::vector<std::uint32_t> roundTripsMicroseconds;
+        // Why no echo was answered, from the last one to fail; empty when
+        // one was.
+        std::string failureReason;
     };
 
     static constexpr const char* kLogId = "Link checker";

@@ -34,7 +34,11 @@ std::string LatencyHistory::Summary::line() const {
     return text + ", loss " + std::to_string(lossPercent()) + " %";
 }
 
-void LatencyHistory::record(const std::string& host, Check check) {
+void LatencyHistory::record(const std::string& host, Check check, std::string reason) {
+    if (reason.empty())
+        reasons_.erase(host);
+    else
+        reasons_[host] = std::move(reason);
     std::deque<Check>& checks = checks_[host];
     checks.push_back(std::move(check));
     while (checks.size() > kChecksKept)
@@ -45,6 +49,12 @@ const std::deque<LatencyHistory::Check>& LatencyHistory::checksOf(const std::str
     static const std::deque<Check> none;
     const auto found = checks_.find(host);
     return found != checks_.end() ? found->second : none;
+}
+
+const std::string& LatencyHistory::failureReasonOf(const std::string& host) const {
+    static const std::string none;
+    const auto found = reasons_.find(host);
+    return found != reasons_.end() ? found->second : none;
 }
 
 LatencyHistory::Summary LatencyHistory::summaryOf(const std::string& host) const {
@@ -79,6 +89,7 @@ LatencyHistory::Summary LatencyHistory::summarize(const std::deque<Check>& check
 void LatencyHistory::keepOnly(const std::vector<std::string>& hosts) {
     const std::set<std::string, std::less<>> kept(hosts.begin(), hosts.end());
     std::erase_if(checks_, [&](const auto& entry) { return !kept.contains(entry.first); });
+    std::erase_if(reasons_, [&](const auto& entry) { return !kept.contains(entry.first); });
 }
 
 } // namespace tally

@@ -42,7 +42,12 @@ public:
         std::string line() const;
     };
 
-    void record(const std::string& host, Check check);
+    // reason: why the check failed ("time-out", "HTTP 404"); empty when
+    // the host answered.
+    void record(const std::string& host, Check check, std::string reason = {});
+    // Why the host's last check failed; empty when it answered, or was
+    // never checked.
+    const std::string& failureReasonOf(const std::string& host) const;
     // Oldest first; empty for a host never checked.
     const std::deque<Check>& checksOf(const std::string& host) const;
     Summary summaryOf(const std::string& host) const;
@@ -55,6 +60,7 @@ public:
 
 private:
     std::map<std::string, std::deque<Check>, std::less<>> checks_;
+    std::map<std::string, std::string, std::less<>> reasons_; // of failed last checks
 };
 
 } // namespace tally

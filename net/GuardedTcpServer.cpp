@@ -2,6 +2,7 @@
 
 #include "net/DescriptorBudget.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <unistd.h>
@@ -31,6 +32,7 @@ GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, Log log, QObject* pa
     : QTcpServer(parent), limits_(std::move(limits)), log_(std::move(log)),
       admits_(std::move(admits)) {
     burst_.setSingleShot(true);
+    dropBurst_.setSingleShot(true);
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &QTcpServer::resumeAccepting);
     connect(this, &QTcpServer::acceptError, this, &GuardedTcpServer::onAcceptError);
@@ -54,23 +56,67 @@ void GuardedTcpServer::incomingConnection(qintptr handle) {
         socket->deleteLater();
         return;
     }
+    const std::string peer = peerOf(socket);
+    if (std::string why; !makeRoomFor(peer, why)) {
+        socket->abort();
+        socket->deleteLater();
+        refuse(why);
+        return;
+    }
     ++open_;
-    connect(socket, &QObject::destroyed, this, [this] { --open_; });
+    connections_[socket] = {peer, ++heard_, false, {}};
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+        if (connections_.erase(socket) != 0)
+            --open_;
+    });
     guard(socket);
     addPendingConnection(socket);
 }
 
 bool GuardedTcpServer::roomFor(std::string& why) const {
-    if (open_ >= limits_.maxConnections) {
-        why = std::to_string(open_) + " connections open, the most allowed";
-        return false;
-    }
     // The new connection's descriptor is open already and counted.
     if (const int left = DescriptorBudget::free(); left < limits_.descriptorReserve) {
         why = std::to_string(left) + " file descriptors left, " +
               std::to_string(limits_.descriptorReserve) + " kept for the program's own work";
         return false;
     }
+    return true;
+}
+
+// At a cap, the connection whose client has been quiet the longest goes:
+// a client that holds connections without finishing requests loses them to
+// one that asks, instead of locking it out.
+bool GuardedTcpServer::makeRoomFor(const std::string& peer, std::string& why) {
+    const auto fromPeer = std::count_if(connections_.begin(), connections_.end(),
+                                        [&](const auto& open) { return open.second.peer == peer; });
+    const bool peerFull = fromPeer >= limits_.maxPerAddress;
+    if (!peerFull && open_ < limits_.maxConnections)
+        return true;
+    const std::string full = peerFull
+                                 ? std::to_string(fromPeer) + " connections open from " + peer +
+                                       ", the most allowed from one address"
+                                 : std::to_string(open_) + " connections open, the most allowed";
+    QTcpSocket* quietest = nullptr;
+    std::uint64_t quietSince = std::numeric_limits<std::uint64_t>::max();
+    for (const auto& [socket, open] : connections_) {
+        if (open.awaitingAnswer || (peerFull && open.peer != peer))
+            continue;
+        if (open.lastHeard < quietSince) {
+            quietSince = open.lastHeard;
+            quietest = socket;
+        }
+    }
+    if (quietest == nullptr) {
+        why = full + ", each waiting for its answer";
+        return false;
+    }
+    ++dropped_;
+    if (!dropBurst_.isActive())
+        log_("dropping the connections quiet the longest for new ones: " + full);
+    dropBurst_.start(kBurstGapMs);
+    connections_.erase(quietest);
+    --open_;
+    quietest->abort();
     return true;
 }
 
@@ -93,15 +139,15 @@ void GuardedTcpServer::guard(QTcpSocket* socket) {
     // whole, so the buffer must hold the largest one allowed.
     socket->setReadBufferSize(limits_.byteBudget + 1);
     auto received = std::make_shared<qint64>(0);
-    auto* idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    idle->start(limits_.idleMs);
-    connect(idle, &QTimer::timeout, socket, &QAbstractSocket::abort);
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    deadline->start(limits_.requestMs);
+    connect(deadline, &QTimer::timeout, socket, &QAbstractSocket::abort);
     // Connected before the HTTP server's own handler, so this sees each
     // chunk before the server reads it.
-    connect(socket, &QIODevice::readyRead, socket, [this, socket, received, idle] {
-        idle->start(limits_.idleMs);
+    connect(socket, &QIODevice::readyRead, socket, [this, socket, received, deadline] {
         *received += socket->bytesAvailable();
+        this->received(socket, deadline);
         if (*received <= limits_.byteBudget)
             return;
         log_("cut connection from " + peerOf(socket) + ": request larger than " +
@@ -111,11 +157,36 @@ void GuardedTcpServer::guard(QTcpSocket* socket) {
         QMetaObject::invokeMethod(
             socket, [this, socket] { answerTooLarge(socket); }, Qt::QueuedConnection);
     });
-    connect(socket, &QIODevice::bytesWritten, socket, [received, idle, this] {
-        idle->start(limits_.idleMs);
+    // An answer ends the wait; the next request on the connection has its
+    // own time.
+    connect(socket, &QIODevice::bytesWritten, socket, [this, socket, received, deadline] {
         if (*received > 0)
             *received = 0;
+        const auto open = connections_.find(socket);
+        if (open == connections_.end())
+            return;
+        open->second.awaitingAnswer = false;
+        open->second.tail.clear();
+        deadline->start(limits_.requestMs);
     });
+}
+
+// A request is whole at the end of its head (the endpoints take no bodies):
+// from then on it waits for its answer, on the answer's time.
+void GuardedTcpServer::received(QTcpSocket* socket, QTimer* deadline) {
+    const auto open = connections_.find(socket);
+    if (open == connections_.end())
+        return;
+    Connection& connection = open->second;
+    connection.lastHeard = ++heard_;
+    if (connection.awaitingAnswer)
+        return;
+    const QByteArray seen = connection.tail + socket->peek(socket->bytesAvailable());
+    if (seen.contains("\r\n\r\n") || seen.contains("\n\n")) {
+        connection.awaitingAnswer = true;
+        deadline->start(limits_.answerMs);
+    }
+    connection.tail = seen.right(3);
 }
 
 void GuardedTcpServer::answerTooLarge(QTcpSocket* socket) {

@@ -31,6 +31,7 @@ struct EchoOutcome {
     bool answered = false;
     EchoReply reply;       // when answered
     std::string errorText; // when not answered: the status text
+    std::string reason;    // when not answered: why, as a failed device tells it
     std::string setupError;
     std::string shortage;
 };

@@ -83,6 +83,27 @@ inline std::string text(std::int32_t code) {
         return "ICMP error #" + std::to_string(code);
     }
 }
+
+// Why an echo that ended with code failed, as a failed device tells it:
+// "time-out", "unreachable (Destination host unreachable)", "name not found".
+inline std::string failureReason(std::int32_t code) {
+    switch (code) {
+    case RequestTimedOut:
+        return "time-out";
+    case BadDestination:
+        return "name not found";
+    case DestNetUnreachable:
+    case DestHostUnreachable:
+    case DestProtocolUnreachable:
+    case DestPortUnreachable:
+    case BadRoute:
+    case TtlExpiredTransit:
+    case TtlExpiredReassembly:
+        return "unreachable (" + text(code) + ")";
+    default:
+        return text(code);
+    }
+}
 } // namespace IcmpStatus
 
 } // namespace tally

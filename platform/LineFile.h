@@ -11,6 +11,8 @@ public:
     virtual ~LineFile() = default;
     // Appends line and a line end. False when it could not be written.
     virtual bool appendLine(const std::string& line) = 0;
+    // Why the last line could not be written; empty when it was.
+    virtual std::string failure() const { return {}; }
 };
 
 // The event log's file: path, rotated before it would grow past maxBytes,

@@ -16,6 +16,10 @@ struct ProbeOutcome {
     // Set when the check was not attempted (no thread this time, or the
     // checks were stopped): it says nothing about the service.
     std::string shortage;
+    // When not up, why, in few words: "time-out", "connection refused",
+    // "name not found", "name look-up timed out", "HTTP 404", "TLS: ...",
+    // "answer too large", "redirect refused", "unreachable (...)".
+    std::string reason;
 };
 
 } // namespace tally

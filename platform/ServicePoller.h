@@ -10,12 +10,15 @@ namespace tally {
 
 // One check of a service as the checker asks for it. A tcp check is up when
 // a connection to host and port opens (and is closed again at once); an http
-// check is up when a GET of the URL is answered with a status below 400,
-// after at most kMaxRedirects redirects, over verified TLS for https. The
-// time-out covers the whole check: name lookup, connection, redirects.
+// check is up when a GET of the URL is answered with a status from 100 to
+// 399, after at most kMaxRedirects redirects, over verified TLS for https.
+// Only the answer's head is read, at most kMaxHeadBytes of it; the body is
+// never read, and the connection is closed at the verdict. The time-out
+// covers the whole check: name lookup, connection, redirects.
 struct ServiceRequest {
     enum class Kind { Tcp, Http };
     static constexpr int kMaxRedirects = 5;
+    static constexpr int kMaxHeadBytes = 64 * 1024;
 
     Kind kind = Kind::Tcp;
     std::string host;       // tcp: name or address, IPv6 without brackets

@@ -22,8 +22,11 @@ cmake --build build-tsan --target monitor_tests queued_completion_tests platform
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/scripts/tsan.supp"
 build-tsan/tests/monitor/monitor_tests --gtest_brief=1
 QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/queued_completion_tests --gtest_brief=1
+# The misbehaving servers are a forked child that starts threads, which this
+# build refuses after a fork from a program with threads: those two tests run
+# in the main suite only.
 build-tsan/tests/platform/platform_tests --gtest_brief=1 \
-    --gtest_filter='SocketEchoPollerTest.*:QtServicePollerTest.*:QtServicePollerProxyTest.*'
+    --gtest_filter='SocketEchoPollerTest.*:NameLookupsTest.*:QtServicePollerTest.*:QtServicePollerProxyTest.*:-QtServicePollerTest.AFailedCheckSaysWhy:QtServicePollerTest.MisbehavingServersNeitherHarmNeighboursNorLeaveAnythingBehind'
 # The service checks' name-server test forks a child that starts threads,
 # which this build refuses when the forking program has threads (Qt's name
 # lookups keep some a while): it runs alone.

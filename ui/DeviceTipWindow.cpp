@@ -71,20 +71,27 @@ DeviceTipWindow::DeviceTipWindow(QWidget* parent)
 }
 
 void DeviceTipWindow::showTip(const DiskFigures& disk, QRect tileInBar, QPoint barTopLeft,
-                              QPoint pointer, const std::deque<LatencyHistory::Check>& checks) {
+                              QPoint pointer, const std::deque<LatencyHistory::Check>& checks,
+                              const std::string& failureReason) {
     ++showCount_; // stops a shrink that is under way
     contents_ = TipContents(disk);
+    reason_ = toQString(failureReason);
+    reasonRow_ = reason_.isEmpty() ? 0 : kReasonHeight;
     const int nameWidth =
         QFontMetrics(arial(8, true)).horizontalAdvance(toQString(contents_.name()));
     const int hostWidth =
         QFontMetrics(arial(8, false)).horizontalAdvance(toQString(contents_.host()));
     // A translated free-space text may be wider than a short name: the panel
     // grows rather than cutting it.
-    const int freeWidth = QFontMetrics(arial(6, false)).horizontalAdvance(shownFreeSpace());
+    const int freeWidth =
+        std::max(QFontMetrics(arial(6, false)).horizontalAdvance(shownFreeSpace()),
+                 QFontMetrics(arial(6, false)).horizontalAdvance(reason_));
     layout_ =
         TipContents::layout(nameWidth, std::max(hostWidth, freeWidth),
                             {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
                             {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
+    // The reason's row pushes the disk figures (and the strip) down.
+    layout_.window.height += reasonRow_;
     strip_ = LatencyStrip(checks);
     const QFontMetrics small(arial(6, false));
     stripLayout_ = strip_.layout({layout_.window.width, layout_.window.height},
@@ -117,7 +124,7 @@ QString DeviceTipWindow::shownLine() const {
 }
 
 QRect DeviceTipWindow::gaugeRect() const {
-    return {8, 36, layout_.gaugeWidth, 15};
+    return {8, 36 + reasonRow_, layout_.gaugeWidth, 15};
 }
 
 QRect DeviceTipWindow::chartRect() const {
@@ -161,12 +168,21 @@ void DeviceTipWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), kOrange);
     // The panel takes the window's width, which the strip may have widened,
     // so the orange stays a thin frame.
-    painter.fillRect(QRect(1, 2, layout_.window.width - 2, TipContents::kPanelHeight), kPanel);
+    painter.fillRect(QRect(1, 2, layout_.window.width - 2, TipContents::kPanelHeight + reasonRow_),
+                     kPanel);
     painter.setPen(Qt::black);
     painter.setFont(arial(8, true));
     painter.drawText(QPoint(8, 6 + painter.fontMetrics().ascent()), toQString(contents_.name()));
     painter.setFont(arial(8, false));
     painter.drawText(QPoint(8, 20 + painter.fontMetrics().ascent()), toQString(contents_.host()));
+    if (reasonRow_ != 0) {
+        painter.setFont(arial(6, false));
+        painter.setPen(failed_);
+        painter.drawText(QRect(8, 34, layout_.window.width - 16, kReasonHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, reason_);
+        painter.setPen(Qt::black);
+        painter.setFont(arial(8, false));
+    }
     const QRect gauge = gaugeRect();
     painter.fillRect(gauge, contents_.freeSpaceKnown() ? kGaugeFree : kOrange);
     painter.fillRect(QRect(gauge.topLeft(),
@@ -174,7 +190,8 @@ void DeviceTipWindow::paintEvent(QPaintEvent*) {
                      kGaugeBar);
     painter.drawText(gauge, Qt::AlignCenter, QString::number(contents_.gaugePercent()) + u'%');
     painter.setFont(arial(6, false));
-    painter.drawText(QRect(8, 51, layout_.freeTextWidth, 10), Qt::AlignCenter, shownFreeSpace());
+    painter.drawText(QRect(8, 51 + reasonRow_, layout_.freeTextWidth, 10), Qt::AlignCenter,
+                     shownFreeSpace());
     if (!strip_.empty())
         paintStrip(painter);
 }

@@ -27,12 +27,17 @@ class DeviceTipWindow : public QWidget {
 
 public:
     static constexpr int kCloseTimerMs = 2500;
+    // The row a failed device's reason takes under its address.
+    static constexpr int kReasonHeight = 11;
 
     explicit DeviceTipWindow(QWidget* parent = nullptr);
 
     // checks: the device's last checks, oldest first; none shows no strip.
+    // failureReason: why its last check failed, shown under the address;
+    // empty for none.
     void showTip(const DiskFigures& disk, QRect tileInBar, QPoint barTopLeft, QPoint pointer,
-                 const std::deque<LatencyHistory::Check>& checks = {});
+                 const std::deque<LatencyHistory::Check>& checks = {},
+                 const std::string& failureReason = {});
     // The strip's bars take the colours of the skin's answered and failed
     // tiles.
     void useSkin(const SkinCatalog& skin, Orientation orientation);
@@ -45,6 +50,7 @@ public:
     // the user's language (the figures as they are).
     QString shownFreeSpace() const;
     QString shownLine() const;
+    QString shownReason() const { return reason_; }
     QRect gaugeRect() const;
     const LatencyStrip& strip() const { return strip_; }
     QRect chartRect() const;
@@ -73,6 +79,8 @@ private:
     QColor failed_;
     QTimer closeTimer_;
     int showCount_ = 0;
+    QString reason_;
+    int reasonRow_ = 0; // kReasonHeight with a reason, else 0
 };
 
 } // namespace tally

@@ -1,14 +1,15 @@
 #include "platform/linux/QtServiceCheck.h"
 
+#include "platform/linux/NameLookups.h"
+
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
-#include <QHostInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace tally {
@@ -25,10 +26,90 @@ std::string textOf(const QString& text) {
     return text.toStdString();
 }
 
+std::string textOf(const QByteArray& text) {
+    return text.toStdString();
+}
+
+// A literal address in its usual form, or nothing for a name.
+std::optional<QString> literalAddress(const QString& host) {
+    QHostAddress address;
+    if (!address.setAddress(host))
+        return std::nullopt;
+    return address.toString();
+}
+
+QByteArray basicCredentials(const QString& user, const QString& password) {
+    return "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+// "host" or "host:port" as the Host header wants it, IPv6 in brackets.
+QByteArray hostHeader(const QUrl& url) {
+    const QString host = url.host(QUrl::FullyEncoded);
+    QByteArray header =
+        host.contains(QLatin1Char(':')) ? "[" + host.toLatin1() + "]" : host.toLatin1();
+    if (url.port() != -1)
+        header += ":" + QByteArray::number(url.port());
+    return header;
+}
+
+std::string socketReason(QAbstractSocket::SocketError error, const QString& text) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return "connection refused";
+    case QAbstractSocket::HostNotFoundError:
+        return "name not found";
+    case QAbstractSocket::SocketTimeoutError:
+        return "time-out";
+    case QAbstractSocket::RemoteHostClosedError:
+        return "connection closed before an answer";
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::UnknownSocketError:
+        return "unreachable (" + textOf(text) + ")";
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return "TLS: " + textOf(text);
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError:
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return "proxy: " + textOf(text);
+    default:
+        return textOf(text);
+    }
+}
+
+// Another address may answer where this one could not be reached.
+bool worthAnotherAddress(QAbstractSocket::SocketError error) {
+    return error == QAbstractSocket::ConnectionRefusedError ||
+           error == QAbstractSocket::NetworkError || error == QAbstractSocket::SocketTimeoutError;
+}
+
+// The end of an answer's head (after its blank line), or -1.
+qsizetype headEnd(const QByteArray& answer) {
+    const qsizetype crlf = answer.indexOf("\r\n\r\n");
+    const qsizetype lf = answer.indexOf("\n\n");
+    if (crlf < 0)
+        return lf < 0 ? -1 : lf + 2;
+    return lf >= 0 && lf < crlf ? lf + 2 : crlf + 4;
+}
+
 } // namespace
 
-QtServiceCheck::QtServiceCheck(ServiceRequest request, ServicePoller::Done done, Ended ended)
-    : request_(std::move(request)), done_(std::move(done)), ended_(std::move(ended)) {
+// What a look-up thread hands its answer to; cleared under the lock when the
+// check goes, so a late answer finds nobody.
+struct QtServiceCheck::Mailbox {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+};
+
+QtServiceCheck::QtServiceCheck(ServiceRequest request, ServicePoller::Done done, Ended ended,
+                               std::shared_ptr<NameLookups> lookups)
+    : request_(std::move(request)), done_(std::move(done)), ended_(std::move(ended)),
+      lookups_(std::move(lookups)), mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->receiver = this;
     timer_.setSingleShot(true);
     // A coarse timer may fire up to 5% early: a check gets its whole time.
     timer_.setTimerType(Qt::PreciseTimer);
@@ -36,17 +117,27 @@ QtServiceCheck::QtServiceCheck(ServiceRequest request, ServicePoller::Done done,
 }
 
 QtServiceCheck::~QtServiceCheck() {
-    if (lookupId_ >= 0)
-        QHostInfo::abortHostLookup(lookupId_);
+    {
+        const std::lock_guard lock(mailbox_->mutex);
+        mailbox_->receiver = nullptr;
+    }
+    if (ticket_ != 0)
+        lookups_->cancel(ticket_);
 }
 
-void QtServiceCheck::start(QNetworkAccessManager* network, const QSslConfiguration& tls) {
+void QtServiceCheck::start(const QSslConfiguration& tls,
+                           std::function<QNetworkProxy(const QUrl&)> proxyFor) {
     clock_.start();
     timer_.start(static_cast<int>(std::min<std::uint32_t>(request_.timeOutMs, INT_MAX)));
-    if (request_.kind == ServiceRequest::Kind::Tcp)
-        startTcp();
-    else
-        startHttp(*network, tls);
+    tls_ = tls;
+    proxyFor_ = std::move(proxyFor);
+    if (request_.kind == ServiceRequest::Kind::Http) {
+        get(QUrl(QString::fromStdString(request_.url)));
+        return;
+    }
+    route_ = {};
+    route_.port = request_.port;
+    lookUp(QString::fromStdString(request_.host), [this](QStringList found) { connectTo(found); });
 }
 
 void QtServiceCheck::stop(const std::string& why) {
@@ -60,151 +151,254 @@ ProbeOutcome QtServiceCheck::notAttempted(std::string why) {
     return outcome;
 }
 
-// Qt keeps a looked-up name for up to a minute; a device that moved is seen
-// by the check after that.
-void QtServiceCheck::startTcp() {
-    const QString host = QString::fromStdString(request_.host);
-    if (QHostAddress address; address.setAddress(host)) {
-        connectTo({address});
+// A literal address needs no look-up; a name's answer comes from a look-up
+// thread through the mailbox, or at once when it is kept.
+void QtServiceCheck::lookUp(const QString& host, std::function<void(QStringList)> found) {
+    step_ = Step::LookingUp;
+    if (const auto literal = literalAddress(host)) {
+        found({*literal});
         return;
     }
-    lookupId_ = QHostInfo::lookupHost(host, this, [this](const QHostInfo& found) {
-        lookupId_ = -1;
-        if (found.error() != QHostInfo::NoError || found.addresses().isEmpty()) {
-            ProbeOutcome outcome;
-            outcome.detail =
-                "Unable to resolve " + request_.host + " (" + textOf(found.errorString()) + ")";
-            finish(std::move(outcome));
+    const std::string name = textOf(host);
+    ticket_ = lookups_->lookUp(name, [mailbox = mailbox_, this, name,
+                                      found = std::move(found)](const NameLookups::Answer& answer) {
+        const std::lock_guard lock(mailbox->mutex);
+        if (mailbox->receiver == nullptr)
             return;
-        }
-        connectTo(found.addresses());
+        QMetaObject::invokeMethod(
+            mailbox->receiver,
+            [this, name, found, answer] {
+                ticket_ = 0;
+                if (!done_)
+                    return;
+                if (answer.addresses.empty()) {
+                    fail(answer.notFound ? "name not found"
+                                         : "name look-up failed (" + answer.error + ")",
+                         "Unable to resolve " + name + " (" + answer.error + ")");
+                    return;
+                }
+                namesLookedUp_.push_back(name);
+                QStringList addresses;
+                for (const std::string& address : answer.addresses)
+                    addresses.push_back(QString::fromStdString(address));
+                found(addresses);
+            },
+            Qt::QueuedConnection);
     });
 }
 
-// Tries the first address; a refusal moves on to the next, the last one's
-// error is the outcome.
-void QtServiceCheck::connectTo(QList<QHostAddress> addresses) {
-    if (socket_ != nullptr) {
-        socket_->disconnect(this);
-        socket_->deleteLater();
+// Tries the first address; one that cannot be reached moves on to the next,
+// the last one's error is the outcome.
+void QtServiceCheck::connectTo(QStringList addresses) {
+    step_ = Step::Connecting;
+    dropSocket();
+    const bool http = request_.kind == ServiceRequest::Kind::Http;
+    const bool tls = http && url_.scheme() == QLatin1String("https");
+    socket_ = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    // Qt buffers no more than one head of the answer.
+    socket_->setReadBufferSize(ServiceRequest::kMaxHeadBytes + 4);
+    socket_->setProxy(route_.socketProxy);
+    const QString address = addresses.takeFirst();
+    connectStartNs_ = clock_.nsecsElapsed();
+    connect(socket_, &QAbstractSocket::errorOccurred, this,
+            [this, addresses] { socketFailed(addresses); });
+    if (!http) {
+        connect(socket_, &QAbstractSocket::connected, this, [this] { tcpConnected(); });
+        socket_->connectToHost(address, route_.port);
+        return;
     }
-    socket_ = new QTcpSocket(this);
-    socket_->setProxy(QNetworkProxy::NoProxy);
-    const QHostAddress address = addresses.takeFirst();
-    const qint64 lookedUp = clock_.nsecsElapsed();
-    connect(socket_, &QTcpSocket::connected, this, [this, lookedUp] {
-        ProbeOutcome outcome;
-        outcome.up = true;
-        outcome.peer = textOf(socket_->peerAddress().toString());
-        // The connection alone, without the name lookup before it.
-        outcome.roundTripMicroseconds =
-            static_cast<std::uint32_t>((clock_.nsecsElapsed() - lookedUp) / 1000);
-        outcome.detail = "Connected to " + outcome.peer + " port " + std::to_string(request_.port);
-        socket_->abort();
-        finish(std::move(outcome));
-    });
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this, addresses] {
-        if (!addresses.isEmpty()) {
-            connectTo(addresses);
-            return;
-        }
-        ProbeOutcome outcome;
-        outcome.detail = socket_->error() == QAbstractSocket::ConnectionRefusedError
-                             ? "Connection refused"
-                             : textOf(socket_->errorString());
-        finish(std::move(outcome));
-    });
-    socket_->connectToHost(address, request_.port);
-}
-
-// Redirects are followed here rather than by the stack, to http and https
-// only and kMaxRedirects at most, all within the one time-out; certificates
-// and host names are verified.
-void QtServiceCheck::startHttp(QNetworkAccessManager& network, const QSslConfiguration& tls) {
-    network_ = &network;
-    tls_ = tls;
-    get(QUrl(QString::fromStdString(request_.url)));
-}
-
-void QtServiceCheck::get(const QUrl& url) {
-    QNetworkRequest asked(url);
-    asked.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
-    asked.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::ManualRedirectPolicy);
-    asked.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    asked.setSslConfiguration(tls_);
-    if (reply_ != nullptr) {
-        reply_->disconnect(this);
-        reply_->deleteLater();
+    connect(socket_, &QIODevice::readyRead, this, [this] { readAnswer(); });
+    if (!tls) {
+        connect(socket_, &QAbstractSocket::connected, this, [this] { sendRequest(); });
+        socket_->connectToHost(address, route_.port);
+        return;
     }
-    reply_ = network_->get(asked);
-    reply_->setParent(this);
-    connect(reply_, &QNetworkReply::readyRead, this, [this] { bodyReached(); });
-    connect(reply_, &QNetworkReply::finished, this, [this] { httpFinished(); });
+    auto* secure = static_cast<QSslSocket*>(socket_);
+    secure->setSslConfiguration(tls_);
+    connect(secure, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        if (tlsError_.empty() && !errors.isEmpty())
+            tlsError_ = textOf(errors.first().errorString());
+    });
+    connect(secure, &QSslSocket::encrypted, this, [this] { sendRequest(); });
+    // Certificates are checked against the URL's host, whatever address
+    // was connected to.
+    secure->connectToHostEncrypted(address, route_.port, url_.host());
 }
 
-int QtServiceCheck::status() const {
-    return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-// The body of the final answer is of no interest: its first bytes end the
-// check. A redirect's body is read to its end.
-void QtServiceCheck::bodyReached() {
-    if (status() != 0 && !isRedirect(status()))
-        answered();
-}
-
-void QtServiceCheck::answered() {
+void QtServiceCheck::tcpConnected() {
+    if (late())
+        return timedOut();
     ProbeOutcome outcome;
-    outcome.detail = "HTTP status " + std::to_string(status());
-    outcome.up = status() < 400;
+    outcome.up = true;
+    outcome.peer = textOf(socket_->peerAddress().toString());
+    // The connection alone, without the name lookup before it.
+    outcome.roundTripMicroseconds =
+        static_cast<std::uint32_t>((clock_.nsecsElapsed() - connectStartNs_) / 1000);
+    outcome.detail = "Connected to " + outcome.peer + " port " + std::to_string(request_.port);
+    finish(std::move(outcome));
+}
+
+void QtServiceCheck::socketFailed(QStringList addresses) {
+    const QAbstractSocket::SocketError error = socket_->error();
+    if (!addresses.isEmpty() && step_ == Step::Connecting && worthAnotherAddress(error)) {
+        connectTo(addresses);
+        return;
+    }
+    if (!tlsError_.empty())
+        return fail("TLS: " + tlsError_);
+    const std::string reason = socketReason(error, socket_->errorString());
+    if (error == QAbstractSocket::ConnectionRefusedError)
+        return fail(reason, "Connection refused");
+    fail(reason, textOf(socket_->errorString()));
+}
+
+// The route to url: straight to its host, to a plain http proxy that is
+// asked for the whole URL, or through a proxy's tunnel (https, SOCKS) that
+// looks the host up itself.
+void QtServiceCheck::get(const QUrl& url) {
+    url_ = url;
+    answer_.clear();
+    tlsError_.clear();
+    dropSocket();
+    proxy_ = proxyFor_ ? proxyFor_(url) : QNetworkProxy(QNetworkProxy::NoProxy);
+    const quint16 urlPort =
+        static_cast<quint16>(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    route_ = {};
+    if (proxy_.type() != QNetworkProxy::HttpProxy && proxy_.type() != QNetworkProxy::Socks5Proxy) {
+        route_.port = urlPort;
+        lookUp(url.host(), [this](QStringList found) { connectTo(found); });
+        return;
+    }
+    route_.direct = false;
+    const bool tunnel =
+        proxy_.type() == QNetworkProxy::Socks5Proxy || url.scheme() == QLatin1String("https");
+    lookUp(proxy_.hostName(), [this, tunnel, urlPort](QStringList found) {
+        if (!tunnel) {
+            route_.port = proxy_.port();
+            route_.absoluteForm = true;
+            connectTo(found);
+            return;
+        }
+        QNetworkProxy numeric = proxy_;
+        numeric.setHostName(found.front());
+        route_.socketProxy = numeric;
+        route_.port = urlPort;
+        connectTo({url_.host()});
+    });
+}
+
+// A GET of the URL; the body, if any, is never read.
+void QtServiceCheck::sendRequest() {
+    if (late())
+        return timedOut();
+    step_ = Step::Answering;
+    QByteArray target =
+        route_.absoluteForm
+            ? url_.toEncoded(QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+            : url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty())
+        target = "/";
+    QByteArray asked = "GET " + target + " HTTP/1.1\r\nHost: " + hostHeader(url_) +
+                       "\r\nUser-Agent: " + kUserAgent + "\r\nAccept: */*\r\nConnection: close\r\n";
+    if (!url_.userName().isEmpty())
+        asked += "Authorization: " + basicCredentials(url_.userName(), url_.password()) + "\r\n";
+    if (route_.absoluteForm && !proxy_.user().isEmpty())
+        asked +=
+            "Proxy-Authorization: " + basicCredentials(proxy_.user(), proxy_.password()) + "\r\n";
+    socket_->write(asked + "\r\n");
+}
+
+// Reads the head, never more of it than the limit; interim answers (1xx)
+// are passed over.
+void QtServiceCheck::readAnswer() {
+    if (!done_ || step_ != Step::Answering)
+        return;
+    if (late())
+        return timedOut();
+    const qint64 room = ServiceRequest::kMaxHeadBytes + 4 - answer_.size();
+    answer_ += socket_->read(std::max<qint64>(room, 0));
+    for (qsizetype end; (end = headEnd(answer_)) >= 0;) {
+        const QByteArray head = answer_.left(end);
+        static const QRegularExpression interim(QStringLiteral("^HTTP/\\d\\.\\d 1\\d\\d[ \\r\\n]"));
+        if (!interim.match(QString::fromLatin1(head.left(16))).hasMatch() ||
+            head.startsWith("HTTP/1.1 101"))
+            return judgeHead(head);
+        answer_.remove(0, end);
+    }
+    if (answer_.size() > ServiceRequest::kMaxHeadBytes)
+        fail("answer too large",
+             "Answer head larger than " + std::to_string(ServiceRequest::kMaxHeadBytes) + " bytes");
+}
+
+// The status line and Location decide: a status from 100 to 599, up
+// below 400.
+void QtServiceCheck::judgeHead(const QByteArray& head) {
+    const QList<QByteArray> lines = head.split('\n');
+    const QByteArray first = lines.front().trimmed();
+    static const QRegularExpression statusLine(QStringLiteral("^HTTP/\\d\\.\\d (\\d{3})(?: .*)?$"));
+    const auto match = statusLine.match(QString::fromLatin1(first));
+    const int status = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (status < 100 || status > 599)
+        return fail("bad answer", "Not an HTTP status line: " + textOf(first.left(80)));
+    QByteArray location;
+    for (const QByteArray& line : lines)
+        if (line.size() > 9 && line.left(9).toLower() == "location:")
+            location = line.mid(9).trimmed();
+    // A redirect to itself is a loop like any other, cut at the limit.
+    if (isRedirect(status) && !location.isEmpty())
+        return follow(url_.resolved(QUrl::fromEncoded(location)), status);
+    ProbeOutcome outcome;
+    outcome.detail = "HTTP status " + std::to_string(status);
+    outcome.up = status < 400;
+    if (!outcome.up)
+        outcome.reason = "HTTP " + std::to_string(status);
     outcome.roundTripMicroseconds = elapsedMicroseconds();
     outcome.peer = peer();
     finish(std::move(outcome));
 }
 
-// The stack does not tell which address answered; a numeric host is it.
-std::string QtServiceCheck::peer() const {
-    QHostAddress numeric;
-    return numeric.setAddress(reply_->url().host()) ? textOf(numeric.toString()) : std::string();
-}
-
-void QtServiceCheck::httpFinished() {
-    if (status() == 0) {
-        ProbeOutcome outcome;
-        outcome.detail = textOf(reply_->errorString());
-        finish(std::move(outcome));
-        return;
-    }
-    const QUrl target = reply_->url().resolved(
-        reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-    if (!isRedirect(status()) || target == reply_->url()) {
-        answered();
-        return;
-    }
-    std::string refused;
+// Redirects are followed here, to http and https only and kMaxRedirects at
+// most, all within the one time-out.
+void QtServiceCheck::follow(const QUrl& target, int status) {
     if (redirects_ == ServiceRequest::kMaxRedirects)
-        refused =
-            "Too many redirects (more than " + std::to_string(ServiceRequest::kMaxRedirects) + ")";
-    else if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
-        refused = "Redirect to " + textOf(target.scheme()) + " refused";
-    if (!refused.empty()) {
-        ProbeOutcome outcome;
-        outcome.detail = refused;
-        outcome.peer = peer();
-        finish(std::move(outcome));
-        return;
-    }
+        return fail("redirect refused", "Too many redirects (more than " +
+                                            std::to_string(ServiceRequest::kMaxRedirects) +
+                                            ") after HTTP status " + std::to_string(status));
+    if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
+        return fail("redirect refused", "Redirect to " + textOf(target.scheme()) + " refused");
     ++redirects_;
     get(target);
 }
 
+// The stack knows which address answered only on a direct connection.
+std::string QtServiceCheck::peer() const {
+    if (socket_ == nullptr || !route_.direct || step_ != Step::Answering)
+        return {};
+    return textOf(socket_->peerAddress().toString());
+}
+
 void QtServiceCheck::timedOut() {
+    if (step_ == Step::LookingUp)
+        return fail("name look-up timed out", "Name look-up timed out after " +
+                                                  std::to_string(request_.timeOutMs) +
+                                                  " milliseconds");
+    fail("time-out",
+         request_.kind == ServiceRequest::Kind::Tcp
+             ? "Connection timed out"
+             : "Operation timed out after " + std::to_string(request_.timeOutMs) + " milliseconds");
+}
+
+// Past the deadline, whenever the event loop got to it: as if the timer had
+// fired first.
+bool QtServiceCheck::late() const {
+    return clock_.elapsed() >= static_cast<qint64>(request_.timeOutMs);
+}
+
+void QtServiceCheck::fail(std::string reason, std::string detail) {
     ProbeOutcome outcome;
-    outcome.detail =
-        request_.kind == ServiceRequest::Kind::Tcp
-            ? "Connection timed out"
-            : "Operation timed out after " + std::to_string(request_.timeOutMs) + " milliseconds";
+    outcome.detail = detail.empty() ? reason : std::move(detail);
+    outcome.reason = std::move(reason);
+    outcome.peer = peer();
     finish(std::move(outcome));
 }
 
@@ -214,23 +408,29 @@ void QtServiceCheck::finish(ProbeOutcome outcome) {
     if (!done_)
         return;
     timer_.stop();
-    if (lookupId_ >= 0) {
-        QHostInfo::abortHostLookup(lookupId_);
-        lookupId_ = -1;
+    if (ticket_ != 0) {
+        lookups_->cancel(ticket_);
+        ticket_ = 0;
     }
-    if (socket_ != nullptr)
-        socket_->disconnect(this);
-    if (reply_ != nullptr) {
-        reply_->disconnect(this);
-        reply_->abort();
-    }
-    if (socket_ != nullptr)
-        socket_->abort();
+    dropSocket();
+    // An address that failed may be a name's old one: the next check asks.
+    if (!outcome.up && outcome.shortage.empty())
+        for (const std::string& name : namesLookedUp_)
+            lookups_->forget(name);
     ServicePoller::Done done = std::move(done_);
     done_ = nullptr;
     done(std::move(outcome));
     if (ended_)
         ended_(this);
+}
+
+void QtServiceCheck::dropSocket() {
+    if (socket_ == nullptr)
+        return;
+    socket_->disconnect(this);
+    socket_->abort();
+    socket_->deleteLater();
+    socket_ = nullptr;
 }
 
 std::uint32_t QtServiceCheck::elapsedMicroseconds() const {

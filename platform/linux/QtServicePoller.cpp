@@ -3,13 +3,12 @@
 #include "platform/linux/EnvironmentProxyFactory.h"
 #include "platform/linux/QtServiceCheck.h"
 
-#include <map>
 #include <set>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QThread>
 #include <QTimer>
@@ -21,37 +20,16 @@ namespace {
 
 constexpr const char* kStopped = "the service checks were stopped";
 
-// The network stack opens at most six connections at a time to one server
-// and queues further requests to it; checks beyond that go through another
-// access, so they run side by side, each costing that access's thread.
-constexpr int kConnectionsPerServer = 6;
-
-using Networks = std::vector<std::unique_ptr<QNetworkAccessManager>>;
-using Load = std::map<std::pair<QNetworkAccessManager*, QString>, int>;
-
-// The access an http check to server goes through, counted in load; a new
-// one takes its proxies from environment.
-QNetworkAccessManager* networkFor(const QString& server, Networks& networks, Load& load,
-                                  const std::shared_ptr<const Environment>& environment) {
-    for (const auto& network : networks)
-        if (load[{network.get(), server}] < kConnectionsPerServer) {
-            ++load[{network.get(), server}];
-            return network.get();
-        }
-    networks.push_back(std::make_unique<QNetworkAccessManager>());
-    networks.back()->setProxyFactory(new EnvironmentProxyFactory(environment));
-    load[{networks.back().get(), server}] = 1;
-    return networks.back().get();
-}
-
 } // namespace
 
 QtServicePoller::QtServicePoller(std::shared_ptr<const Environment> environment,
                                  std::string trustedCertificates,
-                                 std::chrono::milliseconds idleLife, ThreadStarter startThread)
+                                 std::chrono::milliseconds idleLife, ThreadStarter startThread,
+                                 std::shared_ptr<NameLookups> lookups)
     : environment_(std::move(environment)), trustedCertificates_(std::move(trustedCertificates)),
       idleLife_(idleLife),
-      startThread_(startThread ? std::move(startThread) : &QtServicePoller::startThread) {}
+      startThread_(startThread ? std::move(startThread) : &QtServicePoller::startThread),
+      lookups_(std::move(lookups)) {}
 
 QtServicePoller::~QtServicePoller() {
     {
@@ -108,8 +86,11 @@ void QtServicePoller::wake() {
 // The thread's body: rounds of taking the queued checks and running the event
 // loop until a check is asked for, the poller goes, or it idled long enough.
 void QtServicePoller::run() {
-    Networks networks;
-    Load load;
+    EnvironmentProxyFactory proxies(environment_);
+    const auto proxyFor = [&proxies](const QUrl& url) {
+        const QList<QNetworkProxy> found = proxies.queryProxy(QNetworkProxyQuery(url));
+        return found.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : found.front();
+    };
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     if (!trustedCertificates_.empty())
         tls.addCaCertificates(QString::fromStdString(trustedCertificates_));
@@ -129,24 +110,19 @@ void QtServicePoller::run() {
             loop_ = &loop;
         }
         for (Pending& pending : fresh) {
-            const bool http = pending.request.kind == ServiceRequest::Kind::Http;
-            const QUrl url(QString::fromStdString(pending.request.url));
-            const QString server = url.host() + QLatin1Char(':') + QString::number(url.port());
-            QNetworkAccessManager* network =
-                http ? networkFor(server, networks, load, environment_) : nullptr;
-            auto* check = new QtServiceCheck(std::move(pending.request), std::move(pending.done),
-                                             [&, network, server](QtServiceCheck* ended) {
-                                                 if (network != nullptr)
-                                                     --load[{network, server}];
-                                                 active.erase(ended);
-                                                 ended->deleteLater();
-                                                 if (active.empty())
-                                                     idle.start(idleLife_);
-                                             });
+            auto* check = new QtServiceCheck(
+                std::move(pending.request), std::move(pending.done),
+                [&](QtServiceCheck* ended) {
+                    active.erase(ended);
+                    ended->deleteLater();
+                    if (active.empty())
+                        idle.start(idleLife_);
+                },
+                lookups_);
             active.insert(check);
             idle.stop();
             idledOut = false;
-            check->start(network, tls);
+            check->start(tls, proxyFor);
         }
         if (active.empty() && !idle.isActive())
             idle.start(idleLife_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ServicePoller.h"
+#include "platform/linux/NameLookups.h"
 #include "platform/linux/ProcessEnvironment.h"
 
 #include <chrono>
@@ -17,12 +18,12 @@ namespace tally {
 
 // Every service check on one thread of the poller's own, whose Qt event loop
 // drives all checks under way at once, so a check costs a socket, not a
-// thread. An http check goes through the proxy that the environment's
-// http_proxy, https_proxy and no_proxy name (ProxyChoice); a tcp check always
-// connects directly. The thread starts with the first check and ends by
-// itself after idleLife without one, so an idle program keeps no thread for
-// it. Destroying the poller ends the checks still under way or queued as not
-// attempted, without waiting for their time-outs. Needs a QCoreApplication.
+// thread; names go to the program's name look-ups (NameLookups). An http check goes through the
+// proxy that the environment's http_proxy, https_proxy and no_proxy name (ProxyChoice); a tcp check
+// always connects directly. The thread starts with the first check and ends by itself after
+// idleLife without one, so an idle program keeps no thread for it. Destroying the poller ends the
+// checks still under way or queued as not attempted, without waiting for their time-outs. Needs a
+// QCoreApplication.
 class QtServicePoller : public ServicePoller {
 public:
     // Starts thread; false when there is no thread to be had.
@@ -35,7 +36,8 @@ public:
         std::shared_ptr<const Environment> environment = std::make_shared<ProcessEnvironment>(),
         std::string trustedCertificates = {},
         std::chrono::milliseconds idleLife = std::chrono::seconds(3),
-        ThreadStarter startThread = {});
+        ThreadStarter startThread = {},
+        std::shared_ptr<NameLookups> lookups = NameLookups::shared());
     ~QtServicePoller() override;
     QtServicePoller(const QtServicePoller&) = delete;
     QtServicePoller& operator=(const QtServicePoller&) = delete;
@@ -60,6 +62,7 @@ private:
     const std::string trustedCertificates_;
     const std::chrono::milliseconds idleLife_;
     const ThreadStarter startThread_;
+    const std::shared_ptr<NameLookups> lookups_;
 
     std::mutex mutex_; // guards what follows
     std::vector<Pending> queue_;

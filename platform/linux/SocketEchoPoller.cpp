@@ -12,7 +12,6 @@
 #include <random>
 #include <sys/socket.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -25,10 +24,15 @@ namespace {
 // foreign traffic on a raw socket must not hold the window.
 constexpr int kReadBudget = 256;
 
-EchoOutcome failed(std::int32_t status) {
+EchoOutcome failed(std::int32_t status, std::string reason = {}) {
     EchoOutcome outcome;
     outcome.errorText = IcmpStatus::text(status);
+    outcome.reason = reason.empty() ? IcmpStatus::failureReason(status) : std::move(reason);
     return outcome;
+}
+
+std::uint64_t deadlineOf(const EchoRequest& request, std::uint64_t startUs) {
+    return startUs + std::uint64_t{request.timeOutMs} * 1000;
 }
 
 EchoOutcome shortage(std::string why) {
@@ -115,8 +119,8 @@ struct SocketEchoPoller::LookupMailbox {
     QObject* receiver = nullptr;
 };
 
-SocketEchoPoller::SocketEchoPoller(std::chrono::milliseconds lookupLimit)
-    : lookupLimit_(lookupLimit), mailbox_(std::make_shared<LookupMailbox>()) {
+SocketEchoPoller::SocketEchoPoller(std::shared_ptr<NameLookups> lookups)
+    : lookups_(std::move(lookups)), mailbox_(std::make_shared<LookupMailbox>()) {
     std::random_device random;
     identifier_ = static_cast<std::uint16_t>(random());
     nextSequence_ = static_cast<std::uint16_t>(random());
@@ -140,6 +144,7 @@ SocketEchoPoller::~SocketEchoPoller() {
         complete(std::move(request.done), shortage("pinging stopped"));
     inFlight_.clear();
     for (auto& [host, lookup] : lookingUp_) {
+        lookups_->cancel(lookup.ticket);
         for (Waiting& request : lookup.waiting)
             complete(std::move(request.done), shortage("pinging stopped"));
     }
@@ -150,7 +155,8 @@ SocketEchoPoller::~SocketEchoPoller() {
 void SocketEchoPoller::submit(EchoRequest request, Done done) {
     if (isLiteralAddress(request.host)) {
         const icmp::Target target = icmp::resolve(request.host);
-        send(request, done, target, icmp::monotonicMicroseconds());
+        const std::uint64_t now = icmp::monotonicMicroseconds();
+        send(request, done, target, now, deadlineOf(request, now));
     } else {
         lookUp(std::move(request), std::move(done));
     }
@@ -158,43 +164,48 @@ void SocketEchoPoller::submit(EchoRequest request, Done done) {
     rearm();
 }
 
-// One thread per name in flight; requests for a name already being looked
-// up wait for the same answer.
+// Requests for a name already being looked up wait for the same answer;
+// each keeps its own deadline.
 void SocketEchoPoller::lookUp(EchoRequest request, Done done) {
     const std::string host = request.host;
+    const std::uint64_t deadlineUs = deadlineOf(request, icmp::monotonicMicroseconds());
     const auto found = lookingUp_.find(host);
     if (found != lookingUp_.end()) {
-        found->second.waiting.push_back({std::move(request), std::move(done)});
-        return;
-    }
-    try {
-        std::thread([mailbox = mailbox_, host, this] {
-            const icmp::Target target = icmp::resolve(host);
-            const std::lock_guard lock(mailbox->mutex);
-            if (mailbox->receiver != nullptr)
-                QMetaObject::invokeMethod(
-                    mailbox->receiver, [this, host, target] { lookedUp(host, target); },
-                    Qt::QueuedConnection);
-        }).detach();
-    } catch (const std::system_error& error) {
-        complete(std::move(done),
-                 shortage(std::string("no thread to look up ") + host + " on: " + error.what()));
+        found->second.waiting.push_back({std::move(request), std::move(done), deadlineUs});
         return;
     }
     LookingUp& lookup = lookingUp_[host];
-    lookup.waiting.push_back({std::move(request), std::move(done)});
-    lookup.limitUs =
-        icmp::monotonicMicroseconds() + static_cast<std::uint64_t>(lookupLimit_.count()) * 1000u;
+    lookup.waiting.push_back({std::move(request), std::move(done), deadlineUs});
+    // The answer may come at once (a name kept) or from a look-up thread:
+    // either way it is taken from the event loop.
+    lookup.ticket =
+        lookups_->lookUp(host, [mailbox = mailbox_, host, this](const NameLookups::Answer& answer) {
+            const std::lock_guard lock(mailbox->mutex);
+            if (mailbox->receiver != nullptr)
+                QMetaObject::invokeMethod(
+                    mailbox->receiver, [this, host, answer] { lookedUp(host, answer); },
+                    Qt::QueuedConnection);
+        });
 }
 
-void SocketEchoPoller::lookedUp(const std::string& host, const icmp::Target& target) {
+void SocketEchoPoller::lookedUp(const std::string& host, const NameLookups::Answer& answer) {
     const auto found = lookingUp_.find(host);
     if (found == lookingUp_.end())
         return; // given up on meanwhile
     std::vector<Waiting> waiting = std::move(found->second.waiting);
     lookingUp_.erase(found);
-    for (Waiting& request : waiting)
-        send(request.request, request.done, target, icmp::monotonicMicroseconds());
+    const icmp::Target target =
+        answer.addresses.empty() ? icmp::Target{} : icmp::resolve(answer.addresses.front());
+    for (Waiting& request : waiting) {
+        if (answer.addresses.empty())
+            complete(std::move(request.done),
+                     failed(IcmpStatus::BadDestination,
+                            answer.notFound ? "name not found"
+                                            : "name look-up failed (" + answer.error + ")"));
+        else
+            send(request.request, request.done, target, icmp::monotonicMicroseconds(),
+                 request.deadlineUs, host);
+    }
     tellCompleted();
     rearm();
 }
@@ -202,7 +213,7 @@ void SocketEchoPoller::lookedUp(const std::string& host, const icmp::Target& tar
 // The IPv4 socket first, so a system that allows no pinging says so
 // whatever the host.
 void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target target,
-                            std::uint64_t startUs) {
+                            std::uint64_t startUs, std::uint64_t deadlineUs, std::string name) {
     EchoOutcome unsent;
     if (!openFamily(AF_INET, v4_, unsent))
         return complete(std::move(done), std::move(unsent));
@@ -235,8 +246,8 @@ void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target
     const std::size_t room = 60 + icmp::kHeader + static_cast<std::size_t>(request.dataSize) + 64;
     if (buffer_.size() < room)
         buffer_.resize(room);
-    inFlight_.push_back({std::move(done), std::move(target), sequence, startUs,
-                         startUs + std::uint64_t{request.timeOutMs} * 1000});
+    inFlight_.push_back(
+        {std::move(done), std::move(target), sequence, startUs, deadlineUs, std::move(name)});
 }
 
 bool SocketEchoPoller::openFamily(int family, FamilySocket& socket, EchoOutcome& failure) {
@@ -380,20 +391,34 @@ void SocketEchoPoller::expire() {
         if (inFlight_[i - 1].deadlineUs <= now)
             finish(i - 1, failed(IcmpStatus::RequestTimedOut));
     }
+    // A look-up that outlives its requests goes on without them.
     for (auto lookup = lookingUp_.begin(); lookup != lookingUp_.end();) {
-        if (lookup->second.limitUs > now) {
+        auto& waiting = lookup->second.waiting;
+        for (auto request = waiting.begin(); request != waiting.end();) {
+            if (request->deadlineUs > now) {
+                ++request;
+                continue;
+            }
+            complete(std::move(request->done),
+                     failed(IcmpStatus::RequestTimedOut, "name look-up timed out"));
+            request = waiting.erase(request);
+        }
+        if (!waiting.empty()) {
             ++lookup;
             continue;
         }
-        for (Waiting& request : lookup->second.waiting)
-            complete(std::move(request.done), failed(IcmpStatus::BadDestination));
+        lookups_->cancel(lookup->second.ticket);
         lookup = lookingUp_.erase(lookup);
     }
 }
 
 // Swaps the request out with the last one: the order of requests in flight
 // does not matter.
+// An address looked up for a name that did not answer is looked up again
+// next time.
 void SocketEchoPoller::finish(std::size_t index, EchoOutcome outcome) {
+    if (!outcome.answered && !inFlight_[index].name.empty())
+        lookups_->forget(inFlight_[index].name);
     complete(std::move(inFlight_[index].done), std::move(outcome));
     inFlight_[index] = std::move(inFlight_.back());
     inFlight_.pop_back();
@@ -419,7 +444,8 @@ void SocketEchoPoller::rearm() {
     for (const InFlight& request : inFlight_)
         first = std::min(first, request.deadlineUs);
     for (const auto& [host, lookup] : lookingUp_)
-        first = std::min(first, lookup.limitUs);
+        for (const Waiting& request : lookup.waiting)
+            first = std::min(first, request.deadlineUs);
     if (first == UINT64_MAX) {
         deadline_.stop();
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/EchoPoller.h"
 #include "platform/linux/IcmpSockets.h"
+#include "platform/linux/NameLookups.h"
 
 #include <chrono>
 #include <cstdint>
@@ -28,11 +29,12 @@ namespace tally {
 // A reply or error report counts for a request when it matches its address
 // and sequence number (and on a raw socket the identifier).
 //
-// Literal addresses are sent at once. A name is looked up on a short-lived
-// thread of its own (one per name, however many requests wait for it), so
-// neither a slow resolver nor a hanging share that holds a pool's threads
-// keeps the other requests waiting; a look-up that has not answered within
-// the look-up limit fails its requests.
+// Literal addresses are sent at once. A name goes to the program's name
+// look-ups (NameLookups: a few threads, answers kept for minutes), so
+// neither a slow resolver nor a hanging share keeps the other requests
+// waiting. A request's time-out covers its look-up and its echo: a name not
+// looked up within it fails the request ("name look-up timed out"), and the
+// look-up's later answer serves the next checks.
 //
 // The sockets are opened when the poller is made and kept: the kernel
 // starts stamping received packets a moment after the first socket asks for
@@ -45,9 +47,7 @@ namespace tally {
 // before submit() returns.
 class SocketEchoPoller : public EchoPoller {
 public:
-    static constexpr std::chrono::milliseconds kLookupLimit{30'000};
-
-    explicit SocketEchoPoller(std::chrono::milliseconds lookupLimit = kLookupLimit);
+    explicit SocketEchoPoller(std::shared_ptr<NameLookups> lookups = NameLookups::shared());
     // Requests still out end as not attempted.
     ~SocketEchoPoller() override;
     SocketEchoPoller(const SocketEchoPoller&) = delete;
@@ -62,14 +62,16 @@ private:
         std::uint16_t sequence = 0;
         std::uint64_t startUs = 0;
         std::uint64_t deadlineUs = 0;
+        std::string name; // the host name its address was looked up for, if any
     };
     struct Waiting {
         EchoRequest request;
         Done done;
+        std::uint64_t deadlineUs = 0;
     };
     struct LookingUp {
         std::vector<Waiting> waiting;
-        std::uint64_t limitUs = 0;
+        std::uint64_t ticket = 0;
     };
     struct Completed {
         Done done;
@@ -84,8 +86,9 @@ private:
     struct LookupMailbox;
 
     void lookUp(EchoRequest request, Done done);
-    void lookedUp(const std::string& host, const icmp::Target& target);
-    void send(const EchoRequest& request, Done& done, icmp::Target target, std::uint64_t startUs);
+    void lookedUp(const std::string& host, const NameLookups::Answer& answer);
+    void send(const EchoRequest& request, Done& done, icmp::Target target, std::uint64_t startUs,
+              std::uint64_t deadlineUs, std::string name = {});
     bool openFamily(int family, FamilySocket& socket, EchoOutcome& failure);
     void closeSockets();
     void serviceSockets();
@@ -100,7 +103,7 @@ private:
     void tellCompleted();
     void rearm();
 
-    const std::chrono::milliseconds lookupLimit_;
+    const std::shared_ptr<NameLookups> lookups_;
     FamilySocket v4_;
     FamilySocket v6_;
     std::uint16_t identifier_ = 0;

@@ -131,7 +131,28 @@ TEST_F(MetricsEndpointTest, ScrapeMatchesTheTilesAndPassesTheFormatChecker) {
                   1.0);
         EXPECT_FALSE(samples.contains(
             deviceKey("tallylamp_device_round_trip_seconds", "Quiet", silent.address())));
+        EXPECT_EQ(samples.at("tallylamp_device_failure_info{device=\"Quiet\",host=\"" +
+                             silent.address() + "\",probe=\"icmp\",reason=\"time-out\"}"),
+                  1.0);
     }
+    // A failed device says why, in the metrics and once in the event log;
+    // one that answered has no reason.
+    const std::string nowhere = "tallylamp_device_failure_info{device=\"Nowhere\"";
+    EXPECT_EQ(std::count_if(samples.begin(), samples.end(),
+                            [&](const auto& sample) { return sample.first.starts_with(nowhere); }),
+              1)
+        << reply.body;
+    EXPECT_EQ(reply.body.find("tallylamp_device_failure_info{device=\"Here\""), std::string::npos);
+    const std::vector<std::string>& lines = bar.eventLog().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("DEVICE FAILED: Nowhere (name ") !=
+                                       std::string::npos;
+                            }),
+              1)
+        << testing::PrintToString(lines);
+    EXPECT_NE(reply.body.find("tallylamp_build_info{version=\"2.22\"} 1\n"), std::string::npos);
+    EXPECT_GT(samples.at("process_start_time_seconds"), 1.7e9);
 
     // The share of the first device is the one its tip shows; the others
     // name none.
@@ -224,12 +245,35 @@ TEST_F(MetricsEndpointTest, OffByDefaultAndAMalformedAddressLeavesItOffWithAMess
               std::string::npos);
     main.reset();
 
+    // The bar runs on without metrics, and says so at error priority.
+    ::setenv(MetricsAddress::kVariable, "127.0.0.1:abc", 1);
+    window();
+    EXPECT_EQ(main->parts().metricsServer(), nullptr);
+    const std::vector<std::string>& lines = main->eventLog().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("ERROR: METRICS: Off, TALLYLAMP_METRICS: "
+                                                 "\"127.0.0.1:abc\" has no port") !=
+                                       std::string::npos;
+                            }),
+              1)
+        << testing::PrintToString(lines);
+    main.reset();
+    ::unsetenv(MetricsAddress::kVariable);
+
     folder.write("config/tallylamp/metrics.conf", "[::1]:0\n");
     testing::internal::CaptureStderr();
     window();
     const std::string served = testing::internal::GetCapturedStderr();
     ASSERT_NE(main->parts().metricsServer(), nullptr) << served;
     EXPECT_NE(served.find("tallylamp: metrics at http://[::1]:"), std::string::npos) << served;
+    main.reset();
+
+    // ":PORT" is every address, IPv4 among them.
+    folder.write("config/tallylamp/metrics.conf", ":0\n");
+    checked(settingsText());
+    ASSERT_NE(main->parts().metricsServer(), nullptr);
+    EXPECT_EQ(fetch("GET", QStringLiteral("/metrics")).status, 200);
 }
 
 } // namespace

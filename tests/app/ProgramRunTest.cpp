@@ -318,8 +318,8 @@ double sampleOf(const std::string& scrape, const std::string& name) {
     return at == std::string::npos ? -1 : std::stod(scrape.substr(at + name.size() + 2));
 }
 
-// Three floods of 120 held connections on the metrics endpoint of a program
-// allowed 64 descriptors, together longer than the shortest check interval
+// Three floods of 120 held connections from one address on the metrics
+// endpoint of a program allowed 64 descriptors, together longer than the shortest check interval
 // (30 s), so that a cycle starts under a flood: the program lives, each
 // next scrape answers and the next cycle checks its device.
 TEST_F(ProgramRunTest, FloodsOfConnectionsNeverStopTheMonitor) {
@@ -365,9 +365,13 @@ TEST_F(ProgramRunTest, FloodsOfConnectionsNeverStopTheMonitor) {
         scrape.find("\ntallylamp_device_up{device=\"Here\",host=\"127.0.0.1\",probe=\"icmp\"} 1\n"),
         std::string::npos)
         << scrape;
-    EXPECT_NE(folder.read("stderr.txt").find("tallylamp: metrics: refusing new connections: "),
+    // One address holds at most a few: the flood's own connections made room
+    // for its new ones, and the event log says so at warning priority.
+    EXPECT_NE(folder.read("journal.txt")
+                  .find(":> WARNING: METRICS: dropping the connections quiet the longest for new "
+                        "ones: 4 connections open from 127.0.0.1"),
               std::string::npos)
-        << folder.read("stderr.txt");
+        << folder.read("journal.txt");
     EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));
 }
 
@@ -444,7 +448,8 @@ TEST_F(ProgramRunTest, AMalformedMetricsAddressIsToldAndTheProgramRunsOn) {
     start();
     EXPECT_TRUE(waitForJournalLine("TILE 0 OK")) << folder.read("journal.txt");
     EXPECT_NE(folder.read("stderr.txt")
-                  .find("tallylamp: metrics are off: TALLYLAMP_METRICS: \"127.0.0.1\" has no port"),
+                  .find("tallylamp: metrics are off: TALLYLAMP_METRICS: \"127.0.0.1\" has no ':' "
+                        "before the port"),
               std::string::npos)
         << folder.read("stderr.txt");
     EXPECT_EQ(terminateAndWait(0ms), std::optional<int>(0));

@@ -29,6 +29,34 @@ TEST(EventLogTest, LinesCarryTheTimeOfDayAndAFullStop) {
     EXPECT_EQ(seen, expected);
 }
 
+// Texts from outside (settings values, archive entry names, servers'
+// answers) can neither start a line of their own nor reach a terminal raw.
+TEST(EventLogTest, ControlCharactersInAMessageAreEscaped) {
+    const struct {
+        const char* message;
+        const char* line;
+    } cases[] = {
+        {"SKIN: ok\n00:00:00:> DEVICE(S) BACK ON-LINE: Mail",
+         "SKIN: ok\\n00:00:00:> DEVICE(S) BACK ON-LINE: Mail."},
+        {"Name: a\rb", "Name: a\\rb."},
+        {"Name: \x1b[8mhidden", "Name: \\x1b[8mhidden."},
+        {"tab\tand\x7f del", "tab\\tand\\x7f del."},
+        {"csi \xc2\x9b"
+         "2J",
+         "csi \\u009b2J."},
+        {"caf\xc3\xa9 \\ path", "caf\xc3\xa9 \\ path."},
+    };
+    for (const auto& each : cases) {
+        test::FakeClock clock;
+        EventLog log(clock);
+        std::string seen;
+        log.setLineAddedHandler([&](const std::string& line) { seen = line; });
+        log.addToLog(each.message);
+        EXPECT_EQ(seen, std::string("00:00:00:> ") + each.line) << each.message;
+        EXPECT_EQ(seen.find_first_of("\n\r\x1b"), std::string::npos);
+    }
+}
+
 TEST(EventLogTest, KeepsEveryLineInOrder) {
     test::FakeClock clock;
     EventLog log(clock);

@@ -4,10 +4,12 @@ gateway stand-in, the settings file read again on SIGHUP (and refused when it
 stops early), never written, and exit 0 on SIGTERM. Also --check and the
 command line that needs no display."""
 
+import io
 import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import threading
@@ -110,6 +112,75 @@ class CommandLineTest(unittest.TestCase):
         refusal = self.run_program().stderr.strip().splitlines()
         self.assertEqual(len(refusal), 1)
         self.assertIn("--headless", refusal[0])
+
+    def test_hostile_text_in_a_device_name_stays_on_its_line_escaped(self):
+        """A device name with an escape sequence and a carriage return, failed
+        by a refused connection: its lines on standard error and in the event
+        log file show them escaped, one event a line."""
+        settings = os.path.join(self.folder, "service.ini")
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))  # bound, never listening: refused
+        self.addCleanup(holder.close)
+        name = "Ev\x1b[8mil\rX"
+        with open(settings, "w", newline="") as text:
+            text.write(settings_text(["%s,tcp://127.0.0.1:%d,Yes,None, ,No," %
+                                      (name, holder.getsockname()[1])]))
+        # A copy of its own, whose folder takes the event log file.
+        program = os.path.join(self.folder, "tallylamp")
+        shutil.copy2(PROGRAM, program)
+        process = subprocess.Popen(
+            [program, "--headless", "--settings", settings], stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            env=no_display_environment(XDG_CONFIG_HOME=self.folder, XDG_STATE_HOME=self.folder))
+        # Read without newline translation, so a raw carriage return shows.
+        stream = io.TextIOWrapper(process.stderr, encoding="utf-8", newline="\n")
+        errors = ErrorLines(stream)
+        self.addCleanup(stream.close)
+        try:
+            escaped = "Ev\\x1b[8mil\\rX"
+            self.assertTrue(support.wait_for(
+                lambda: errors.find(r"^<3>DEVICE FAILED: " + re.escape(escaped) +
+                                    r" \(connection refused\)\.$"), 20), errors.all())
+        finally:
+            process.terminate()
+            process.wait(timeout=30)
+        for line in errors.all():
+            self.assertNotIn("\x1b", line)
+            self.assertNotIn("\r", line)
+        with open(os.path.join(self.folder, "events.log"), encoding="utf-8",
+                  newline="\n") as log:
+            logged = log.read()
+        self.assertIn("DEVICE FAILED: " + escaped + " (connection refused).", logged)
+        self.assertNotIn("\x1b", logged)
+
+    def test_a_service_whose_metrics_cannot_be_served_ends_with_78(self):
+        """Asked for metrics on a port another program holds, or on an address
+        that does not parse, the service ends at once with EX_CONFIG and the
+        reason; it never starts checking without them."""
+        settings = os.path.join(self.folder, "service.ini")
+        with open(settings, "w", newline="") as text:
+            text.write(settings_text(["Loop,127.0.0.1,Yes,None, ,No,"]))
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))
+        holder.listen(1)
+        self.addCleanup(holder.close)
+        taken = "127.0.0.1:%d" % holder.getsockname()[1]
+        # A copy of its own, whose folder takes the event log file.
+        program = os.path.join(self.folder, "tallylamp")
+        shutil.copy2(PROGRAM, program)
+        for address, reason in ((taken, "cannot serve metrics on " + taken),
+                                ("127.0.0.1:", "has no port after ':'")):
+            with self.subTest(address=address):
+                result = subprocess.run(
+                    [program, "--headless", "--settings", settings], capture_output=True,
+                    text=True, timeout=30,
+                    env=no_display_environment(XDG_CONFIG_HOME=self.folder,
+                                               XDG_STATE_HOME=self.folder,
+                                               TALLYLAMP_METRICS=address))
+                self.assertEqual(result.returncode, 78, result.stderr)
+                self.assertIn(reason, result.stderr)
+                self.assertRegex(result.stderr, r"(?m)^<3>ERROR: METRICS: Off, ")
+                self.assertNotIn("Started without a window", result.stderr)
 
 
 @unittest.skipUnless(support.is_root(), "needs root for network namespaces and raw ICMP")

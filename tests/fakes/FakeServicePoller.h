@@ -32,10 +32,12 @@ public:
     }
 
     static ProbeOutcome up(std::uint32_t microseconds, std::string detail) {
-        return {true, microseconds, "10.0.0.9", std::move(detail), ""};
+        return {true, microseconds, "10.0.0.9", std::move(detail), "", ""};
     }
-    static ProbeOutcome down(std::string detail) { return {false, 0, "", std::move(detail), ""}; }
-    static ProbeOutcome notAttempted(std::string why) { return {false, 0, "", why, why}; }
+    static ProbeOutcome down(std::string detail, std::string reason = {}) {
+        return {false, 0, "", std::move(detail), "", std::move(reason)};
+    }
+    static ProbeOutcome notAttempted(std::string why) { return {false, 0, "", why, why, ""}; }
 
 private:
     ProbeOutcome lookUp(const char* kind, const std::string& target, std::uint32_t timeOutMs) {

@@ -26,8 +26,9 @@ public:
     std::vector<std::string> lowDiskPerCycle;
     std::vector<std::string> notAllowedMessages;
     std::vector<std::string> notAttemptedMessages;
-    std::function<void()> duringEvents;  // runs inside processPendingEventsOnce
-    std::function<void()> duringInstall; // runs inside installWaitingSkins (its message box)
+    std::vector<std::string> deviceFailures; // "name (reason)"
+    std::function<void()> duringEvents;      // runs inside processPendingEventsOnce
+    std::function<void()> duringInstall;     // runs inside installWaitingSkins (its message box)
 
     void installWaitingSkins() override {
         ++skinInstalls;
@@ -41,6 +42,9 @@ public:
             duringEvents();
     }
     void cycleStarted() override { ++cycleStarts; }
+    void deviceFailed(const std::string& name, const std::string& reason) override {
+        deviceFailures.push_back(name + " (" + reason + ")");
+    }
     void checksComplete() override {
         failedPerCycle.push_back(alerts_.failedNow);
         failedDevicesPerCycle.push_back(alerts_.failedDevices);

@@ -405,20 +405,22 @@ class GatewayTest(unittest.TestCase):
             file_limit=64))
         for flood in range(3):
             with self.subTest(flood=flood):
-                # A client connected before the flood asks during it: its
-                # delivery needs a thread and a socket of the gateway's own.
-                early = socket.create_connection(("127.0.0.1", gateway.port), timeout=20)
+                # A client asks during the flood: the quietest held connection
+                # makes room for it, and its delivery needs a thread and a
+                # socket of the gateway's own.
                 held = gateway.hold_connections(120)
                 time.sleep(2)
-                self.assertEqual(support.ask_on(early, f"11,u,p,{556000 + flood},During"),
-                                 (200, "Success\n"))
+                self.assertEqual(gateway.ask(f"11,u,p,{556000 + flood},During", timeout=20),
+                                 (200, "Success\n"), gateway.log)
                 self.assertIsNone(gateway.process.poll(), gateway.log)
                 for client in held:
                     client.close()
                 answer = support.wait_for(lambda: self.try_ask(gateway, f"11,u,p,{555000 + flood},Flood"), 15)
                 self.assertEqual(answer, (200, "Success\n"), gateway.log)
         self.assertEqual(len(provider.requests), 6)
-        self.assertTrue(gateway.logged("refusing new connections: "), gateway.log)
+        # One address holds at most 16: the flood's own connections made room.
+        self.assertTrue(gateway.logged("dropping the connections quiet the longest for new ones: "
+                                       "16 connections open from 127.0.0.1"), gateway.log)
 
     @staticmethod
     def try_ask(gateway, query):

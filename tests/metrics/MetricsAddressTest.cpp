@@ -9,8 +9,9 @@ namespace {
 
 struct AddressCase {
     std::string text;
-    std::string host; // empty: refused
+    std::string host; // empty: refused, unless everyAddress
     int port = 0;
+    bool everyAddress = false;
 };
 
 TEST(MetricsAddressTest, ParsesHostAndPortOrSaysWhatIsWrong) {
@@ -23,7 +24,8 @@ TEST(MetricsAddressTest, ParsesHostAndPortOrSaysWhatIsWrong) {
         {"127.0.0.1:65536", ""},
         {"127.0.0.1:", ""},
         {"127.0.0.1", ""},
-        {":9330", ""},
+        {":9330", "", 9330, true},
+        {"[::]:9330", "::", 9330},
         {"::1:9330", ""}, // an IPv6 address needs its brackets
         {"[::1]9330", ""},
         {"[::1]", ""},
@@ -40,7 +42,7 @@ TEST(MetricsAddressTest, ParsesHostAndPortOrSaysWhatIsWrong) {
     for (const AddressCase& each : cases) {
         std::string error;
         const auto address = MetricsAddress::parse(each.text, error);
-        if (each.host.empty()) {
+        if (each.host.empty() && !each.everyAddress) {
             EXPECT_FALSE(address) << each.text;
             EXPECT_NE(error.find("\"" + each.text + "\""), std::string::npos) << error;
             EXPECT_NE(error.find("HOST:PORT"), std::string::npos) << error;
@@ -50,6 +52,25 @@ TEST(MetricsAddressTest, ParsesHostAndPortOrSaysWhatIsWrong) {
         EXPECT_EQ(address->host, each.host);
         EXPECT_EQ(address->port, each.port);
         EXPECT_EQ(address->text(), each.text);
+    }
+}
+
+TEST(MetricsAddressTest, AMistakeIsNamed) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"127.0.0.1", "has no ':' before the port"},
+        {"127.0.0.1:", "has no port after ':'"},
+        {"::1:9330", "has an IPv6 address without brackets"},
+        {"[::1", "has no ']' after the IPv6 address"},
+        {"[::1]9330", "has no ':' after ']'"},
+        {"[]:9330", "has no address between '[' and ']'"},
+        {"host name:80", "has a host that is neither a name nor an address"},
+        {"127.0.0.1:99999", "has no port from 0 to 65535 after ':'"},
+        {"", "is empty"},
+    };
+    for (const auto& [text, named] : cases) {
+        std::string error;
+        EXPECT_FALSE(MetricsAddress::parse(text, error)) << text;
+        EXPECT_EQ(error.rfind("\"" + text + "\" " + named + "; ", 0), 0u) << error;
     }
 }
 

@@ -119,13 +119,14 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
     alerts.add(AlertKind::MessageBox);
     alerts.add(AlertKind::MessageBox);
     alerts.add(AlertKind::EMail);
-    const std::vector<DeviceFigures> shown = {
+    std::vector<DeviceFigures> shown = {
         figures("Disk \"A\"", "10.0.0.1", true, 0.0004, 0.25, 10, 20),
         figures("Web", "10.0.0.4", std::nullopt, std::nullopt, std::nullopt),
         figures("Db", "tcp://db.lan:5432", false, std::nullopt, 1.0, {}, {}, "tcp"),
     };
+    shown[2].failureReason = "connection refused";
     EXPECT_EQ(
-        MonitorMetrics::text(shown, timing, alerts),
+        MonitorMetrics::text(shown, timing, alerts, {"2.22", 1700000000.5}),
         "# HELP tallylamp_device_up 1 when the device answered its last check, 0 when it did "
         "not; no sample while that is not known.\n"
         "# TYPE tallylamp_device_up gauge\n"
@@ -153,6 +154,11 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
         "# TYPE tallylamp_device_disk_total_bytes gauge\n"
         "tallylamp_device_disk_total_bytes{device=\"Disk "
         "\\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\"} 20\n"
+        "# HELP tallylamp_device_failure_info 1 while the device is failed, with why its last "
+        "check failed.\n"
+        "# TYPE tallylamp_device_failure_info gauge\n"
+        "tallylamp_device_failure_info{device=\"Db\",host=\"tcp://db.lan:5432\",probe=\"tcp\","
+        "reason=\"connection refused\"} 1\n"
         "# HELP tallylamp_cycle_duration_seconds Duration of the last check cycle's checks and "
         "disk check.\n"
         "# TYPE tallylamp_cycle_duration_seconds gauge\n"
@@ -169,7 +175,13 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
         "tallylamp_alerts_raised_total{kind=\"program\"} 0\n"
         "tallylamp_alerts_raised_total{kind=\"sms\"} 0\n"
         "tallylamp_alerts_raised_total{kind=\"email\"} 1\n"
-        "tallylamp_alerts_raised_total{kind=\"message_box\"} 2\n");
+        "tallylamp_alerts_raised_total{kind=\"message_box\"} 2\n"
+        "# HELP tallylamp_build_info 1, with the program's version.\n"
+        "# TYPE tallylamp_build_info gauge\n"
+        "tallylamp_build_info{version=\"2.22\"} 1\n"
+        "# HELP process_start_time_seconds Start time of the process since 1970 in seconds.\n"
+        "# TYPE process_start_time_seconds gauge\n"
+        "process_start_time_seconds 1700000000.5\n");
 }
 
 // The scrapers' own format checker (promtool, Debian package prometheus)

@@ -1,4 +1,5 @@
 #include "fakes/CycleFixture.h"
+#include "platform/IcmpStatus.h"
 
 #include <algorithm>
 #include <vector>
@@ -103,6 +104,36 @@ TEST_F(CheckCycleTest, EachCheckIsKeptInItsHostsHistory) {
     ASSERT_TRUE(finishCycles(3));
     EXPECT_EQ(history.checksOf("host0").size(), 3u);
     EXPECT_EQ(history.hostCount(), 1u);
+}
+
+// A failed device's reason is told when it fails and when the reason
+// changes, not every cycle; it is kept for the host while it is failed.
+TEST_F(CheckCycleTest, AFailureReasonIsToldOncePerChange) {
+    fill(2);
+    const struct {
+        std::vector<Answer> host1;
+        std::vector<std::string> told; // in this cycle
+        std::string kept;
+    } cycles[] = {
+        {{FakeEchoFactory::timedOut()}, {"D1 (time-out)"}, "time-out"},
+        {{FakeEchoFactory::timedOut()}, {}, "time-out"},
+        {{{0, IcmpStatus::DestHostUnreachable}},
+         {"D1 (unreachable (Destination host unreachable))"},
+         "unreachable (Destination host unreachable)"},
+        {{FakeEchoFactory::answered()}, {}, ""},
+        {{FakeEchoFactory::timedOut()}, {"D1 (time-out)"}, "time-out"},
+    };
+    int round = 0;
+    for (const auto& c : cycles) {
+        SCOPED_TRACE(round);
+        fakeEchoes->answer("host1", c.host1);
+        host.deviceFailures.clear();
+        ASSERT_TRUE(cycle.startBatch());
+        ASSERT_TRUE(finishCycles(++round));
+        EXPECT_EQ(host.deviceFailures, c.told);
+        EXPECT_EQ(cycle.history().failureReasonOf("host1"), c.kept);
+        EXPECT_EQ(cycle.history().failureReasonOf("host0"), "");
+    }
 }
 
 TEST_F(CheckCycleTest, BatchStartSetsTheIntervalAndRestartsTheTimer) {

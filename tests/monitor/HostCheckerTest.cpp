@@ -108,10 +108,11 @@ TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
         std::vector<std::string> tail;
         std::vector<std::uint32_t> roundTrips;
         bool unattempted = false;
+        std::string reason = {};
     };
     services->answer("db.lan:5432", FakeServicePoller::up(1500, "Connected"));
     services->answer("https://web.lan/health", FakeServicePoller::up(42000, "HTTP status 204"));
-    services->answer("http://web.lan/gone", FakeServicePoller::down("HTTP status 404"));
+    services->answer("http://web.lan/gone", FakeServicePoller::down("HTTP status 404", "HTTP 404"));
     services->answer("busy.lan:22", FakeServicePoller::notAttempted("no thread to check on"));
     const Case cases[] = {
         {"tcp://db.lan:5432",
@@ -130,13 +131,17 @@ TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
          "http http://web.lan/gone 2000",
          {"Link checker|Check of http://web.lan/gone, HTTP status 404|64|3",
           "Link checker|No link to http://web.lan/gone.|96|9", "OnNoLink", "OnCheckLink false"},
-         {}},
+         {},
+         false,
+         "HTTP 404"},
         {"tcp://db.lan",
          "",
          {"Link checker|Check of tcp://db.lan, Not a service address: a tcp:// address needs a "
           "port, as in tcp://HOST:PORT|64|3",
           "Link checker|No link to tcp://db.lan.|96|9", "OnNoLink", "OnCheckLink false"},
-         {}},
+         {},
+         false,
+         "Not a service address: a tcp:// address needs a port, as in tcp://HOST:PORT"},
         // Says nothing about the service: the cycle counts it as not attempted.
         {"tcp://busy.lan:22",
          "tcp busy.lan:22 2000",
@@ -161,6 +166,9 @@ TEST_F(HostCheckerTest, ServiceAddressesAreCheckedOnceInsteadOfPinged) {
         EXPECT_EQ(checker->lastCheckEchoes().sent, 1);
         EXPECT_EQ(checker->lastCheckEchoes().roundTripsMicroseconds, c.roundTrips);
         EXPECT_EQ(checker->lastCheckUnattempted(), c.unattempted);
+        if (!c.unattempted) {
+            EXPECT_EQ(checker->lastCheckEchoes().failureReason, c.reason);
+        }
     }
     EXPECT_TRUE(echoes->hostsPinged().empty());
 }

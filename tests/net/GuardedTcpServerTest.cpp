@@ -6,18 +6,24 @@
 
 #include "net/DescriptorBudget.h"
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QTest>
@@ -147,26 +153,46 @@ protected:
     }();
 };
 
-TEST_F(GuardedTcpServerTest, BeyondTheCapConnectionsAreClosedAtOnceAndLoggedOncePerBurst) {
+// At the cap the quietest connections make room for new ones, and a client
+// asking for something is served.
+TEST_F(GuardedTcpServerTest, AtTheCapTheQuietestConnectionMakesRoomAndIsLoggedOncePerBurst) {
     serve([](ConnectionLimits& l) {
         l.maxConnections = 3;
         l.descriptorReserve = 0;
     });
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         clients.push_back(connectTo(server->serverPort()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->refusedConnections() == 7; }, 5000));
-    EXPECT_EQ(server->openConnections(), 3);
+        // Accepted, and at the cap another one dropped for it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return server->openConnections() + server->droppedConnections() == i + 1; },
+            5000));
+    }
+    EXPECT_EQ(server->droppedConnections(), 7);
+    EXPECT_EQ(server->refusedConnections(), 0);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::count_if(clients.begin(), clients.end(), closedByServer) == 7; }, 5000));
-    EXPECT_EQ(logged, std::vector<std::string>{
-                          "refusing new connections: 3 connections open, the most allowed"});
-
-    // The flood ends: its connections go and a client is served again.
-    for (const int client : clients)
-        ::close(client);
-    clients.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->openConnections() == 0; }, 5000));
+        [&] { return std::count_if(clients.begin(), clients.begin() + 7, closedByServer) == 7; },
+        5000));
+    EXPECT_EQ(std::count_if(clients.begin() + 7, clients.end(), closedByServer), 0);
+    EXPECT_EQ(logged, std::vector<std::string>{"dropping the connections quiet the longest for new "
+                                               "ones: 3 connections open, the most allowed"});
     EXPECT_NE(ask(5).find("\r\n\r\n5"), std::string::npos);
+}
+
+// A client's own cap leaves room for others: its flood drops only its own
+// connections.
+TEST_F(GuardedTcpServerTest, OneAddressLosesItsOwnConnectionsAtItsCap) {
+    serve([](ConnectionLimits& l) {
+        l.maxConnections = 100;
+        l.maxPerAddress = 2;
+        l.descriptorReserve = 0;
+    });
+    for (int i = 0; i < 5; ++i)
+        clients.push_back(connectTo(server->serverPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->droppedConnections() == 3; }, 5000));
+    EXPECT_EQ(server->openConnections(), 2);
+    EXPECT_EQ(logged, std::vector<std::string>{
+                          "dropping the connections quiet the longest for new ones: 2 connections "
+                          "open from 127.0.0.1, the most allowed from one address"});
 }
 
 TEST_F(GuardedTcpServerTest, TheDescriptorReserveIsKeptUnderAFlood) {
@@ -233,11 +259,131 @@ TEST_F(GuardedTcpServerTest, RequestsUpToTheBudgetAreAnsweredAndLargerOnesRefuse
     EXPECT_EQ(linesWith("cut connection from 127.0.0.1: request larger than 1048576 bytes"), 2);
 }
 
-TEST_F(GuardedTcpServerTest, ASilentClientIsClosedAfterTheIdleTime) {
-    serve([](ConnectionLimits& l) { l.idleMs = 200; });
-    clients.push_back(connectTo(server->serverPort()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closedByServer(clients.front()); }, 5000));
+// The request's time is for the whole of it: bytes that trickle in do not
+// renew it.
+TEST_F(GuardedTcpServerTest, ARequestNotWholeInItsTimeIsClosedHoweverItTrickles) {
+    serve([](ConnectionLimits& l) { l.requestMs = 600; });
+    const int silent = connectTo(server->serverPort());
+    const int trickling = connectTo(server->serverPort());
+    clients = {silent, trickling};
+    QElapsedTimer clock;
+    clock.start();
+    const char* request = "GET /size?abc HTTP/1.1\r\n";
+    for (const char* next = request; !closedByServer(trickling) && clock.elapsed() < 5000; ++next) {
+        if (*next != '\0')
+            ::send(trickling, next, 1, MSG_NOSIGNAL);
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(closedByServer(trickling));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedByServer(silent); }, 5000));
+    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server->openConnections() == 0; }, 5000));
+}
+
+// A connected client socket from the given loopback address, or -1.
+int connectFrom(const char* source, quint16 port) {
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (client >= 0 &&
+        (::bind(client, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+         ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)) {
+        ::close(client);
+        return -1;
+    }
+    return client;
+}
+
+// A client at another address (127.0.0.2) holds connections without
+// finishing a request, as many as it likes, reopening each one the server
+// drops at once: silent ones, or ones that send a byte every five seconds.
+// Each real request meanwhile is answered within a second, for a minute, at
+// the servers' own limits.
+TEST_F(GuardedTcpServerTest, FloodsOfSlowClientsNeverLockOutARealRequest) {
+    struct Case {
+        const char* name;
+        int connections;
+        int byteEveryMs; // 0 for silent
+        int maxConnections;
+        int maxPerAddress;
+    };
+    const Case cases[] = {
+        {"64 silent against the gateway's limits", 64, 0, 64, 16},
+        {"8 trickling against the metrics endpoint's limits", 8, 5000, 8, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QHttpServer own;
+        ConnectionLimits limits;
+        limits.requestMs = 10'000;
+        limits.maxConnections = c.maxConnections;
+        limits.maxPerAddress = c.maxPerAddress;
+        limits.descriptorReserve = 0;
+        auto* guarded = new GuardedTcpServer(
+            limits, [](const std::string&) {}, &own);
+        ASSERT_TRUE(guarded->listen(QHostAddress(QHostAddress::LocalHost)));
+        own.route(QStringLiteral("/size"), [](const QHttpServerRequest& request) {
+            return QString::number(request.url().query(QUrl::FullyEncoded).size());
+        });
+        own.bind(guarded);
+        const quint16 port = guarded->serverPort();
+
+        std::atomic<bool> stop = false;
+        std::thread flood([&] {
+            std::vector<int> held(static_cast<std::size_t>(c.connections), -1);
+            std::vector<std::chrono::steady_clock::time_point> sent(held.size());
+            while (!stop) {
+                for (std::size_t i = 0; i < held.size(); ++i) {
+                    if (held[i] >= 0 && closedByServer(held[i])) {
+                        ::close(held[i]);
+                        held[i] = -1;
+                    }
+                    if (held[i] < 0) {
+                        held[i] = connectFrom("127.0.0.2", port);
+                        sent[i] = std::chrono::steady_clock::now();
+                    }
+                    if (c.byteEveryMs > 0 && std::chrono::steady_clock::now() - sent[i] >
+                                                 std::chrono::milliseconds(c.byteEveryMs)) {
+                        ::send(held[i], "G", 1, MSG_NOSIGNAL);
+                        sent[i] = std::chrono::steady_clock::now();
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            for (const int client : held)
+                if (client >= 0)
+                    ::close(client);
+        });
+        QTest::qWait(c.byteEveryMs > 0 ? 6000 : 500); // the flood is in place
+        QElapsedTimer minute;
+        minute.start();
+        qint64 slowestMs = 0;
+        int answered = 0;
+        int asked = 0;
+        while (minute.elapsed() < 60'000) {
+            QElapsedTimer took;
+            took.start();
+            ++asked;
+            const std::string answer =
+                answerOn(connectTo(port), "GET /size?abcd HTTP/1.1\r\nHost: x\r\n\r\n");
+            slowestMs = std::max(slowestMs, took.elapsed());
+            if (answer.find("\r\n\r\n4") != std::string::npos)
+                ++answered;
+            QTest::qWait(1000);
+        }
+        stop = true;
+        flood.join();
+        std::cout << "[ figures  ] " << c.name << ": " << answered << " of " << asked
+                  << " answered, slowest " << slowestMs << " ms, " << guarded->droppedConnections()
+                  << " connections dropped" << std::endl;
+        EXPECT_EQ(answered, asked);
+        EXPECT_LT(slowestMs, 1000);
+    }
 }
 
 } // namespace

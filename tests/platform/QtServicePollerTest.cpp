@@ -2,6 +2,7 @@
 
 #include "fakes/CoreApplication.h"
 #include "fakes/FakeEnvironment.h"
+#include "fakes/HostileHttpServers.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/PollUntil.h"
 #include "fakes/SelfSignedHttpsServer.h"
@@ -13,16 +14,20 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include <QThread>
@@ -252,6 +257,226 @@ TEST_F(QtServicePollerTest, CertificatesAreVerified) {
     QtServicePoller trusting(std::make_shared<ProcessEnvironment>(), https.certificate());
     const ProbeOutcome trusted = check(trusting, http(https.address() + "/", 5000));
     EXPECT_TRUE(trusted.up) << trusted.detail;
+}
+
+// The answers of misbehaving servers, and those of one that behaves.
+std::map<std::string, test::HostileHttpServers::Behaviour> misbehaviours() {
+    using test::HostileHttpServers;
+    const auto endless = [](const std::string& head, const std::string& repeated) {
+        return [head, repeated](int connection) {
+            if (!HostileHttpServers::send(connection, head))
+                return;
+            std::string block;
+            while (block.size() < 64 * 1024)
+                block += repeated;
+            while (HostileHttpServers::send(connection, block)) {
+            }
+        };
+    };
+    // 200 MB of zeros, packed: never unpacked, never even read.
+    std::string packed;
+    if (FILE* pipe = ::popen("head -c 200000000 /dev/zero | gzip -1 -c", "r")) {
+        char buffer[65536];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            packed.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return {
+        {"healthy",
+         [](int connection) {
+             HostileHttpServers::send(
+                 connection, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+         }},
+        {"endless body after 200", endless("HTTP/1.1 200 OK\r\n\r\n", "x")},
+        {"endless body after 301",
+         endless("HTTP/1.1 301 Moved Permanently\r\nLocation: /again\r\n\r\n", "x")},
+        {"endless header line", endless("HTTP/1.1 200 OK\r\nX-Long: ", "a")},
+        {"headers forever", endless("HTTP/1.1 200 OK\r\n", "X-More: header\r\n")},
+        {"one byte a second",
+         [](int connection) {
+             for (const char byte : std::string("HTTP/1.1 200 OK\r\n\r\n")) {
+                 if (!HostileHttpServers::send(connection, std::string(1, byte)))
+                     return;
+                 std::this_thread::sleep_for(1s);
+             }
+         }},
+        {"gzip bomb",
+         [packed](int connection) {
+             HostileHttpServers::send(connection, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
+                                                  "Content-Length: " +
+                                                      std::to_string(packed.size()) + "\r\n\r\n" +
+                                                      packed);
+         }},
+        {"redirect loop",
+         [](int connection) {
+             HostileHttpServers::send(
+                 connection, "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n");
+         }},
+        {"negative status",
+         [](int connection) {
+             HostileHttpServers::send(connection, "HTTP/1.1 -200 OK\r\nContent-Length: 0\r\n\r\n");
+         }},
+    };
+}
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:"))
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
+// Qt's warnings while a test runs, from any thread.
+std::atomic<int> qtWarnings{0};
+void countWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        ++qtWarnings;
+        std::cerr << "Qt says: " << text.toStdString() << std::endl;
+    }
+}
+
+// Each kind of failure and the reason it is told with, and not a word from
+// Qt about any of them.
+TEST_F(QtServicePollerTest, AFailedCheckSaysWhy) {
+    qtWarnings = 0;
+    const QtMessageHandler before = qInstallMessageHandler(countWarnings);
+    const test::HostileHttpServers hostile(misbehaviours());
+    const test::SelfSignedHttpsServer https;
+    // Names answered by a stand-in for the resolver: one it knows, one it
+    // does not, and one it is silent about for longer than any check.
+    auto lookups = std::make_shared<NameLookups>([](const std::string& name) {
+        NameLookups::Answer answer;
+        if (name == "known.test")
+            answer.addresses = {"127.0.0.1"};
+        else if (name == "silent.test")
+            std::this_thread::sleep_for(3s);
+        answer.notFound = answer.addresses.empty();
+        answer.error = answer.notFound ? "Name or service not known" : "";
+        return answer;
+    });
+    QtServicePoller named(std::make_shared<ProcessEnvironment>(), {}, 3s, {}, lookups);
+    struct Case {
+        const char* what;
+        ServiceRequest request;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"silent server", http(server.address() + "/quiet", 300), "time-out"},
+        {"closed port", tcp("127.0.0.1", closed.port(), kTimeOutMs), "connection refused"},
+        {"closed port over http",
+         http("http://127.0.0.1:" + std::to_string(closed.port()) + "/", kTimeOutMs),
+         "connection refused"},
+        {"unknown name", tcp("missing.test", openPort(), kTimeOutMs), "name not found"},
+        {"unknown name over http", http("http://missing.test/", kTimeOutMs), "name not found"},
+        {"silent resolver", tcp("silent.test", openPort(), 300), "name look-up timed out"},
+        {"missing page", http(server.address() + "/missing", kTimeOutMs), "HTTP 404"},
+        {"headers forever", http(hostile.url("headers forever"), kTimeOutMs), "answer too large"},
+        {"endless header line", http(hostile.url("endless header line"), kTimeOutMs),
+         "answer too large"},
+        {"too many redirects", http(server.address() + "/hop6", kTimeOutMs), "redirect refused"},
+        {"redirect to ftp", http(server.address() + "/elsewhere", kTimeOutMs), "redirect refused"},
+        {"status out of range", http(hostile.url("negative status"), kTimeOutMs), "bad answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProbeOutcome outcome = check(named, c.request);
+        EXPECT_FALSE(outcome.up);
+        EXPECT_EQ(outcome.reason, c.reason) << outcome.detail;
+    }
+    EXPECT_TRUE(check(named, tcp("known.test", openPort(), kTimeOutMs)).up);
+    if (https.ready()) {
+        const ProbeOutcome untrusted = check(named, http(https.address() + "/", 5000));
+        EXPECT_EQ(untrusted.reason, "TLS: The certificate is self-signed, and untrusted")
+            << untrusted.detail;
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(qtWarnings, 0);
+}
+
+// Misbehaving servers beside healthy ones, five cycles of one batch each:
+// the healthy ones are up every time, every check has its verdict within
+// the time-out, the batch is not stretched, and the checks leave neither
+// memory nor threads behind.
+TEST_F(QtServicePollerTest, MisbehavingServersNeitherHarmNeighboursNorLeaveAnythingBehind) {
+    const test::HostileHttpServers hostile(misbehaviours());
+    constexpr std::uint32_t kBatchMs = 2000;
+    struct Case {
+        std::string server;
+        std::string path;
+        bool up;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"endless body after 200", "/", true, ""},
+        {"endless body after 301", "/", false, "redirect refused"},
+        {"endless header line", "/", false, "answer too large"},
+        {"headers forever", "/", false, "answer too large"},
+        {"one byte a second", "/", false, "time-out"},
+        {"gzip bomb", "/", true, ""},
+        {"redirect loop", "/", false, "redirect refused"},
+        {"healthy", "/a", true, ""},
+        {"healthy", "/b", true, ""},
+        {"healthy", "/c", true, ""},
+    };
+    const int idleThreads = threadCount();
+    QtServicePoller checks(std::make_shared<ProcessEnvironment>(), {}, 200ms);
+    // The idle figures after a first check: the libraries are loaded.
+    ASSERT_TRUE(check(checks, http(hostile.url("healthy"), kBatchMs)).up);
+    ASSERT_TRUE(test::pollUntil([&] { return threadCount() == idleThreads; }, 10s))
+        << threadCount();
+    const long idleKb = residentKilobytes();
+    long mostKb = idleKb;
+    int mostThreads = idleThreads;
+    Clock::duration longestBatch{};
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        SCOPED_TRACE(cycle);
+        auto outcomes = std::make_shared<Outcomes>();
+        std::vector<Clock::duration> took(cases.size());
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            checks.submit(http(hostile.url(cases[i].server, cases[i].path), kBatchMs),
+                          [outcomes, &took, i, start](ProbeOutcome outcome) {
+                              took[i] = Clock::now() - start;
+                              outcome.shortage = std::to_string(i); // which case it was
+                              outcomes->collector()(std::move(outcome));
+                          });
+        while (!outcomes->waitFor(cases.size(), 50ms)) {
+            mostKb = std::max(mostKb, residentKilobytes());
+            mostThreads = std::max(mostThreads, threadCount());
+        }
+        longestBatch = std::max(longestBatch, Clock::now() - start);
+        for (const ProbeOutcome& outcome : outcomes->got()) {
+            const Case& c = cases[std::stoul(outcome.shortage)];
+            SCOPED_TRACE(c.server + c.path);
+            EXPECT_EQ(outcome.up, c.up) << outcome.detail;
+            EXPECT_EQ(outcome.reason, c.reason) << outcome.detail;
+        }
+#ifndef __SANITIZE_THREAD__ // a figure only, where every step runs many times slower
+        for (const Clock::duration each : took)
+            EXPECT_LE(each, std::chrono::milliseconds(kBatchMs + 50));
+#endif
+    }
+    EXPECT_TRUE(test::pollUntil([&] { return threadCount() == idleThreads; }, 10s))
+        << threadCount();
+    const long afterKb = residentKilobytes();
+    std::cout << "[ figures  ] resident " << idleKb << " kB idle, " << mostKb << " kB at most, "
+              << afterKb << " kB after; threads " << idleThreads << " idle, at most " << mostThreads
+              << "; longest batch "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(longestBatch).count()
+              << " ms of " << kBatchMs << std::endl;
+    EXPECT_LE(mostKb - idleKb, 10 * 1024);
+#ifndef __SANITIZE_THREAD__
+    EXPECT_LE(longestBatch, std::chrono::milliseconds(kBatchMs + 50));
+#endif
 }
 
 // A proxy stand-in that records the request lines it is sent and answers

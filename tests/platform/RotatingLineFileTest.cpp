@@ -48,5 +48,27 @@ TEST(RotatingLineFileTest, SaysWhenTheFileCannotBeWritten) {
         makeRotatingLineFile((folder.path() / "events.log").string(), 20, 3)->appendLine("lost"));
 }
 
+// A link in the log's place, or in a rotated copy's, is never written
+// through: the file it points to stays as it was.
+TEST(RotatingLineFileTest, NeverWritesThroughASymbolicLink) {
+    test::TemporaryFolder folder;
+    const fs::path target = folder.path() / "precious";
+    std::ofstream(target) << "keep\n";
+    const fs::path log = folder.path() / "events.log";
+    fs::create_symlink(target, log);
+    const auto file = makeRotatingLineFile(log.string(), 20, 3);
+    EXPECT_FALSE(file->appendLine("forged"));
+    EXPECT_EQ(file->failure(), log.string() + " is a symbolic link and is not followed");
+    EXPECT_EQ(contentOf(target), "keep\n");
+
+    // Rotation moves a link aside as a name, never opening what it names.
+    fs::remove(log);
+    fs::create_symlink(target, log.string() + ".1");
+    for (int line = 0; line < 6; ++line)
+        ASSERT_TRUE(file->appendLine("line " + std::to_string(line) + "..")) << line;
+    EXPECT_EQ(contentOf(target), "keep\n");
+    EXPECT_TRUE(file->failure().empty());
+}
+
 } // namespace
 } // namespace tally

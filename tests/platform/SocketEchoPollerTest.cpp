@@ -12,11 +12,15 @@
 #include "platform/linux/IcmpSockets.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sched.h>
+#include <sstream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -57,6 +61,8 @@ class SocketEchoPollerTest : public ::testing::Test {
 protected:
     void SetUp() override { test::prepareEventLoop(); }
 };
+
+constexpr std::uint32_t kBatchTimeOutMs = 200;
 
 EchoRequest request(std::string host, std::int32_t size = 20, std::uint32_t timeOutMs = 2000) {
     return {std::move(host), size, timeOutMs, 64};
@@ -449,34 +455,78 @@ TEST_F(SocketEchoPollerTest, WithNoDescriptorLeftTheRequestIsNotAttempted) {
     EXPECT_EQ(said.rfind("shortage: ", 0), 0u) << said;
 }
 
-// A name server that never answers, in a child with namespaces of its own:
-// the name's requests fail at the look-up limit, while a literal address
-// submitted after them is answered at once. Says what each got, or
-// "skip: why".
-std::string outcomesWithSilentNameServer() {
+// A name server that never answers, in a child with namespaces of its own,
+// and cycles as the checker runs them: 990 names between 10 loopback
+// addresses, in batches of 12 sharing a time-out. A name fails at its own
+// time-out, so every batch ends within it; each loopback address is
+// answered in every cycle; the look-ups take a few threads, however many
+// names wait. Says "cycle MS answered N threads T" per cycle, or "skip: why".
+std::string cyclesWithSilentNameServer() {
     const test::TemporaryFolder folder;
     if (const std::string why = test::enterSilentNameServerNamespace(folder); !why.empty())
         return "skip: " + why;
     test::prepareEventLoop();
-    SocketEchoPoller poller(std::chrono::milliseconds(500));
-    Outcomes got;
-    got.submitAll(poller, {request("never.answered.test"), request("never.answered.test"),
-                           request("127.0.0.1")});
-    if (!got.waitAll())
-        return "hung";
+    // Of its own: the shared one's state came through the fork without
+    // its threads.
+    SocketEchoPoller poller(std::make_shared<NameLookups>());
+    std::vector<std::string> hosts;
+    for (int device = 0; device < 1000; ++device)
+        hosts.push_back(device % 100 == 0 ? "127.0.0.1"
+                                          : "device" + std::to_string(device) + ".never.test");
     std::string said;
-    for (const EchoOutcome& outcome : got.outcomes)
-        said += (outcome.answered ? std::string("answered") : outcome.errorText) + ";";
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const auto start = std::chrono::steady_clock::now();
+        int answered = 0;
+        int mostThreads = 0;
+        std::string reasons;
+        for (std::size_t first = 0; first < hosts.size(); first += 12) {
+            std::vector<EchoRequest> batch;
+            for (std::size_t i = first; i < std::min(first + 12, hosts.size()); ++i)
+                batch.push_back(request(hosts[i], 20, kBatchTimeOutMs));
+            Outcomes got;
+            got.submitAll(poller, batch);
+            if (!got.waitAll())
+                return "hung";
+            for (const EchoOutcome& outcome : got.outcomes) {
+                answered += outcome.answered ? 1 : 0;
+                if (!outcome.answered && reasons.find(outcome.reason) == std::string::npos)
+                    reasons += outcome.reason + ";";
+            }
+            mostThreads = std::max(mostThreads, threadsOfThisProcess());
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        said += "cycle " + std::to_string(took.count()) + " answered " + std::to_string(answered) +
+                " threads " + std::to_string(mostThreads) + " " + reasons + "\n";
+    }
     return said;
 }
 
-TEST(SocketEchoPollerLookupTest, ANameServerThatNeverAnswersFailsOnlyItsNamesAtTheLimit) {
+TEST(SocketEchoPollerLookupTest, ANameServerThatNeverAnswersNeitherStallsACycleNorAddsThreads) {
     SKIP_WITHOUT_PINGING();
-    const std::string said = test::textFromChild(outcomesWithSilentNameServer);
+    const std::string said = test::textFromChild(cyclesWithSilentNameServer);
     if (said.starts_with("skip: "))
         GTEST_SKIP() << said.substr(6);
-    const std::string bad = IcmpStatus::text(IcmpStatus::BadDestination);
-    EXPECT_EQ(said, bad + ";" + bad + ";answered;");
+    std::cout << "[ figures  ] " << said;
+    std::istringstream cycles(said);
+    int seen = 0;
+    for (std::string line; std::getline(cycles, line); ++seen) {
+        SCOPED_TRACE(line);
+        long tookMs = 0;
+        int answered = 0;
+        int threads = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "cycle %ld answered %d threads %d", &tookMs, &answered,
+                              &threads),
+                  3);
+        const std::string reasons = line.substr(line.find(' ', line.find("threads ") + 8) + 1);
+        EXPECT_EQ(answered, 10);
+#ifndef __SANITIZE_THREAD__ // a figure only, where every step runs many times slower
+        EXPECT_LE(tookMs, 84 * kBatchTimeOutMs * 105 / 100); // every batch has a name
+#endif
+        EXPECT_LT(threads, 20);
+        EXPECT_EQ(reasons, "name look-up timed out;");
+    }
+    EXPECT_EQ(seen, 2) << said;
 }
 
 TEST(IcmpStatusTest, Texts) {

@@ -89,6 +89,15 @@ TEST(DeviceTipWindowTest, ACheckedDeviceGetsTheStripBelowTheUnchangedDiskFigures
     EXPECT_EQ(at(0, 23), tip.failedColour());  // one echo lost: marked on top
     EXPECT_NE(at(3, 0), tip.answeredColour()); // never checked that far back
 
+    // A failed device's reason takes a row under its address and pushes
+    // the figures and the strip down by it.
+    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+                kChecks, "HTTP 404");
+    EXPECT_EQ(tip.shownReason(), QStringLiteral("HTTP 404"));
+    EXPECT_EQ(tip.gaugeRect(), gauge.translated(0, DeviceTipWindow::kReasonHeight));
+    EXPECT_EQ(tip.chartRect().top(), 67 + DeviceTipWindow::kReasonHeight + 4);
+    EXPECT_EQ(tip.height(), 113 + DeviceTipWindow::kReasonHeight);
+
     // Without checks the strip goes again.
     showAt(tip, {"Server", "10.0.0.1", 1000, 500});
     EXPECT_TRUE(tip.strip().empty());

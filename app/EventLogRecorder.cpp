@@ -42,12 +42,12 @@ void EventLogRecorder::record(const std::string& line, int priority) {
     // journal still have every line.
     if (!fileFailed_) {
         const std::string why = file_->failure();
-        const std::string line =
+        const std::string notice =
             "<4>the event log file cannot be written" + (why.empty() ? "" : ": " + why);
         if (errors_ != nullptr)
-            writeError(line);
+            writeError(notice);
         else
-            std::cerr << line << std::endl;
+            std::cerr << notice << std::endl;
     }
     fileFailed_ = true;
 }

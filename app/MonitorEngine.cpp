@@ -153,7 +153,8 @@ void MonitorEngine::serveMetrics() {
         return;
     auto server = std::make_unique<MetricsServer>(
         [this] { return metricsText(); },
-        [this](const std::string& line) { links_.log.addToLog("WARNING: METRICS: " + line, EventPriority::kWarning);
+        [this](const std::string& line) {
+            links_.log.addToLog("WARNING: METRICS: " + line, EventPriority::kWarning);
         });
     if (!address || !server->listen(*address, error)) {
         metricsProblem_ = error;

@@ -50,7 +50,7 @@ TEST(EventLogTest, ControlCharactersInAMessageAreEscaped) {
         test::FakeClock clock;
         EventLog log(clock);
         std::string seen;
-        log.setLineAddedHandler([&](const std::string& line) { seen = line; });
+        log.setLineAddedHandler([&](const std::string& line, int) { seen = line; });
         log.addToLog(each.message);
         EXPECT_EQ(seen, std::string("00:00:00:> ") + each.line) << each.message;
         EXPECT_EQ(seen.find_first_of("\n\r\x1b"), std::string::npos);

@@ -75,8 +75,10 @@ private:
         if (outcome.answered)
             outcome.reply = {0x0100007Fu, 0, 3, 3250, static_cast<std::uint16_t>(request.dataSize),
                              "127.0.0.1"};
-        else
+        else {
             outcome.errorText = IcmpStatus::text(answer.status);
+            outcome.reason = IcmpStatus::failureReason(answer.status);
+        }
         eventLoop_->post([this, done = std::move(done), outcome = std::move(outcome)]() mutable {
             --outstanding_;
             done(std::move(outcome));

@@ -111,17 +111,17 @@ TEST_F(CheckCycleTest, EachCheckIsKeptInItsHostsHistory) {
 TEST_F(CheckCycleTest, AFailureReasonIsToldOncePerChange) {
     fill(2);
     const struct {
-        std::vector<Answer> host1;
+        std::vector<FakeEchoPoller::Answer> host1;
         std::vector<std::string> told; // in this cycle
         std::string kept;
     } cycles[] = {
-        {{FakeEchoFactory::timedOut()}, {"D1 (time-out)"}, "time-out"},
-        {{FakeEchoFactory::timedOut()}, {}, "time-out"},
+        {{FakeEchoPoller::timedOut()}, {"D1 (time-out)"}, "time-out"},
+        {{FakeEchoPoller::timedOut()}, {}, "time-out"},
         {{{0, IcmpStatus::DestHostUnreachable}},
          {"D1 (unreachable (Destination host unreachable))"},
          "unreachable (Destination host unreachable)"},
-        {{FakeEchoFactory::answered()}, {}, ""},
-        {{FakeEchoFactory::timedOut()}, {"D1 (time-out)"}, "time-out"},
+        {{FakeEchoPoller::answered()}, {}, ""},
+        {{FakeEchoPoller::timedOut()}, {"D1 (time-out)"}, "time-out"},
     };
     int round = 0;
     for (const auto& c : cycles) {

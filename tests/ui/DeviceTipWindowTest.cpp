@@ -91,8 +91,8 @@ TEST(DeviceTipWindowTest, ACheckedDeviceGetsTheStripBelowTheUnchangedDiskFigures
 
     // A failed device's reason takes a row under its address and pushes
     // the figures and the strip down by it.
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                kChecks, "HTTP 404");
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), kChecks, "HTTP 404");
     EXPECT_EQ(tip.shownReason(), QStringLiteral("HTTP 404"));
     EXPECT_EQ(tip.gaugeRect(), gauge.translated(0, DeviceTipWindow::kReasonHeight));
     EXPECT_EQ(tip.chartRect().top(), 67 + DeviceTipWindow::kReasonHeight + 4);

@@ -29,10 +29,10 @@ struct CheckRecord {
     std::string device;
     std::string host;
     Verdict verdict = Verdict::Up;
-    std::string reason; // why it failed; empty when it did not
+    std::string reason = {}; // why it failed; empty when it did not
     int sent = 0;
     int lost = 0;
-    std::optional<RoundTrips> roundTrips; // none when nothing answered
+    std::optional<RoundTrips> roundTrips = std::nullopt; // none when nothing answered
     // How long the verdict stands: the check interval when it was made.
     int intervalSeconds = 0;
 

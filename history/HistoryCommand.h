@@ -17,12 +17,12 @@ class UtcOffsets;
 struct HistoryRequest {
     enum class Kind { Checks, Outages, Availability };
     Kind kind = Kind::Checks;
-    std::optional<std::string> since;  // YYYY-MM-DD, local, inclusive
-    std::optional<std::string> until;  // YYYY-MM-DD, local, inclusive
-    std::optional<std::string> device; // a device name
-    std::optional<std::string> format; // csv (the default) or json
-    std::string month;                 // YYYY-MM, for the availability
-    std::optional<std::string> pdfFile;
+    std::optional<std::string> since = std::nullopt;  // YYYY-MM-DD, local, inclusive
+    std::optional<std::string> until = std::nullopt;  // YYYY-MM-DD, local, inclusive
+    std::optional<std::string> device = std::nullopt; // a device name
+    std::optional<std::string> format = std::nullopt; // csv (the default) or json
+    std::string month = {};                           // YYYY-MM, for the availability
+    std::optional<std::string> pdfFile = std::nullopt;
 };
 
 // Answers --history, --outages and --availability from the store and ends:

@@ -27,10 +27,10 @@ public:
     // hoursDoneUntil and every day before daysDoneUntil; nothing means none
     // was ever made.
     struct Progress {
-        std::optional<std::int64_t> hoursDoneUntil;
-        std::optional<std::int64_t> daysDoneUntil;
-        std::optional<std::int64_t> oldestCheck;
-        std::optional<std::int64_t> oldestHour;
+        std::optional<std::int64_t> hoursDoneUntil = std::nullopt;
+        std::optional<std::int64_t> daysDoneUntil = std::nullopt;
+        std::optional<std::int64_t> oldestCheck = std::nullopt;
+        std::optional<std::int64_t> oldestHour = std::nullopt;
     };
 
     // The work due at now: the ended hours and days not yet summarized

@@ -22,8 +22,11 @@ void PeriodSummary::add(const CheckRecord& check) {
         ++notAttempted;
         break;
     }
-    if (check.roundTrips)
-        addRoundTrips(*check.roundTrips, std::max(1, check.answered()));
+    if (check.roundTrips) {
+        const int answeredEchoes = std::max(1, check.answered());
+        addRoundTrips(*check.roundTrips, answeredEchoes,
+                      static_cast<double>(check.roundTrips->avgUs) * answeredEchoes);
+    }
 }
 
 void PeriodSummary::merge(const PeriodSummary& other) {
@@ -35,22 +38,22 @@ void PeriodSummary::merge(const PeriodSummary& other) {
     secondsChecked += other.secondsChecked;
     secondsUp += other.secondsUp;
     if (other.roundTrips)
-        addRoundTrips(*other.roundTrips, std::max<std::int64_t>(1, other.answered));
+        addRoundTrips(*other.roundTrips, std::max<std::int64_t>(1, other.answered),
+                      other.roundTripTotalUs);
 }
 
-void PeriodSummary::addRoundTrips(const RoundTrips& trips, std::int64_t answeredEchoes) {
+void PeriodSummary::addRoundTrips(const RoundTrips& trips, std::int64_t answeredEchoes,
+                                  double totalUs) {
     if (!roundTrips) {
         roundTrips = trips;
-        answered = answeredEchoes;
-        return;
+    } else {
+        roundTrips->minUs = std::min(roundTrips->minUs, trips.minUs);
+        roundTrips->maxUs = std::max(roundTrips->maxUs, trips.maxUs);
     }
-    roundTrips->minUs = std::min(roundTrips->minUs, trips.minUs);
-    roundTrips->maxUs = std::max(roundTrips->maxUs, trips.maxUs);
-    const double total = static_cast<double>(roundTrips->avgUs) * static_cast<double>(answered) +
-                         static_cast<double>(trips.avgUs) * static_cast<double>(answeredEchoes);
     answered += answeredEchoes;
+    roundTripTotalUs += totalUs;
     roundTrips->avgUs =
-        static_cast<std::uint32_t>(std::llround(total / static_cast<double>(answered)));
+        static_cast<std::uint32_t>(std::llround(roundTripTotalUs / static_cast<double>(answered)));
 }
 
 Verdict PeriodSummary::verdict() const {

@@ -22,8 +22,11 @@ struct PeriodSummary {
     std::int64_t sent = 0;
     std::int64_t lost = 0;
     // Over the answered echoes; the average weighted by their number.
-    std::optional<RoundTrips> roundTrips;
+    std::optional<RoundTrips> roundTrips = std::nullopt;
     std::int64_t answered = 0;
+    // Their sum, so that averages of averages are exact; a summary read
+    // back from its average and count has it as their product.
+    double roundTripTotalUs = 0;
     std::int64_t secondsChecked = 0; // time covered by attempted checks
     std::int64_t secondsUp = 0;      // of which the device answered
 
@@ -37,7 +40,7 @@ struct PeriodSummary {
     friend bool operator==(const PeriodSummary&, const PeriodSummary&) = default;
 
 private:
-    void addRoundTrips(const RoundTrips& trips, std::int64_t answeredEchoes);
+    void addRoundTrips(const RoundTrips& trips, std::int64_t answeredEchoes, double totalUs);
 };
 
 } // namespace tally

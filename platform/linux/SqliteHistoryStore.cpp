@@ -91,6 +91,9 @@ PeriodSummary readSummary(const SqliteStatement& row, std::int64_t length) {
             RoundTrips{static_cast<std::uint32_t>(*min), static_cast<std::uint32_t>(row.integer(7)),
                        static_cast<std::uint32_t>(row.integer(8))};
     summary.answered = row.integer(9);
+    if (summary.roundTrips)
+        summary.roundTripTotalUs =
+            static_cast<double>(summary.roundTrips->avgUs) * static_cast<double>(summary.answered);
     summary.secondsChecked = row.integer(10);
     summary.secondsUp = row.integer(11);
     return summary;

@@ -1,10 +1,13 @@
 #include "app/MonitorEngine.h"
 
 #include "app/EngineHost.h"
+#include "app/HistoryCommandLine.h"
+#include "app/HistoryRecorder.h"
 #include "app/MetricsServer.h"
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
+#include "core/Settings.h"
 #include "core/TileBoard.h"
 #include "metrics/MetricsAddress.h"
 #include "metrics/MonitorMetrics.h"
@@ -74,11 +77,17 @@ MonitorEngine::MonitorEngine(Links links)
     report_.setSiteName(site_.siteName());
     schedule_.setProgramFolder(links_.folders.helperFolder);
     serveMetrics();
+    const std::string historyFile = HistoryRecorder::chosenFile();
+    history_ = std::make_unique<HistoryRecorder>(
+        historyFile.empty() ? links_.folders.stateFolder + HistoryCommandLine::kFileName
+                            : historyFile,
+        links_.log);
 }
 
 MonitorEngine::~MonitorEngine() {
     quietTimer_.stop();
     cycle_.shutDown();
+    history_.reset();
 }
 
 void MonitorEngine::shutDown() {
@@ -99,6 +108,8 @@ void MonitorEngine::processPendingEventsOnce() {
 
 void MonitorEngine::checksComplete() {
     cycleTiming_.completed();
+    history_->cycleFinished(links_.devices, links_.board, cycle_.history(),
+                            links_.settings.checkIntervalMs() / 1000);
     dispatcher_.handleChecksComplete();
 }
 

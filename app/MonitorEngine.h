@@ -26,6 +26,7 @@ namespace tally {
 
 class DeviceList;
 class EngineHost;
+class HistoryRecorder;
 class EventLog;
 class MessageBoxes;
 class MetricsServer;
@@ -79,6 +80,8 @@ public:
     const MetricsServer* metricsServer() const { return metrics_.get(); }
     // What the metrics endpoint answers now.
     std::string metricsText() const;
+    // The history of every cycle; null when it could not be set up.
+    HistoryRecorder* history() const { return history_.get(); }
 
     // CycleHost
     void installWaitingSkins() override;
@@ -117,6 +120,7 @@ private:
     AlertDispatcher dispatcher_;
     CycleTiming cycleTiming_;
     std::unique_ptr<MetricsServer> metrics_;
+    std::unique_ptr<HistoryRecorder> history_;
 };
 
 } // namespace tally

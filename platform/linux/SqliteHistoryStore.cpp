@@ -24,17 +24,17 @@ CREATE TABLE IF NOT EXISTS devices(id INTEGER PRIMARY KEY, name TEXT NOT NULL, h
     UNIQUE(name, host));
 CREATE TABLE IF NOT EXISTS checks(time INTEGER NOT NULL, device INTEGER NOT NULL,
     verdict INTEGER NOT NULL, reason TEXT, sent INTEGER NOT NULL, lost INTEGER NOT NULL,
-    rtt_min INTEGER, rtt_avg INTEGER, rtt_max INTEGER, interval_s INTEGER NOT NULL,
-    PRIMARY KEY(time, device)) WITHOUT ROWID;
+    rtt_min INTEGER, rtt_avg INTEGER, rtt_max INTEGER, PRIMARY KEY(time, device)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS cycles(time INTEGER PRIMARY KEY, interval_s INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS hourly(device INTEGER NOT NULL, start INTEGER NOT NULL,
     checks INTEGER NOT NULL, failures INTEGER NOT NULL, not_attempted INTEGER NOT NULL,
     sent INTEGER NOT NULL, lost INTEGER NOT NULL, rtt_min INTEGER, rtt_avg INTEGER,
-    rtt_max INTEGER, answered INTEGER NOT NULL, seconds_checked INTEGER NOT NULL,
+    rtt_max INTEGER, seconds_checked INTEGER NOT NULL,
     seconds_up INTEGER NOT NULL, PRIMARY KEY(device, start)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS daily(device INTEGER NOT NULL, start INTEGER NOT NULL,
     checks INTEGER NOT NULL, failures INTEGER NOT NULL, not_attempted INTEGER NOT NULL,
     sent INTEGER NOT NULL, lost INTEGER NOT NULL, rtt_min INTEGER, rtt_avg INTEGER,
-    rtt_max INTEGER, answered INTEGER NOT NULL, seconds_checked INTEGER NOT NULL,
+    rtt_max INTEGER, seconds_checked INTEGER NOT NULL,
     seconds_up INTEGER NOT NULL, PRIMARY KEY(device, start)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS outages(id INTEGER PRIMARY KEY, device INTEGER NOT NULL,
     start INTEGER NOT NULL, end INTEGER, reason TEXT NOT NULL);
@@ -44,8 +44,11 @@ CREATE INDEX IF NOT EXISTS outages_by_device ON outages(device, start);
 )sql";
 
 constexpr std::string_view kSummaryColumns =
-    "start, checks, failures, not_attempted, sent, lost, rtt_min, rtt_avg, rtt_max, answered, "
+    "start, checks, failures, not_attempted, sent, lost, rtt_min, rtt_avg, rtt_max, "
     "seconds_checked, seconds_up";
+
+// A check's interval is its cycle's: kept once per cycle, not per device.
+constexpr std::string_view kIntervalJoin = " LEFT JOIN cycles USING(time)";
 
 std::int64_t ceilHour(std::int64_t time) {
     const std::int64_t hour = HistoryTiers::hourOf(time);
@@ -90,12 +93,14 @@ PeriodSummary readSummary(const SqliteStatement& row, std::int64_t length) {
         summary.roundTrips =
             RoundTrips{static_cast<std::uint32_t>(*min), static_cast<std::uint32_t>(row.integer(7)),
                        static_cast<std::uint32_t>(row.integer(8))};
-    summary.answered = row.integer(9);
+    // Every answered echo has its round trip: the answered are the echoes
+    // not lost.
+    summary.answered = summary.roundTrips ? summary.sent - summary.lost : 0;
     if (summary.roundTrips)
         summary.roundTripTotalUs =
             static_cast<double>(summary.roundTrips->avgUs) * static_cast<double>(summary.answered);
-    summary.secondsChecked = row.integer(10);
-    summary.secondsUp = row.integer(11);
+    summary.secondsChecked = row.integer(9);
+    summary.secondsUp = row.integer(10);
     return summary;
 }
 
@@ -241,9 +246,17 @@ bool SqliteHistoryStore::writeCycle(const std::vector<CheckRecord>& checks, std:
     ids.reserve(checks.size());
     const Marks marks = readMarks();
     std::set<std::int64_t> lateHours;
+    std::optional<std::int64_t> cycleTime;
     for (const CheckRecord& check : checks) {
         ids.push_back(deviceId(check.device, check.host));
         insertCheck(ids.back(), check);
+        if (cycleTime != check.time) {
+            cycleTime = check.time;
+            (*statements_)("INSERT OR REPLACE INTO cycles(time, interval_s) VALUES(?, ?)")
+                .bind(1, check.time)
+                .bind(2, static_cast<std::int64_t>(check.intervalSeconds))
+                .run();
+        }
         // A check written after its hour was summarized (a cycle held back
         // while the file was busy): that hour is summarized again.
         if (marks.hoursDone && check.time < *marks.hoursDone)
@@ -266,7 +279,7 @@ bool SqliteHistoryStore::keepTiers(std::int64_t now) {
 void SqliteHistoryStore::insertCheck(std::int64_t device, const CheckRecord& check) {
     auto& insert = (*statements_)(
         "INSERT OR REPLACE INTO checks(time, device, verdict, reason, sent, lost, rtt_min, "
-        "rtt_avg, rtt_max, interval_s) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "rtt_avg, rtt_max) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, check.time).bind(2, device).bind(3, static_cast<std::int64_t>(check.verdict));
     if (check.reason.empty())
         insert.bindNull(4);
@@ -281,7 +294,7 @@ void SqliteHistoryStore::insertCheck(std::int64_t device, const CheckRecord& che
     } else {
         insert.bindNull(7).bindNull(8).bindNull(9);
     }
-    insert.bind(10, static_cast<std::int64_t>(check.intervalSeconds)).run();
+    insert.run();
 }
 
 // The open outages are read from the file in each transaction, so two
@@ -341,6 +354,7 @@ bool SqliteHistoryStore::keepTiersInTransaction(std::int64_t now,
         setMark("days_done", due.daysTo);
 
     (*statements_)("DELETE FROM checks WHERE time < ?").bind(1, due.checksBefore).run();
+    (*statements_)("DELETE FROM cycles WHERE time < ?").bind(1, due.checksBefore).run();
     // Hours and days go a whole day at a time, device by device along the
     // key, once the day has changed.
     const std::int64_t hoursBefore = HistoryTiers::dayOf(due.hoursBefore);
@@ -366,7 +380,8 @@ bool SqliteHistoryStore::keepTiersInTransaction(std::int64_t now,
 void SqliteHistoryStore::summarizeHours(std::int64_t from, std::int64_t to) {
     auto& rows = (*statements_)(
         "SELECT time, device, verdict, sent, lost, rtt_min, rtt_avg, rtt_max, interval_s "
-        "FROM checks WHERE time >= ? AND time < ?");
+        "FROM checks" +
+        std::string(kIntervalJoin) + " WHERE time >= ? AND time < ?");
     rows.bind(1, from).bind(2, to);
     std::map<std::pair<std::int64_t, std::int64_t>, PeriodSummary> summaries;
     while (rows.step()) {
@@ -400,18 +415,28 @@ void SqliteHistoryStore::summarizeDays(std::int64_t from, std::int64_t to) {
     }
 }
 
-void SqliteHistoryStore::writeHourly(const std::vector<PeriodSummary>& summaries) {
+void SqliteHistoryStore::writeSummaries(const std::vector<PeriodSummary>& summaries) {
     Transaction transaction(db_);
     for (const PeriodSummary& summary : summaries)
-        writeSummary("hourly", deviceId(summary.device, summary.host), summary);
+        writeSummary(summary.lengthSeconds == HistoryTiers::kDay ? "daily" : "hourly",
+                     deviceId(summary.device, summary.host), summary);
     transaction.commit();
+}
+
+std::map<std::string, std::int64_t> SqliteHistoryStore::tableBytes() {
+    std::map<std::string, std::int64_t> bytes;
+    auto& rows = (*statements_)("SELECT name, SUM(pgsize) FROM dbstat GROUP BY name");
+    while (rows.step())
+        bytes[rows.text(0)] = rows.integer(1);
+    rows.reset();
+    return bytes;
 }
 
 void SqliteHistoryStore::writeSummary(const char* table, std::int64_t device,
                                       const PeriodSummary& summary) {
     auto& insert = (*statements_)(std::string("INSERT OR REPLACE INTO ") + table + "(device, " +
                                   std::string(kSummaryColumns) +
-                                  ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                  ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, device)
         .bind(2, summary.start)
         .bind(3, summary.checks)
@@ -425,10 +450,7 @@ void SqliteHistoryStore::writeSummary(const char* table, std::int64_t device,
             .bind(10, static_cast<std::int64_t>(summary.roundTrips->maxUs));
     else
         insert.bindNull(8).bindNull(9).bindNull(10);
-    insert.bind(11, summary.answered)
-        .bind(12, summary.secondsChecked)
-        .bind(13, summary.secondsUp)
-        .run();
+    insert.bind(11, summary.secondsChecked).bind(12, summary.secondsUp).run();
 }
 
 std::vector<PeriodSummary> SqliteHistoryStore::summariesOf(const char* table, std::int64_t device,
@@ -465,7 +487,7 @@ std::vector<CheckRecord> SqliteHistoryStore::recentChecks(std::int64_t since,
     loadDevices();
     std::map<std::int64_t, std::vector<CheckRecord>> byDevice;
     auto& rows = (*statements_)("SELECT time, device, verdict, reason, sent, lost, rtt_min, "
-                                "rtt_avg, rtt_max, interval_s FROM checks WHERE time >= ? "
+                                "rtt_avg, rtt_max FROM checks WHERE time >= ? "
                                 "ORDER BY time");
     rows.bind(1, since);
     while (rows.step()) {
@@ -480,7 +502,7 @@ std::vector<CheckRecord> SqliteHistoryStore::recentChecks(std::int64_t since,
                           .sent = static_cast<int>(rows.integer(4)),
                           .lost = static_cast<int>(rows.integer(5)),
                           .roundTrips = std::nullopt,
-                          .intervalSeconds = static_cast<int>(rows.integer(9))};
+                          .intervalSeconds = 0};
         if (const auto min = rows.optionalInteger(6))
             check.roundTrips = RoundTrips{static_cast<std::uint32_t>(*min),
                                           static_cast<std::uint32_t>(rows.integer(7)),
@@ -530,10 +552,10 @@ std::map<SqliteHistoryStore::DeviceKey, DeviceUptime> SqliteHistoryStore::uptime
             addAt(uptime, rows.integer(0), rows.integer(1), rows.integer(2));
         rows.reset();
     }
-    auto& recent = (*statements_)(
-        "SELECT device, SUM(CASE WHEN verdict = 2 THEN 0 ELSE interval_s END), "
-        "SUM(CASE WHEN verdict = 0 THEN interval_s ELSE 0 END) FROM checks WHERE time >= ? "
-        "GROUP BY device");
+    auto& recent =
+        (*statements_)("SELECT device, SUM(CASE WHEN verdict = 2 THEN 0 ELSE interval_s END), "
+                       "SUM(CASE WHEN verdict = 0 THEN interval_s ELSE 0 END) FROM checks" +
+                       std::string(kIntervalJoin) + " WHERE time >= ? GROUP BY device");
     recent.bind(1, std::max(summarizedTo, monthFrom));
     while (recent.step()) {
         const auto key = keys_.find(recent.integer(0));
@@ -585,11 +607,19 @@ bool SqliteHistoryStore::readChecks(const HistoryRange& range, HistoryVisitor& v
         visitSummaries("hourly", ids, std::max(range.from, hoursFrom),
                        std::min(range.to, checksFrom), visitor);
         const std::set<std::int64_t> wanted(ids.begin(), ids.end());
+        const std::int64_t rowsFrom =
+            std::max(range.from, checksFrom == kNever ? range.from : checksFrom);
+        std::map<std::int64_t, int> intervals;
+        auto& cycles =
+            (*statements_)("SELECT time, interval_s FROM cycles WHERE time >= ? AND time < ?");
+        cycles.bind(1, rowsFrom).bind(2, range.to);
+        while (cycles.step())
+            intervals[cycles.integer(0)] = static_cast<int>(cycles.integer(1));
+        cycles.reset();
         auto& rows = (*statements_)("SELECT time, device, verdict, reason, sent, lost, rtt_min, "
-                                    "rtt_avg, rtt_max, interval_s FROM checks "
+                                    "rtt_avg, rtt_max FROM checks "
                                     "WHERE time >= ? AND time < ? ORDER BY time, device");
-        rows.bind(1, std::max(range.from, checksFrom == kNever ? range.from : checksFrom))
-            .bind(2, range.to);
+        rows.bind(1, rowsFrom).bind(2, range.to);
         CheckRecord check;
         while (rows.step()) {
             const std::int64_t device = rows.integer(1);
@@ -611,7 +641,8 @@ bool SqliteHistoryStore::readChecks(const HistoryRange& range, HistoryVisitor& v
                                               static_cast<std::uint32_t>(rows.integer(8))};
             else
                 check.roundTrips.reset();
-            check.intervalSeconds = static_cast<int>(rows.integer(9));
+            const auto interval = intervals.find(check.time);
+            check.intervalSeconds = interval == intervals.end() ? 0 : interval->second;
             visitor.check(check);
         }
         rows.reset();
@@ -665,10 +696,10 @@ bool SqliteHistoryStore::readUptime(const HistoryRange& range,
         addRows("daily", range.from, std::min(range.to, HistoryTiers::dayOf(hoursFrom)));
         addRows("hourly", std::max(range.from, hoursFrom), std::min(range.to, summarizedTo));
         const std::set<std::int64_t> wanted(ids.begin(), ids.end());
-        auto& recent =
-            (*statements_)("SELECT device, SUM(CASE WHEN verdict = 2 THEN 0 ELSE interval_s END), "
-                           "SUM(CASE WHEN verdict = 0 THEN interval_s ELSE 0 END) FROM checks "
-                           "WHERE time >= ? AND time < ? GROUP BY device");
+        auto& recent = (*statements_)(
+            "SELECT device, SUM(CASE WHEN verdict = 2 THEN 0 ELSE interval_s END), "
+            "SUM(CASE WHEN verdict = 0 THEN interval_s ELSE 0 END) FROM checks" +
+            std::string(kIntervalJoin) + " WHERE time >= ? AND time < ? GROUP BY device");
         recent.bind(1, std::max(range.from, summarizedTo)).bind(2, range.to);
         while (recent.step()) {
             if (!wanted.contains(recent.integer(0)))

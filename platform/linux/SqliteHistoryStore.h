@@ -43,8 +43,11 @@ public:
     bool writeCycle(const std::vector<CheckRecord>& checks, std::int64_t now);
     // Summaries and pruning alone, as at start for what was missed.
     bool keepTiers(std::int64_t now);
-    // Hourly summaries written as they are (the benchmark's simulated year).
-    void writeHourly(const std::vector<PeriodSummary>& summaries);
+    // Summaries written as they are, hourly or daily by their length (the
+    // benchmark's simulated year).
+    void writeSummaries(const std::vector<PeriodSummary>& summaries);
+    // Bytes of each table and index, from SQLite's page statistics.
+    std::map<std::string, std::int64_t> tableBytes();
 
     // The last checks of each device made at or after since, oldest first.
     std::vector<CheckRecord> recentChecks(std::int64_t since, std::size_t perDevice);

@@ -176,9 +176,14 @@ void MonitorEngine::serveMetrics() {
 }
 
 std::string MonitorEngine::metricsText() const {
-    return MonitorMetrics::text(
-        MonitorMetrics::devicesOf(links_.devices, links_.board, cycle_.history()), cycleTiming_,
-        dispatcher_.raisedAlerts());
+    auto devices = MonitorMetrics::devicesOf(links_.devices, links_.board, cycle_.history());
+    for (DeviceFigures& device : devices)
+        if (const auto uptime = history_->uptimeOf(device.name, device.host)) {
+            device.uptime24h = uptime->day.ratio();
+            device.uptime7d = uptime->week.ratio();
+            device.uptime30d = uptime->month.ratio();
+        }
+    return MonitorMetrics::text(devices, cycleTiming_, dispatcher_.raisedAlerts());
 }
 
 } // namespace tally

@@ -6,10 +6,12 @@
 #include "core/TileBoard.h"
 #include "monitor/LatencyHistory.h"
 #include "platform/linux/HistoryWriter.h"
+#include "platform/linux/LocalUtcOffsets.h"
 
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <set>
 
 #include <QMetaObject>
 
@@ -126,6 +128,60 @@ std::string HistoryRecorder::failureReason(const std::string& host, int echoesSe
     if (address.kind != ProbeKind::Icmp)
         return std::string(probeKindName(address.kind)) + " check failed";
     return "no answer to " + std::to_string(echoesSent) + " echo requests";
+}
+
+void HistoryRecorder::onRestored(std::function<void(const std::vector<CheckRecord>&)> restored) {
+    writer_->onOpened([this, restored = std::move(restored)] {
+        QMetaObject::invokeMethod(
+            &logContext_, [this, restored] { restored(writer_->recentChecks()); },
+            Qt::QueuedConnection);
+    });
+}
+
+// The kept minimum, average and maximum stand for the echoes answered.
+void HistoryRecorder::restore(const std::vector<CheckRecord>& checks, LatencyHistory& latency) {
+    std::set<std::string> checkedThisRun;
+    for (const CheckRecord& check : checks)
+        if (!latency.checksOf(check.host).empty())
+            checkedThisRun.insert(check.host);
+    for (const CheckRecord& check : checks) {
+        if (checkedThisRun.contains(check.host))
+            continue;
+        LatencyHistory::Check restored{check.sent, {}};
+        const int answered = check.answered();
+        if (check.roundTrips && answered > 0) {
+            const RoundTrips& trips = *check.roundTrips;
+            if (answered == 1) {
+                restored.roundTripsMicroseconds = {trips.avgUs};
+            } else {
+                restored.roundTripsMicroseconds.assign(static_cast<std::size_t>(answered),
+                                                       trips.avgUs);
+                restored.roundTripsMicroseconds.front() = trips.minUs;
+                restored.roundTripsMicroseconds.back() = trips.maxUs;
+            }
+        }
+        latency.record(check.host, std::move(restored));
+    }
+}
+
+std::vector<std::string> HistoryRecorder::tipLines(const std::string& device,
+                                                   const std::string& host) const {
+    const auto uptime = uptimeOf(device, host);
+    if (!uptime)
+        return {};
+    std::vector<std::string> lines;
+    if (std::string line = UptimeText::line(*uptime); !line.empty())
+        lines.push_back(std::move(line));
+    const std::int64_t now = clock_();
+    if (std::string line =
+            UptimeText::lastOutageLine(*uptime, now, LocalUtcOffsets().offsetAt(now));
+        !line.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string HistoryRecorder::path() const {
+    return writer_->path();
 }
 
 std::optional<DeviceUptime> HistoryRecorder::uptimeOf(const std::string& device,

@@ -49,8 +49,19 @@ public:
     static std::string failureReason(const std::string& host, int echoesSent);
 
     std::optional<DeviceUptime> uptimeOf(const std::string& device, const std::string& host) const;
+    // The tip's lines under the chart: uptime and the last outage; none
+    // without a history of the device.
+    std::vector<std::string> tipLines(const std::string& device, const std::string& host) const;
+
+    // Once the file is open, on this thread: the last checks of each device
+    // from earlier runs, oldest first, for the tip's chart.
+    void onRestored(std::function<void(const std::vector<CheckRecord>&)> restored);
+    // Puts them into the latency history for hosts without checks of this run.
+    static void restore(const std::vector<CheckRecord>& checks, LatencyHistory& latency);
     std::int64_t now() const { return clock_(); }
     HistoryWriter& writer() { return *writer_; }
+    // The file written now.
+    std::string path() const;
 
     static Clock systemClock();
 

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/HistoryExport.h"
+#include "app/HistoryRecorder.h"
 #include "app/Journal.h"
 #include "app/ProgramParts.h"
 #include "app/WindowSystem.h"
@@ -75,6 +77,8 @@ void MainWindow::createWindows() {
                                                                    .platform = services_.platform,
                                                                    .sound = services_.sound,
                                                                    .messages = services_.messages});
+    historyExport_ = std::make_unique<HistoryExport>(
+        log_, [this] { return parts_->engine().history()->path(); });
     rebootDialog_ = &parts_->rebootDialog();
     versionHistory_ = &parts_->versionHistory();
     about_ = &parts_->about();
@@ -115,6 +119,8 @@ void MainWindow::buildMenu() {
                [this] { parts_->openRebootDialog(); });
     addCommand(menu_, tr("&Print Current Device Status"), QStyle::SP_FileIcon,
                [this] { parts_->printStatus(); });
+    addCommand(menu_, tr("E&xport History..."), QStyle::SP_DialogSaveButton,
+               [this] { historyExport_->ask(this); });
     menu_.addSeparator();
 
     QMenu* bar = menu_.addMenu(
@@ -278,8 +284,11 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     // under its host text.
     const auto index = static_cast<std::size_t>(device);
     const std::string host = index < devices_.size() ? devices_.at(index).host() : std::string();
+    const std::string name = index < devices_.size() ? devices_.at(index).name() : std::string();
+    const HistoryRecorder* history = parts_->engine().history();
     tip_->showTip(tipData(device), tileInBar, barTopLeft, pointer,
-                  parts_->cycle().history().checksOf(host));
+                  parts_->cycle().history().checksOf(host),
+                  history != nullptr ? history->tipLines(name, host) : std::vector<std::string>{});
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -30,6 +30,7 @@ namespace tally {
 class Clock;
 class DeviceTipWindow;
 class EventLogWindow;
+class HistoryExport;
 class FileStore;
 class Journal;
 class MessageBoxes;
@@ -171,6 +172,7 @@ private:
     QWidget* notification_ = nullptr;
     QWidget* newRelease_ = nullptr;
     mutable std::vector<QWidget*> windows_;
+    std::unique_ptr<HistoryExport> historyExport_;
     std::unique_ptr<ProgramParts> parts_; // last: goes first, while the rest still stands
     bool firstShown_ = false;
     bool ending_ = false;

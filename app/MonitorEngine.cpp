@@ -82,6 +82,10 @@ MonitorEngine::MonitorEngine(Links links)
         historyFile.empty() ? links_.folders.stateFolder + HistoryCommandLine::kFileName
                             : historyFile,
         links_.log);
+    // The tip's chart goes on from where the last run left it.
+    history_->onRestored([this](const std::vector<CheckRecord>& checks) {
+        HistoryRecorder::restore(checks, cycle_.history());
+    });
 }
 
 MonitorEngine::~MonitorEngine() {

@@ -633,6 +633,25 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
     </message>
 </context>
 <context>
+    <name>tally::HistoryExport</name>
+    <message>
+        <source>Export History</source>
+        <translation>Verlauf exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;Bis:</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>tally::MainWindow</name>
     <message>
         <source>&amp;Reset Tally Lamp v2.11</source>
@@ -653,6 +672,10 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
     <message>
         <source>&amp;Print Current Device Status</source>
         <translation>Aktuellen Gerätestatus &amp;drucken</translation>
+    </message>
+    <message>
+        <source>E&amp;xport History...</source>
+        <translation>Verlauf e&amp;xportieren...</translation>
     </message>
     <message>
         <source>&amp;SideBar</source>

@@ -103,6 +103,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string folder = std::filesystem::temp_directory_path() / "tally-history-bench";
     int devices = 999;
     for (int i = 1; i < argc; ++i) {
@@ -157,17 +158,26 @@ int main(int argc, char** argv) {
     std::vector<double> cycleMs;
     std::vector<double> hourEndMs;
     {
-        SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Write);
+        // The program's writer, its thread and its checkpoints; each cycle
+        // waited for so that its own time is read.
+        HistoryWriter writer(
+            path, [](const std::string& line) { std::printf("  log: %s\n", line.c_str()); },
+            [] { return kYearEnd - HistoryTiers::kChecksKept; });
+        writer.waitIdle();
         start = Steady::now();
         for (std::int64_t now = rawFrom; now < kYearEnd; now += kInterval) {
-            const auto records =
-                HistoryRecorder::recordsOf(list, board, latency, static_cast<int>(kInterval), now);
-            const auto began = Steady::now();
-            const bool summarized = store.writeCycle(records, now);
-            (summarized ? hourEndMs : cycleMs).push_back(msSince(began));
+            writer.submit(
+                HistoryRecorder::recordsOf(list, board, latency, static_cast<int>(kInterval), now),
+                now);
+            writer.waitIdle();
+            const double ms = static_cast<double>(writer.lastWriteMicroseconds()) / 1000;
+            (now % HistoryTiers::kHour < kInterval ? hourEndMs : cycleMs).push_back(ms);
         }
         std::printf("  7 days of cycles (%zu) written in %.1f s\n",
                     cycleMs.size() + hourEndMs.size(), msSince(start) / 1000);
+    }
+    {
+        SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Write);
         const auto tables = store.tableBytes();
         std::int64_t total = 0;
         for (const auto& [name, bytes] : tables)

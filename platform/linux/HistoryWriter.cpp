@@ -32,6 +32,7 @@ std::int64_t microsecondsSince(std::chrono::steady_clock::time_point start) {
 HistoryWriter::HistoryWriter(std::string path, LogLine log, Clock clock)
     : log_(std::move(log)), clock_(std::move(clock)), path_(std::move(path)) {
     thread_ = std::thread([this] { run(); });
+    checkpointer_ = std::thread([this] { runCheckpoints(); });
 }
 
 HistoryWriter::~HistoryWriter() {
@@ -40,7 +41,29 @@ HistoryWriter::~HistoryWriter() {
         stop_ = true;
     }
     wake_.notify_all();
+    checkpointWanted_.notify_all();
     thread_.join();
+    checkpointer_.join();
+}
+
+// Copies the log into the file beside the writer, on a connection of its
+// own made for each checkpoint (the file may have moved meanwhile).
+void HistoryWriter::runCheckpoints() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        checkpointWanted_.wait(lock, [this] { return stop_ || checkpointDue_; });
+        if (stop_)
+            return;
+        checkpointDue_ = false;
+        const std::string path = path_;
+        lock.unlock();
+        try {
+            SqliteHistoryStore::checkpoint(path);
+        } catch (const SqliteError&) {
+            // Busy or gone: the next cycle asks again, the writer in the end.
+        }
+        lock.lock();
+    }
 }
 
 void HistoryWriter::submit(std::vector<CheckRecord> checks, std::int64_t now) {
@@ -206,11 +229,19 @@ bool HistoryWriter::write(const Cycle& cycle) {
     const auto start = std::chrono::steady_clock::now();
     try {
         const bool summarized = store_->writeCycle(cycle.checks, cycle.now);
-        const std::int64_t took = microsecondsSince(start);
         if (summarized)
             refreshUptime(cycle.now);
         else
             addToUptime(cycle.checks);
+        const std::int64_t took = microsecondsSince(start);
+        const int logPages = store_->logPages();
+        if (logPages >= 10 * kCheckpointPages)
+            SqliteHistoryStore::checkpoint(path());
+        else if (logPages >= kCheckpointPages) {
+            const std::lock_guard lock(mutex_);
+            checkpointDue_ = true;
+            checkpointWanted_.notify_one();
+        }
         bool resumed = false;
         {
             const std::lock_guard lock(mutex_);

@@ -38,6 +38,10 @@ public:
     static constexpr std::size_t kCyclesKeptWhilePaused = 240;
     // Checks per device handed to the tip's chart at start.
     static constexpr std::size_t kRecentChecks = 60;
+    // The write-ahead log is copied into the file by a thread of its own
+    // from this many pages; from ten times as many the writer does it itself,
+    // should the other fail.
+    static constexpr int kCheckpointPages = 1000;
 
     HistoryWriter(std::string path, LogLine log, Clock clock);
     // Writes what was handed over (within the file's busy time-out) and ends.
@@ -77,6 +81,7 @@ private:
     void pause(const std::string& reason);
     void refreshUptime(std::int64_t now);
     void addToUptime(const std::vector<CheckRecord>& checks);
+    void runCheckpoints();
 
     const LogLine log_;
     const Clock clock_;
@@ -97,7 +102,10 @@ private:
     std::vector<CheckRecord> recent_;
     std::int64_t lastWriteMicroseconds_ = 0;
     std::unique_ptr<SqliteHistoryStore> store_; // the writer thread's alone
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
     std::thread thread_;
+    std::thread checkpointer_;
 };
 
 } // namespace tally

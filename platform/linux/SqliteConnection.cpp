@@ -48,6 +48,24 @@ void SqliteConnection::execute(std::string_view sql) {
     }
 }
 
+void SqliteConnection::checkpointPassively() {
+    const int code =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        fail(db_, code);
+}
+
+void SqliteConnection::keepCheckpointsOff() {
+    // The hook replaces the automatic checkpoint; it only counts.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteConnection*>(self)->logPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
+}
+
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
     const int code = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
                                         SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);

@@ -64,12 +64,20 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     void execute(std::string_view sql);
+    // Copies what the write-ahead log holds into the file as far as no
+    // reader needs it, without waiting for anyone.
+    void checkpointPassively();
+    // Pages in the write-ahead log after the last commit on this connection.
+    int logPages() const { return logPages_; }
+    // Leaves checkpoints to checkpointPassively() on another connection.
+    void keepCheckpointsOff();
     sqlite3* handle() const { return db_; }
     // Throws the error of the last call on this connection.
     [[noreturn]] static void fail(sqlite3* db, int code);
 
 private:
     sqlite3* db_ = nullptr;
+    int logPages_ = 0;
 };
 
 } // namespace tally

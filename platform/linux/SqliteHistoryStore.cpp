@@ -136,9 +136,15 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode)
         // needs no flush to the disk, only the log's checkpoints do.
         db_.execute("PRAGMA journal_mode=WAL");
         db_.execute("PRAGMA synchronous=NORMAL");
+        db_.keepCheckpointsOff();
         createSchema();
     }
     loadDevices();
+}
+
+void SqliteHistoryStore::checkpoint(const std::string& path) {
+    SqliteConnection connection(path, SqliteConnection::Mode::ReadWrite, 0);
+    connection.checkpointPassively();
 }
 
 SqliteHistoryStore::~SqliteHistoryStore() {

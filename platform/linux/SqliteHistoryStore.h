@@ -46,6 +46,10 @@ public:
     // Summaries written as they are, hourly or daily by their length (the
     // benchmark's simulated year).
     void writeSummaries(const std::vector<PeriodSummary>& summaries);
+    // Pages the write-ahead log holds: a writer leaves checkpoints to
+    // another connection (checkpoint()), so that a cycle never pays for one.
+    int logPages() const { return db_.logPages(); }
+    static void checkpoint(const std::string& path);
     // Bytes of each table and index, from SQLite's page statistics.
     std::map<std::string, std::int64_t> tableBytes();
 

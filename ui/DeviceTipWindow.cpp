@@ -199,6 +199,9 @@ void DeviceTipWindow::placeHistoryLines(const std::vector<std::string>& lines) {
     const int height = historyTop_ + kHistoryLineHeight * static_cast<int>(lines.size()) + 4;
     layout_.window = LatencyStrip::grown(
         layout_.window, {std::max(layout_.window.width, widest + 2 * kHistoryInset), height});
+    // The strip's panel spans the widened window as the others do.
+    if (!strip_.empty())
+        stripLayout_.panel.width = layout_.window.width - 2;
 }
 
 QRect DeviceTipWindow::historyRect() const {

@@ -11,6 +11,7 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <QGuiApplication>
@@ -59,17 +60,48 @@ private:
 
 } // namespace
 
-std::string HistoryCommandLine::path(const CommandLine& command, const FileLocations& folders) {
-    if (command.historyFile)
-        return *command.historyFile;
+namespace {
+
+std::optional<std::string> choiceFile(const Environment& environment) {
+    const auto configHome = FileLocations::configHome(environment.variable("XDG_CONFIG_HOME"),
+                                                      environment.variable("HOME"));
+    if (!configHome)
+        return std::nullopt;
+    return *configHome + HistoryCommandLine::kChoiceFileName;
+}
+
+} // namespace
+
+std::string HistoryCommandLine::path(const std::optional<std::string>& named,
+                                     const FileLocations& folders, const Environment& environment) {
+    if (named)
+        return *named;
+    if (const auto choice = choiceFile(environment)) {
+        std::ifstream file(*choice);
+        std::string line;
+        if (file && std::getline(file, line) && !line.empty())
+            return line;
+    }
     return folders.stateFolder + kFileName;
+}
+
+bool HistoryCommandLine::rememberChoice(const std::string& path, const Environment& environment) {
+    const auto choice = choiceFile(environment);
+    if (!choice || path.find('\n') != std::string::npos)
+        return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(*choice).parent_path(), ignored);
+    std::ofstream file(*choice, std::ios::trunc);
+    file << path << "\n";
+    return static_cast<bool>(file.flush());
 }
 
 int HistoryCommandLine::run(const CommandLine& command, const std::string& executablePath,
                             const Environment& environment, std::ostream& out,
                             std::ostream& errors) {
     const std::string folder = std::filesystem::path(executablePath).parent_path().string() + "/";
-    const std::string file = path(command, ProgramLocations::forExecutable(folder, environment));
+    const std::string file = path(
+        command.historyFile, ProgramLocations::forExecutable(folder, environment), environment);
     const LocalUtcOffsets zone;
     OffscreenPrinting printing;
     const HistoryCommand::Links links{

@@ -184,6 +184,12 @@ std::string HistoryRecorder::path() const {
     return writer_->path();
 }
 
+void HistoryRecorder::moveTo(const std::string& path) {
+    writer_->moveTo(path);
+    if (remember_)
+        remember_(path);
+}
+
 std::optional<DeviceUptime> HistoryRecorder::uptimeOf(const std::string& device,
                                                       const std::string& host) const {
     return writer_->uptimeOf(device, host);

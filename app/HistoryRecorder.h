@@ -62,11 +62,18 @@ public:
     HistoryWriter& writer() { return *writer_; }
     // The file written now.
     std::string path() const;
+    // Writes to another file from now on (a copy of the history so far when
+    // it is new), and remembers it for the next start.
+    void moveTo(const std::string& path);
+    void setRemember(std::function<void(const std::string& path)> remember) {
+        remember_ = std::move(remember);
+    }
 
     static Clock systemClock();
 
 private:
     Clock clock_;
+    std::function<void(const std::string&)> remember_;
     QObject logContext_; // queued log lines die with the recorder
     std::unique_ptr<HistoryWriter> writer_;
 };

@@ -77,11 +77,17 @@ MonitorEngine::MonitorEngine(Links links)
     report_.setSiteName(site_.siteName());
     schedule_.setProgramFolder(links_.folders.helperFolder);
     serveMetrics();
-    const std::string historyFile = HistoryRecorder::chosenFile();
+    const std::string named = HistoryRecorder::chosenFile();
     history_ = std::make_unique<HistoryRecorder>(
-        historyFile.empty() ? links_.folders.stateFolder + HistoryCommandLine::kFileName
-                            : historyFile,
+        HistoryCommandLine::path(named.empty() ? std::nullopt : std::optional(named),
+                                 links_.folders, *links_.platform.environment),
         links_.log);
+    history_->setRemember([this](const std::string& path) {
+        if (!HistoryCommandLine::rememberChoice(path, *links_.platform.environment))
+            links_.log.addToLog("HISTORY: " + path +
+                                " is used until the program ends; it "
+                                "could not be remembered for the next start");
+    });
     // The tip's chart goes on from where the last run left it.
     history_->onRestored([this](const std::vector<CheckRecord>& checks) {
         HistoryRecorder::restore(checks, cycle_.history());

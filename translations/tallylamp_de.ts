@@ -782,6 +782,18 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
 <context>
     <name>tally::SettingsDialog</name>
     <message>
+        <source>History File</source>
+        <translation>Verlaufsdatei</translation>
+    </message>
+    <message>
+        <source>&amp;Move To...</source>
+        <translation>&amp;Verschieben nach...</translation>
+    </message>
+    <message>
+        <source>History files (*.sqlite)</source>
+        <translation>Verlaufsdateien (*.sqlite)</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace tally {
 
@@ -85,6 +86,7 @@ void HistoryWriter::moveTo(std::string path) {
         const std::lock_guard lock(mutex_);
         if (path == path_)
             return;
+        movedFrom_ = path_;
         path_ = std::move(path);
         reopen_ = true;
         fresh_ = true;
@@ -175,9 +177,21 @@ void HistoryWriter::run() {
 // running and reads what the tip shows. Entered and left with the lock held.
 bool HistoryWriter::open(std::unique_lock<std::mutex>& lock) {
     const std::string path = path_;
+    const std::string movedFrom = std::exchange(movedFrom_, {});
     reopen_ = false;
     busy_ = true;
     lock.unlock();
+    std::error_code missing;
+    if (store_ && !movedFrom.empty() && !std::filesystem::exists(path, missing)) {
+        try {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), missing);
+            store_->copyTo(path);
+            log_("HISTORY: moved to " + path + "; " + movedFrom + " is kept");
+        } catch (const SqliteError& error) {
+            log_("HISTORY: " + path + " starts empty, the history could not be copied (" +
+                 error.what() + ")");
+        }
+    }
     store_.reset();
     bool opened = false;
     for (int attempt = 0; attempt < 2 && !opened; ++attempt) {

@@ -51,7 +51,8 @@ public:
 
     // A finished cycle's checks, at now; returns at once.
     void submit(std::vector<CheckRecord> checks, std::int64_t now);
-    // Writes from now on to another file.
+    // Writes from now on to another file; a file that is not there yet
+    // starts as a copy of the history so far (the old file is kept).
     void moveTo(std::string path);
     // Until everything handed over so far is written or kept while paused.
     void waitIdle();
@@ -90,6 +91,7 @@ private:
     std::condition_variable idle_;
     std::deque<Cycle> queue_;
     std::string path_;
+    std::string movedFrom_; // the file before moveTo(), until the copy is made
     bool reopen_ = true;
     bool stop_ = false;
     bool busy_ = false;

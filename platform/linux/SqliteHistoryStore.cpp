@@ -147,6 +147,10 @@ void SqliteHistoryStore::checkpoint(const std::string& path) {
     connection.checkpointPassively();
 }
 
+void SqliteHistoryStore::copyTo(const std::string& path) {
+    (*statements_)("VACUUM INTO ?").bind(1, std::string_view(path)).run();
+}
+
 SqliteHistoryStore::~SqliteHistoryStore() {
     statements_.reset();
 }

@@ -50,6 +50,8 @@ public:
     // another connection (checkpoint()), so that a cycle never pays for one.
     int logPages() const { return db_.logPages(); }
     static void checkpoint(const std::string& path);
+    // A compact copy of the whole history in a new file.
+    void copyTo(const std::string& path);
     // Bytes of each table and index, from SQLite's page statistics.
     std::map<std::string, std::int64_t> tableBytes();
 

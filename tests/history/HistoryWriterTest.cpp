@@ -190,3 +190,29 @@ TEST(HistoryWriter, TwoWritersShareOneFileAndABusyFileHoldsNoCycle) {
 
 } // namespace
 } // namespace tally
+
+namespace tally {
+namespace {
+
+TEST(HistoryWriterMove, AMovedHistoryStartsAsACopyAndTheOldFileIsKept) {
+    test::TemporaryFolder folder;
+    const std::string before = folder.pathOf("history.sqlite");
+    const std::string after = folder.pathOf("elsewhere/moved.sqlite");
+    LogLines log;
+    {
+        HistoryWriter writer(before, log.sink(), [] { return kStart; });
+        writer.submit(cycleOf(kStart, "d", 4), kStart);
+        writer.waitIdle();
+        writer.moveTo(after);
+        writer.submit(cycleOf(kStart + 30, "d", 4), kStart + 30);
+        writer.waitIdle();
+        EXPECT_EQ(writer.path(), after);
+    }
+    ASSERT_EQ(log.lines().size(), 1U);
+    EXPECT_THAT(log.lines()[0], HasSubstr("HISTORY: moved to " + after));
+    EXPECT_EQ(checksIn(after), 8);
+    EXPECT_EQ(checksIn(before), 4);
+}
+
+} // namespace
+} // namespace tally

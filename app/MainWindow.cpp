@@ -119,7 +119,7 @@ void MainWindow::buildMenu() {
                [this] { parts_->openRebootDialog(); });
     addCommand(menu_, tr("&Print Current Device Status"), QStyle::SP_FileIcon,
                [this] { parts_->printStatus(); });
-    addCommand(menu_, tr("E&xport History..."), QStyle::SP_DialogSaveButton,
+    addCommand(menu_, tr("Export H&istory..."), QStyle::SP_DialogSaveButton,
                [this] { historyExport_->ask(this); });
     menu_.addSeparator();
 

@@ -674,7 +674,7 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
         <translation>Aktuellen Gerätestatus &amp;drucken</translation>
     </message>
     <message>
-        <source>E&amp;xport History...</source>
+        <source>Export H&amp;istory...</source>
         <translation>Verlauf e&amp;xportieren...</translation>
     </message>
     <message>

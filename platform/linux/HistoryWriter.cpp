@@ -74,9 +74,6 @@ void HistoryWriter::submit(std::vector<CheckRecord> checks, std::int64_t now) {
         while (queue_.size() > kCyclesKeptWhilePaused)
             queue_.pop_front();
         fresh_ = true;
-        // A paused history tries its file again with each new cycle.
-        if (paused_)
-            reopen_ = true;
     }
     wake_.notify_all();
 }
@@ -152,6 +149,10 @@ void HistoryWriter::run() {
         wake_.wait(lock, [this] { return stop_ || reopen_ || fresh_; });
         fresh_ = false;
         stalled_ = false;
+        // A file that could not be opened (busy, paused) is tried again
+        // with each new cycle.
+        if (!store_ && !queue_.empty())
+            reopen_ = true;
         if (reopen_ && !open(lock))
             stalled_ = true;
         while (!stalled_ && store_ && !queue_.empty()) {

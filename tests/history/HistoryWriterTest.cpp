@@ -194,6 +194,24 @@ TEST(HistoryWriter, TwoWritersShareOneFileAndABusyFileHoldsNoCycle) {
 namespace tally {
 namespace {
 
+TEST(HistoryWriterMove, AFileBusyWhenTheWriterStartsIsOpenedWithTheNextCycle) {
+    test::TemporaryFolder folder;
+    const std::string path = folder.pathOf("history.sqlite");
+    { SqliteHistoryStore made(path, SqliteHistoryStore::Mode::Write); }
+    LogLines log;
+    SqliteConnection other(path, SqliteConnection::Mode::ReadWrite, 0);
+    other.execute("BEGIN IMMEDIATE");
+    HistoryWriter writer(path, log.sink(), [] { return kStart; });
+    writer.submit(cycleOf(kStart, "d", 3), kStart);
+    writer.waitIdle();
+    EXPECT_FALSE(writer.paused());
+    other.execute("COMMIT");
+    writer.submit(cycleOf(kStart + 30, "d", 3), kStart + 30);
+    writer.waitIdle();
+    EXPECT_EQ(checksIn(path), 6);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(HistoryWriterMove, AMovedHistoryStartsAsACopyAndTheOldFileIsKept) {
     test::TemporaryFolder folder;
     const std::string before = folder.pathOf("history.sqlite");

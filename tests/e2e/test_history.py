@@ -147,6 +147,39 @@ class HistoryTest(unittest.TestCase):
         self.assertIn("Loop,127.0.0.1,100,0,0,0", month.stdout)
         self.assertGreater(before_restart, 0)
 
+    def test_two_programs_share_one_history_file(self):
+        shared = os.path.join(self.folder, "shared", "history.sqlite")
+        programs = []
+        for name, address in (("First", "127.0.0.1"), ("Second", "127.0.0.2")):
+            settings = os.path.join(self.folder, name + ".ini")
+            with open(settings, "w", newline="") as file:
+                file.write(settings_text([name + "," + address + ",Yes,None, ,No,"])
+                           .replace("Interval=3", "Interval=1"))
+            process = subprocess.Popen(
+                [self.program, "--headless", "--settings", settings, "--history-file", shared],
+                env=self.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                text=True)
+            errors = ErrorLines(process.stderr)
+            self.addCleanup(process.stderr.close)
+            programs.append((process, errors))
+
+        def rows():
+            listed = self.history("--history", "--history-file", shared)
+            if listed.returncode != 0:
+                return {}
+            counted = {}
+            for row in csv.DictReader(io.StringIO(listed.stdout)):
+                counted[row["device"]] = counted.get(row["device"], 0) + 1
+            return counted
+
+        self.assertTrue(support.wait_for(
+            lambda: all(rows().get(name, 0) >= 2 for name in ("First", "Second")), 90),
+            (rows(), [errors.all() for _, errors in programs]))
+        for process, errors in programs:
+            process.send_signal(signal.SIGTERM)
+            self.assertEqual(process.wait(timeout=30), 0, errors.all())
+            self.assertEqual(errors.find("HISTORY:"), [], errors.all())
+
     def test_exit_codes_say_what_went_wrong(self):
         missing = self.history("--history", "--history-file", os.path.join(self.folder, "none"))
         self.assertEqual(missing.returncode, 74, missing.stderr)

@@ -244,10 +244,9 @@ bool HistoryWriter::write(const Cycle& cycle) {
     const auto start = std::chrono::steady_clock::now();
     try {
         const bool summarized = store_->writeCycle(cycle.checks, cycle.now);
+        addToUptime(cycle.checks);
         if (summarized)
-            refreshUptime(cycle.now);
-        else
-            addToUptime(cycle.checks);
+            moveUptimeWindows(cycle.now);
         const std::int64_t took = microsecondsSince(start);
         const int logPages = store_->logPages();
         if (logPages >= 10 * kCheckpointPages)
@@ -316,6 +315,42 @@ void HistoryWriter::refreshUptime(std::int64_t now) {
     auto uptime = store_->uptime(now);
     const std::lock_guard lock(mutex_);
     uptime_ = std::move(uptime);
+    uptimeHour_ = HistoryTiers::hourOf(now);
+    uptimeDay_ = HistoryTiers::dayOf(now);
+}
+
+// A new hour: the hours that left each window are taken out, read from
+// their summaries; once a day the windows are read afresh, which also takes
+// in what other programs on the file wrote.
+void HistoryWriter::moveUptimeWindows(std::int64_t now) {
+    const std::int64_t hour = HistoryTiers::hourOf(now);
+    if (HistoryTiers::dayOf(now) != uptimeDay_ || hour < uptimeHour_ ||
+        hour - uptimeHour_ > 24 * HistoryTiers::kHour) {
+        refreshUptime(now);
+        return;
+    }
+    struct Window {
+        std::int64_t hours;
+        UptimeFigures DeviceUptime::*figures;
+    };
+    constexpr Window kWindows[] = {
+        {24, &DeviceUptime::day}, {7 * 24, &DeviceUptime::week}, {30 * 24, &DeviceUptime::month}};
+    for (const Window& window : kWindows) {
+        const std::int64_t span = (window.hours - 1) * HistoryTiers::kHour;
+        const auto leaving = store_->hoursAddedUp(uptimeHour_ - span, hour - span);
+        const std::lock_guard lock(mutex_);
+        for (const auto& [key, gone] : leaving) {
+            const auto found = uptime_.find(key);
+            if (found == uptime_.end())
+                continue;
+            UptimeFigures& figures = found->second.*window.figures;
+            figures.secondsChecked =
+                std::max<std::int64_t>(0, figures.secondsChecked - gone.secondsChecked);
+            figures.secondsUp = std::max<std::int64_t>(0, figures.secondsUp - gone.secondsUp);
+        }
+    }
+    const std::lock_guard lock(mutex_);
+    uptimeHour_ = hour;
 }
 
 // Between the hourly refreshes each cycle adds to every window, and opens

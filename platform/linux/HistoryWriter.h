@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/CheckRecord.h"
+#include "history/HistoryTiers.h"
 #include "history/UptimeText.h"
 
 #include <chrono>
@@ -81,6 +82,7 @@ private:
     void moveAside(const std::string& reason);
     void pause(const std::string& reason);
     void refreshUptime(std::int64_t now);
+    void moveUptimeWindows(std::int64_t now);
     void addToUptime(const std::vector<CheckRecord>& checks);
     void runCheckpoints();
 
@@ -103,6 +105,8 @@ private:
     std::map<DeviceKey, DeviceUptime> uptime_;
     std::vector<CheckRecord> recent_;
     std::int64_t lastWriteMicroseconds_ = 0;
+    std::int64_t uptimeHour_ = 0;               // the hour the windows end in
+    std::int64_t uptimeDay_ = 0;                // the day of the last full reading
     std::unique_ptr<SqliteHistoryStore> store_; // the writer thread's alone
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;

@@ -482,6 +482,21 @@ std::vector<PeriodSummary> SqliteHistoryStore::summariesOf(const char* table, st
     return result;
 }
 
+std::map<SqliteHistoryStore::DeviceKey, UptimeFigures>
+SqliteHistoryStore::hoursAddedUp(std::int64_t from, std::int64_t to) {
+    loadDevices();
+    std::map<DeviceKey, UptimeFigures> sums;
+    for (const auto& [id, key] : keys_) {
+        auto& rows = (*statements_)("SELECT SUM(seconds_checked), SUM(seconds_up) FROM hourly "
+                                    "WHERE device = ? AND start >= ? AND start < ?");
+        rows.bind(1, id).bind(2, from).bind(3, to);
+        if (rows.step() && rows.optionalInteger(0))
+            sums[key] = {rows.integer(0), rows.integer(1)};
+        rows.reset();
+    }
+    return sums;
+}
+
 std::vector<PeriodSummary> SqliteHistoryStore::hoursOf(const std::string& device, std::int64_t from,
                                                        std::int64_t to) {
     std::vector<PeriodSummary> result;

@@ -60,6 +60,8 @@ public:
     // Each device's uptime over the last 24 hours, 7 and 30 days (the
     // windows start on the hour) and its latest outage.
     std::map<DeviceKey, DeviceUptime> uptime(std::int64_t now);
+    // Each device's hourly summaries from from to to, added up.
+    std::map<DeviceKey, UptimeFigures> hoursAddedUp(std::int64_t from, std::int64_t to);
     // Hourly rows of one device, oldest first.
     std::vector<PeriodSummary> hoursOf(const std::string& device, std::int64_t from,
                                        std::int64_t to);

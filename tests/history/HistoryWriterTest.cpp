@@ -194,6 +194,44 @@ TEST(HistoryWriter, TwoWritersShareOneFileAndABusyFileHoldsNoCycle) {
 namespace tally {
 namespace {
 
+TEST(HistoryWriterUptime, WindowsMovedHourByHourAgreeWithAFreshReading) {
+    test::TemporaryFolder folder;
+    const std::string path = folder.pathOf("history.sqlite");
+    LogLines log;
+    HistoryWriter writer(path, log.sink(), [] { return kStart; });
+    // Down for the first two hours, then every seventh check failing.
+    int n = 0;
+    for (std::int64_t now = kStart; now < kStart + 30 * 3600; now += 300, ++n) {
+        auto cycle = cycleOf(now, "d", 2);
+        if (now < kStart + 2 * 3600 || n % 7 == 0) {
+            cycle[0].verdict = Verdict::Failed;
+            cycle[0].reason = "timed out";
+        }
+        writer.submit(std::move(cycle), now);
+        writer.waitIdle();
+        if (now % 3600 != 0 && (now + 300) % 3600 != 0)
+            continue;
+        SCOPED_TRACE(now - kStart);
+        SqliteHistoryStore reader(path, SqliteHistoryStore::Mode::Read);
+        const auto fresh = reader.uptime(now);
+        for (const std::string device : {"d0", "d1"}) {
+            const std::string host = device == "d0" ? "198.18.0.1" : "198.18.0.2";
+            const auto kept = writer.uptimeOf(device, host);
+            ASSERT_TRUE(kept.has_value());
+            const DeviceUptime& expected = fresh.at({device, host});
+            EXPECT_EQ(kept->day, expected.day) << device;
+            EXPECT_EQ(kept->week, expected.week) << device;
+            EXPECT_EQ(kept->month, expected.month) << device;
+            EXPECT_EQ(kept->lastOutage, expected.lastOutage) << device;
+        }
+    }
+    // The first two hours have left the day's window.
+    const auto d0 = writer.uptimeOf("d0", "198.18.0.1");
+    ASSERT_TRUE(d0.has_value());
+    EXPECT_GT(d0->day.ratio().value_or(0), d0->week.ratio().value_or(1));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(HistoryWriterMove, AFileBusyWhenTheWriterStartsIsOpenedWithTheNextCycle) {
     test::TemporaryFolder folder;
     const std::string path = folder.pathOf("history.sqlite");

@@ -56,7 +56,8 @@ HistoryTiers::Due HistoryTiers::due(std::int64_t now, const Progress& progress) 
     due.daysFrom = progress.daysDoneUntil.value_or(firstHour ? dayOf(*firstHour) : due.daysTo);
     due.daysFrom = std::min(due.daysFrom, due.daysTo);
     // Checks stay until their hour is summarized, hours until their day is.
-    due.checksBefore = std::min(now - kChecksKept, due.hoursTo);
+    // Checks go a whole hour at a time, so that most cycles delete nothing.
+    due.checksBefore = std::min(hourOf(now - kChecksKept), due.hoursTo);
     due.hoursBefore = std::min(now - kHoursKept, due.daysTo);
     due.daysBefore = now - kDaysKept;
     return due;

@@ -35,7 +35,8 @@ public:
 
     // The work due at now: the ended hours and days not yet summarized
     // (from inclusive, to exclusive; empty when from == to), and the times
-    // before which each tier's rows are deleted.
+    // before which each tier's rows are deleted (checks by whole hours: each
+    // is kept for 7 days and at most an hour more).
     struct Due {
         std::int64_t hoursFrom = 0;
         std::int64_t hoursTo = 0;

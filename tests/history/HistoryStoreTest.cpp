@@ -80,8 +80,7 @@ TEST_F(HistoryStoreTest, ChecksGiveWayToHoursAndHoursToDaysWithTheirSumsKept) {
     const std::int64_t lastCycle = now - kInterval;
     Collected week = readAll(lastCycle);
     // Single checks for the last seven days, hourly summaries before them.
-    EXPECT_GE(week.oldestCheck, lastCycle - HistoryTiers::kChecksKept);
-    EXPECT_LT(week.oldestCheck, lastCycle - HistoryTiers::kChecksKept + HistoryTiers::kHour);
+    EXPECT_EQ(week.oldestCheck, HistoryTiers::hourOf(lastCycle - HistoryTiers::kChecksKept));
     EXPECT_GE(week.summaries[HistoryTiers::kHour], 2 * 47);
     EXPECT_EQ(week.summaries[HistoryTiers::kDay], 0);
     EXPECT_LE(week.newestSummaryEnd, week.oldestCheck + HistoryTiers::kHour);

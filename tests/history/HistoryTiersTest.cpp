@@ -121,7 +121,7 @@ TEST(HistoryTiers, DueWorkFollowsTheMarks) {
         EXPECT_EQ(due.hoursTo, hour);
         EXPECT_EQ(due.daysFrom, test.daysFrom);
         EXPECT_EQ(due.daysTo, day);
-        EXPECT_EQ(due.checksBefore, now - 7 * HistoryTiers::kDay);
+        EXPECT_EQ(due.checksBefore, hour - 7 * HistoryTiers::kDay);
         EXPECT_EQ(due.daysBefore, now - 1826 * HistoryTiers::kDay);
     }
     // Checks stay until their hour is summarized, even after a week.

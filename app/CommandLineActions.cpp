@@ -1,6 +1,7 @@
 #include "app/CommandLineActions.h"
 
 #include "app/AutostartCommand.h"
+#include "app/HistoryCommandLine.h"
 #include "app/ProgramLocations.h"
 #include "core/SettingsCheck.h"
 #include "core/SettingsFile.h"
@@ -36,7 +37,7 @@ std::optional<int> CommandLineActions::run(const CommandLine& command,
     switch (command.action) {
     case CommandLine::Action::Usage:
         errors << "tallylamp: " << command.error << "\n" << CommandLine::kUsage;
-        return CommandLine::kUsageExitCode;
+        return command.usageExitCode();
     case CommandLine::Action::Help:
         out << CommandLine::helpText();
         return 0;
@@ -48,6 +49,10 @@ std::optional<int> CommandLineActions::run(const CommandLine& command,
             .value_or(CommandLine::kUsageExitCode);
     case CommandLine::Action::Check:
         return checkSettings(settingsPath(command, executablePath, environment), out, errors);
+    case CommandLine::Action::History:
+    case CommandLine::Action::Outages:
+    case CommandLine::Action::Availability:
+        return HistoryCommandLine::run(command, executablePath, environment, out, errors);
     case CommandLine::Action::Bar:
     case CommandLine::Action::Headless:
         break;

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/HistoryExport.h"
+#include "app/HistoryRecorder.h"
 #include "app/Journal.h"
 #include "app/ProgramParts.h"
 #include "app/WindowSystem.h"
@@ -87,6 +89,8 @@ void MainWindow::createWindows() {
                                             ProgramParts::Services{.folders = services_.folders,
                                                                    .platform = services_.platform,
                                                                    .messages = services_.messages});
+    historyExport_ = std::make_unique<HistoryExport>(
+        session_.eventLog(), [this] { return parts_->engine().history()->path(); });
     rebootDialog_ = &parts_->rebootDialog();
     versionHistory_ = &parts_->versionHistory();
     about_ = &parts_->about();
@@ -127,6 +131,8 @@ void MainWindow::buildMenu() {
                [this] { parts_->openRebootDialog(); });
     addCommand(menu_, tr("&Print Current Device Status"), QStyle::SP_FileIcon,
                [this] { parts_->printStatus(); });
+    addCommand(menu_, tr("Export H&istory..."), QStyle::SP_DialogSaveButton,
+               [this] { historyExport_->ask(this); });
     menu_.addSeparator();
 
     QMenu* bar = menu_.addMenu(
@@ -290,9 +296,12 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     const auto index = static_cast<std::size_t>(device);
     const DeviceList& devices = session_.devices();
     const std::string host = index < devices.size() ? devices.at(index).host() : std::string();
+    const std::string name = index < devices.size() ? devices.at(index).name() : std::string();
+    const HistoryRecorder* history = parts_->engine().history();
     tip_->showTip(diskFigures(device), tileInBar, barTopLeft, pointer,
                   parts_->cycle().history().checksOf(host),
-                  parts_->cycle().history().failureReasonOf(host));
+                  parts_->cycle().history().failureReasonOf(host),
+                  history != nullptr ? history->tipLines(name, host) : std::vector<std::string>{});
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

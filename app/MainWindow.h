@@ -25,6 +25,7 @@ namespace tally {
 class Clock;
 class DeviceTipWindow;
 class EventLogWindow;
+class HistoryExport;
 class FileStore;
 class Journal;
 class MessageBoxes;
@@ -160,6 +161,7 @@ private:
     DeviceTipWindow* tip_ = nullptr;
     QWidget* newRelease_ = nullptr;
     mutable std::vector<QWidget*> windows_;
+    std::unique_ptr<HistoryExport> historyExport_;
     std::unique_ptr<ProgramParts> parts_; // last: goes first, while the rest still stands
     bool firstShown_ = false;
     bool ending_ = false;

@@ -1,11 +1,14 @@
 #include "app/MonitorEngine.h"
 
 #include "app/EngineHost.h"
+#include "app/HistoryCommandLine.h"
+#include "app/HistoryRecorder.h"
 #include "app/MetricsServer.h"
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/EventPriority.h"
 #include "core/MessageBoxes.h"
+#include "core/Settings.h"
 #include "core/TileBoard.h"
 #include "metrics/MetricsAddress.h"
 #include "metrics/MonitorMetrics.h"
@@ -77,11 +80,27 @@ MonitorEngine::MonitorEngine(Links links)
     startTimeSeconds_ =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     serveMetrics();
+    const std::string named = HistoryRecorder::chosenFile();
+    history_ = std::make_unique<HistoryRecorder>(
+        HistoryCommandLine::path(named.empty() ? std::nullopt : std::optional(named),
+                                 links_.folders, *links_.platform.environment),
+        links_.log);
+    history_->setRemember([this](const std::string& path) {
+        if (!HistoryCommandLine::rememberChoice(path, *links_.platform.environment))
+            links_.log.addToLog("HISTORY: " + path +
+                                " is used until the program ends; it "
+                                "could not be remembered for the next start");
+    });
+    // The tip's chart goes on from where the last run left it.
+    history_->onRestored([this](const std::vector<CheckRecord>& checks) {
+        HistoryRecorder::restore(checks, cycle_.history());
+    });
 }
 
 MonitorEngine::~MonitorEngine() {
     quietTimer_.stop();
     cycle_.shutDown();
+    history_.reset();
 }
 
 void MonitorEngine::shutDown() {
@@ -102,6 +121,8 @@ void MonitorEngine::processPendingEventsOnce() {
 
 void MonitorEngine::checksComplete() {
     cycleTiming_.completed();
+    history_->cycleFinished(links_.devices, links_.board, cycle_.history(),
+                            links_.settings.checkIntervalMs() / 1000);
     dispatcher_.handleChecksComplete();
 }
 
@@ -173,9 +194,15 @@ void MonitorEngine::deviceFailed(const std::string& name, const std::string& rea
 }
 
 std::string MonitorEngine::metricsText() const {
-    return MonitorMetrics::text(
-        MonitorMetrics::devicesOf(links_.devices, links_.board, cycle_.history()), cycleTiming_,
-        dispatcher_.raisedAlerts(), {MonitorMetrics::programVersion(), startTimeSeconds_});
+    auto devices = MonitorMetrics::devicesOf(links_.devices, links_.board, cycle_.history());
+    for (DeviceFigures& device : devices)
+        if (const auto uptime = history_->uptimeOf(device.name, device.host)) {
+            device.uptime24h = uptime->day.ratio();
+            device.uptime7d = uptime->week.ratio();
+            device.uptime30d = uptime->month.ratio();
+        }
+    return MonitorMetrics::text(devices, cycleTiming_, dispatcher_.raisedAlerts(),
+                                {MonitorMetrics::programVersion(), startTimeSeconds_});
 }
 
 } // namespace tally

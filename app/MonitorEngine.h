@@ -26,6 +26,7 @@ namespace tally {
 
 class DeviceList;
 class EngineHost;
+class HistoryRecorder;
 class EventLog;
 class MessageBoxes;
 class MetricsServer;
@@ -83,6 +84,8 @@ public:
     const std::string& metricsProblem() const { return metricsProblem_; }
     // What the metrics endpoint answers now.
     std::string metricsText() const;
+    // The history of every cycle; null when it could not be set up.
+    HistoryRecorder* history() const { return history_.get(); }
 
     // CycleHost
     void installWaitingSkins() override;
@@ -124,6 +127,7 @@ private:
     std::string metricsProblem_;
     double startTimeSeconds_ = 0; // when the engine was made, as the program's start
     std::unique_ptr<MetricsServer> metrics_;
+    std::unique_ptr<HistoryRecorder> history_;
 };
 
 } // namespace tally

@@ -1,6 +1,7 @@
 #include "app/ProgramParts.h"
 
 #include "alerts/GatewayRequests.h"
+#include "app/HistoryRecorder.h"
 #include "app/MainWindow.h"
 #include "app/MonitorSession.h"
 #include "platform/PlatformServices.h"
@@ -70,6 +71,10 @@ SettingsDialog& ProgramParts::settingsDialog() {
         DialogLinks{.messages = services_.messages, .log = session_.eventLog(), .host = *this},
         &main_);
     connectTestButtons();
+    if (HistoryRecorder* history = engine_.history())
+        settingsDialog_->setHistoryFile(
+            {.current = [history] { return history->path(); },
+             .choose = [history](const std::string& path) { history->moveTo(path); }});
     // As if it had been there when the settings file was last read.
     if (settingsReadOnce_)
         settingsDialog_->settingsRead();

@@ -1,6 +1,7 @@
 #include "app/CommandLineActions.h"
 #include "app/EventLogRecorder.h"
 #include "app/HeadlessProgram.h"
+#include "app/HistoryRecorder.h"
 #include "app/Journal.h"
 #include "app/JournalMessageBoxes.h"
 #include "app/MainWindow.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
         if (const auto exitCode = tally::CommandLineActions::run(
                 command, arguments, executablePath(), *environment, std::cout, std::cerr))
             return *exitCode;
+        if (command.historyFile)
+            tally::HistoryRecorder::chooseFile(*command.historyFile);
         if (command.action == tally::CommandLine::Action::Headless)
             return tally::HeadlessProgram::run(argc, argv, command.settingsFile);
         if (const auto missing = tally::CommandLineActions::missingDisplay(*environment)) {

@@ -38,6 +38,8 @@ public:
     CommandLine read() {
         while (next_ < arguments_.size() && result_.error.empty())
             readOne(arguments_[next_++]);
+        if (result_.error.empty())
+            checkHistoryOptions();
         if (!result_.error.empty()) {
             result_.action = CommandLine::Action::Usage;
             return result_;
@@ -71,6 +73,8 @@ private:
             readCheck(value);
         else if (name == "--autostart")
             readAutostart(name, value);
+        else if (readHistoryOption(name, value))
+            return;
         else if (const ToolkitOption* option = toolkitOption(name))
             next_ += option->takesValue && next_ < arguments_.size() ? 1U : 0U;
         else
@@ -79,6 +83,83 @@ private:
         if (inlineValue && value && name != "--settings" && name != "--check" &&
             name != "--autostart" && result_.error.empty())
             result_.error = "option " + name + " takes no value";
+    }
+
+    // The history's actions and options; false for any other name.
+    bool readHistoryOption(const std::string& name, const std::optional<std::string>& given) {
+        struct Choice {
+            std::string_view name;
+            CommandLine::Action action;
+        };
+        constexpr std::array kActions = {Choice{"--history", CommandLine::Action::History},
+                                         Choice{"--outages", CommandLine::Action::Outages}};
+        for (const Choice& choice : kActions) {
+            if (name != choice.name)
+                continue;
+            result_.historyAsked = true;
+            chooseAction(choice.action, name);
+            if (given && result_.error.empty())
+                result_.error = "option " + name + " takes no value";
+            return true;
+        }
+        CommandLine::HistoryOptions& history = result_.history;
+        if (name == "--availability") {
+            result_.historyAsked = true;
+            chooseAction(CommandLine::Action::Availability, name);
+            if (const auto month = valued(name, given, "a month (YYYY-MM)"))
+                history.month = *month;
+            return true;
+        }
+        const std::array<std::pair<std::string_view, std::optional<std::string>*>, 6> kValued = {{
+            {"--since", &history.since},
+            {"--until", &history.until},
+            {"--device", &history.device},
+            {"--format", &history.format},
+            {"--pdf", &history.pdfFile},
+            {"--history-file", &result_.historyFile},
+        }};
+        for (const auto& [option, field] : kValued) {
+            if (name != option)
+                continue;
+            if (*field) {
+                result_.error = name + " is given twice";
+                return true;
+            }
+            *field = valued(name, given, "a value");
+            return true;
+        }
+        return false;
+    }
+
+    std::optional<std::string> valued(const std::string& name,
+                                      const std::optional<std::string>& given, const char* what) {
+        auto value = valueOf(given);
+        if (!value || value->empty() || (!given && value->starts_with("--"))) {
+            result_.error = name + " needs " + what;
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    // The filters belong to the history's actions, the PDF to the
+    // availability.
+    void checkHistoryOptions() {
+        const CommandLine::HistoryOptions& history = result_.history;
+        const bool filters = history.since || history.until || history.device || history.format;
+        const bool reading = action_ == CommandLine::Action::History ||
+                             action_ == CommandLine::Action::Outages ||
+                             action_ == CommandLine::Action::Availability;
+        if (filters && !reading) {
+            result_.historyAsked = true;
+            result_.error = "--since, --until, --device and --format go with --history, "
+                            "--outages or --availability";
+        } else if (history.pdfFile && action_ != CommandLine::Action::Availability) {
+            result_.historyAsked = true;
+            result_.error = "--pdf goes with --availability";
+        } else if (action_ == CommandLine::Action::Availability &&
+                   (history.since || history.until)) {
+            result_.error = "--availability takes a month, not --since or --until";
+        }
     }
 
     void chooseAction(CommandLine::Action action, const std::string& name) {
@@ -166,6 +247,18 @@ std::string CommandLine::helpText() {
            "  --check [FILE]   report every problem of the settings file (or FILE)\n"
            "                   as FILE:LINE: message; exit 0 when there is none\n"
            "  --autostart on|off  start the bar with every desktop session, or not\n"
+           "  --history-file FILE  keep the history of checks in FILE instead of\n"
+           "                   history.sqlite in the state folder\n"
+           "  --history        print the checks kept as CSV (hourly or daily\n"
+           "                   summaries where single checks are gone); exit 0, 1 for\n"
+           "                   a bad argument, 74 when the history cannot be read\n"
+           "  --outages        print the outages: device,host,start,end,duration_s,reason\n"
+           "  --since DATE, --until DATE  only from or up to that day (YYYY-MM-DD)\n"
+           "  --device NAME    only that device\n"
+           "  --format csv|json  how to print (csv unless told)\n"
+           "  --availability YYYY-MM  uptime, outages, longest outage and downtime\n"
+           "                   of each device in that month\n"
+           "  --pdf FILE       with --availability: the same as a one-page PDF\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }

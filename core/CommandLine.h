@@ -17,18 +17,47 @@ struct CommandLine {
         Autostart, // "--autostart on|off", carried out by AutostartCommand
         Help,
         Version,
-        Usage, // the command line is wrong: usage on standard error, exit 2
+        Usage,        // the command line is wrong: usage on standard error, exit 2
+        History,      // "--history": the checks kept, to standard output
+        Outages,      // "--outages"
+        Availability, // "--availability YYYY-MM [--pdf FILE]"
+    };
+
+    // What the history's actions are asked for, as given; the history
+    // checks the dates and the format.
+    struct HistoryOptions {
+        std::optional<std::string> since;
+        std::optional<std::string> until;
+        std::optional<std::string> device;
+        std::optional<std::string> format;
+        std::string month; // --availability
+        std::optional<std::string> pdfFile;
     };
 
     static constexpr int kUsageExitCode = 2;
-    static constexpr std::string_view kUsage = "usage: tallylamp [--headless] [--settings FILE]\n"
-                                               "       tallylamp --check [FILE]\n"
-                                               "       tallylamp --autostart on|off\n"
-                                               "       tallylamp --help | --version\n";
+    // Scripts reading the history tell a bad argument from an unreadable
+    // store (74) and from success.
+    static constexpr int kHistoryUsageExitCode = 1;
+    static constexpr std::string_view kUsage =
+        "usage: tallylamp [--headless] [--settings FILE] [--history-file FILE]\n"
+        "       tallylamp --check [FILE]\n"
+        "       tallylamp --autostart on|off\n"
+        "       tallylamp --history [--since YYYY-MM-DD] [--until YYYY-MM-DD]\n"
+        "                 [--device NAME] [--format csv|json] [--history-file FILE]\n"
+        "       tallylamp --outages [the same options]\n"
+        "       tallylamp --availability YYYY-MM [--pdf FILE] [--device NAME]\n"
+        "                 [--format csv|json] [--history-file FILE]\n"
+        "       tallylamp --help | --version\n";
 
     Action action = Action::Bar;
     std::optional<std::string> settingsFile; // --settings FILE, or the file --check names
-    std::string error;                       // why the command line is wrong
+    std::optional<std::string> historyFile;  // --history-file FILE
+    HistoryOptions history;
+    bool historyAsked = false; // one of the history's actions was named
+    std::string error;         // why the command line is wrong
+
+    // Exit status for a wrong command line.
+    int usageExitCode() const { return historyAsked ? kHistoryUsageExitCode : kUsageExitCode; }
 
     // arguments: those after the program name.
     static CommandLine parse(const std::vector<std::string>& arguments);

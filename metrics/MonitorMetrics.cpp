@@ -74,6 +74,25 @@ void deviceFamily(ExpositionText& out, const std::vector<DeviceFigures>& devices
             out.sample(name, labelsOf(device), *value);
 }
 
+// One family, a sample per device and window.
+void uptimeFamily(ExpositionText& out, const std::vector<DeviceFigures>& devices) {
+    constexpr const char* kName = "tallylamp_device_uptime_ratio";
+    out.family(kName, "gauge",
+               "Share of the checked time the device answered, from the history, over the last "
+               "24 hours, 7 days or 30 days (window).");
+    for (const DeviceFigures& device : devices) {
+        const std::pair<const char*, std::optional<double>> windows[] = {
+            {"24h", device.uptime24h}, {"7d", device.uptime7d}, {"30d", device.uptime30d}};
+        for (const auto& [window, ratio] : windows) {
+            if (!ratio)
+                continue;
+            ExpositionText::Labels labels = labelsOf(device);
+            labels.emplace_back("window", window);
+            out.sample(kName, labels, *ratio);
+        }
+    }
+}
+
 template <typename T> std::optional<double> asDouble(const std::optional<T>& value) {
     if (!value)
         return std::nullopt;
@@ -139,6 +158,8 @@ std::string MonitorMetrics::text(const std::vector<DeviceFigures>& devices,
             labels.emplace_back("reason", device.failureReason);
             out.sample("tallylamp_device_failure_info", labels, 1);
         }
+
+    uptimeFamily(out, devices);
 
     out.family("tallylamp_cycle_duration_seconds", "gauge",
                "Duration of the last check cycle's checks and disk check.");

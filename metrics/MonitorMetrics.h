@@ -28,6 +28,11 @@ struct DeviceFigures {
     std::optional<std::int64_t> diskTotalBytes;
     // Why its last check failed, while it is failed.
     std::string failureReason;
+    // Share of the checked time the device answered, from the history,
+    // over the last 24 hours, 7 days and 30 days; nothing without checks.
+    std::optional<double> uptime24h;
+    std::optional<double> uptime7d;
+    std::optional<double> uptime30d;
 
     friend bool operator==(const DeviceFigures&, const DeviceFigures&) = default;
 };

@@ -59,6 +59,8 @@ public:
 
     // The round trips and losses of each host's last checks.
     const LatencyHistory& history() const { return history_; }
+    // For the checks of an earlier run, restored at start.
+    LatencyHistory& history() { return history_; }
 
     // Program end: results still on their way are dropped.
     void shutDown();

@@ -5,10 +5,11 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel --target settings_file_bench check_cycle_bench command_runner_bench \
+cmake --build build --parallel --target settings_file_bench check_cycle_bench command_runner_bench history_bench \
     tallylamp-gateway
 build/bench/settings_file_bench
 build/bench/check_cycle_bench
+build/bench/history_bench
 # For scale beside the check cycle: fping over the same loopback hosts, one
 # and two echoes per host, all hosts at once (-i 0; needs root) and with its
 # default spacing of 10 ms between packets.

@@ -28,6 +28,7 @@ packages=(
     qt6-httpserver-dev
     qt6-websockets-dev
     libcurl4-openssl-dev
+    libsqlite3-dev
     python3-aiosmtpd
     prometheus
     openssl

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine's tests (check cycle, host checker, disk check, echo,
-# service checks, and the hand-over of results to the interface thread) with
+# service checks, the hand-over of results to the interface thread, and the
+# history's writer and checkpoint threads) with
 # Clang 14 and ThreadSanitizer in build-tsan/ and runs them. Fails on any
 # test failure or data race report.
 set -euo pipefail
@@ -13,7 +14,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DTALLY_SANITIZER=thread \
     -DTALLY_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build-tsan --target monitor_tests queued_completion_tests platform_tests \
-    --parallel
+    history_store_tests --parallel
 
 # Allocations and descriptor writes made inside the Qt and GLib libraries,
 # which are not built for this check, are handed between threads under
@@ -32,3 +33,5 @@ build-tsan/tests/platform/platform_tests --gtest_brief=1 \
 # lookups keep some a while): it runs alone.
 build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='QtServicePollerLookupTest.*'
 build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='SocketEchoPollerLookupTest.*'
+# The history's writer thread, its checkpoints and two writers on one file.
+build-tsan/tests/history/history_store_tests --gtest_brief=1

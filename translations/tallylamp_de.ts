@@ -641,6 +641,25 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
     </message>
 </context>
 <context>
+    <name>tally::HistoryExport</name>
+    <message>
+        <source>Export History</source>
+        <translation>Verlauf exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;Bis:</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>tally::MainWindow</name>
     <message>
         <source>&amp;Reset Tally Lamp v2.11</source>
@@ -661,6 +680,10 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
     <message>
         <source>&amp;Print Current Device Status</source>
         <translation>Aktuellen Gerätestatus &amp;drucken</translation>
+    </message>
+    <message>
+        <source>Export H&amp;istory...</source>
+        <translation>Verlauf e&amp;xportieren...</translation>
     </message>
     <message>
         <source>&amp;SideBar</source>
@@ -766,6 +789,18 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
 </context>
 <context>
     <name>tally::SettingsDialog</name>
+    <message>
+        <source>History File</source>
+        <translation>Verlaufsdatei</translation>
+    </message>
+    <message>
+        <source>&amp;Move To...</source>
+        <translation>&amp;Verschieben nach...</translation>
+    </message>
+    <message>
+        <source>History files (*.sqlite)</source>
+        <translation>Verlaufsdateien (*.sqlite)</translation>
+    </message>
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>

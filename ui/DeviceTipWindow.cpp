@@ -28,6 +28,9 @@ const QColor kChartBack(255, 255, 240);
 const QColor kChartLine(218, 125, 22, 110);
 const LatencyStrip::Rgb kAnsweredFallback{40, 160, 60};
 const LatencyStrip::Rgb kFailedFallback{210, 40, 40};
+// The uptime and last-outage lines under the strip.
+constexpr int kHistoryLineHeight = 10;
+constexpr int kHistoryInset = 8;
 
 QFont arial(int points, bool bold) {
     QFont font(QStringLiteral("Arial"), points);
@@ -72,7 +75,8 @@ DeviceTipWindow::DeviceTipWindow(QWidget* parent)
 
 void DeviceTipWindow::showTip(const DiskFigures& disk, QRect tileInBar, QPoint barTopLeft,
                               QPoint pointer, const std::deque<LatencyHistory::Check>& checks,
-                              const std::string& failureReason) {
+                              const std::string& failureReason,
+                              const std::vector<std::string>& historyLines) {
     ++showCount_; // stops a shrink that is under way
     contents_ = TipContents(disk);
     reason_ = toQString(failureReason);
@@ -98,6 +102,7 @@ void DeviceTipWindow::showTip(const DiskFigures& disk, QRect tileInBar, QPoint b
                                  small.horizontalAdvance(toQString(strip_.scaleText())),
                                  small.horizontalAdvance(shownLine()));
     layout_.window = LatencyStrip::grown(layout_.window, stripLayout_.window);
+    placeHistoryLines(historyLines);
     // Beside a bar at a screen edge the tip would hang off the screen.
     const QPoint click = barTopLeft + tileInBar.topLeft() + pointer;
     if (const auto area = ScreenPlacement::workAreaAt(click.x(), click.y(), currentScreenAreas()))
@@ -194,6 +199,45 @@ void DeviceTipWindow::paintEvent(QPaintEvent*) {
                      shownFreeSpace());
     if (!strip_.empty())
         paintStrip(painter);
+    if (!historyLines_.empty())
+        paintHistoryLines(painter);
+}
+
+// The lines go below the rest, the window grown to hold them.
+void DeviceTipWindow::placeHistoryLines(const std::vector<std::string>& lines) {
+    historyLines_ = lines;
+    if (lines.empty())
+        return;
+    const QFontMetrics small(arial(6, false));
+    int widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, small.horizontalAdvance(toQString(line)));
+    historyTop_ = layout_.window.height - 1;
+    const int height = historyTop_ + kHistoryLineHeight * static_cast<int>(lines.size()) + 4;
+    layout_.window = LatencyStrip::grown(
+        layout_.window, {std::max(layout_.window.width, widest + 2 * kHistoryInset), height});
+    // The strip's panel spans the widened window as the others do.
+    if (!strip_.empty())
+        stripLayout_.panel.width = layout_.window.width - 2;
+}
+
+QRect DeviceTipWindow::historyRect() const {
+    if (historyLines_.empty())
+        return {};
+    return {1, historyTop_, layout_.window.width - 2,
+            kHistoryLineHeight * static_cast<int>(historyLines_.size()) + 2};
+}
+
+void DeviceTipWindow::paintHistoryLines(QPainter& painter) const {
+    const QRect panel = historyRect();
+    painter.fillRect(panel, kPanel);
+    painter.setPen(Qt::black);
+    painter.setFont(arial(6, false));
+    for (std::size_t i = 0; i < historyLines_.size(); ++i)
+        painter.drawText(QRect(kHistoryInset,
+                               panel.top() + 1 + kHistoryLineHeight * static_cast<int>(i),
+                               panel.width() - kHistoryInset, kHistoryLineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, toQString(historyLines_[i]));
 }
 
 void DeviceTipWindow::paintStrip(QPainter& painter) const {

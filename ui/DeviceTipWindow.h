@@ -34,10 +34,12 @@ public:
 
     // checks: the device's last checks, oldest first; none shows no strip.
     // failureReason: why its last check failed, shown under the address;
-    // empty for none.
+    // empty for none. historyLines: the device's uptime and last outage,
+    // shown under it.
     void showTip(const DiskFigures& disk, QRect tileInBar, QPoint barTopLeft, QPoint pointer,
                  const std::deque<LatencyHistory::Check>& checks = {},
-                 const std::string& failureReason = {});
+                 const std::string& failureReason = {},
+                 const std::vector<std::string>& historyLines = {});
     // The strip's bars take the colours of the skin's answered and failed
     // tiles.
     void useSkin(const SkinCatalog& skin, Orientation orientation);
@@ -54,6 +56,8 @@ public:
     QRect gaugeRect() const;
     const LatencyStrip& strip() const { return strip_; }
     QRect chartRect() const;
+    const std::vector<std::string>& historyLines() const { return historyLines_; }
+    QRect historyRect() const;
     QColor answeredColour() const { return answered_; }
     QColor failedColour() const { return failed_; }
     bool closeTimerActive() const { return closeTimer_.isActive(); }
@@ -70,11 +74,15 @@ protected:
 private:
     void shrinkAndHide();
     void paintStrip(QPainter& painter) const;
+    void placeHistoryLines(const std::vector<std::string>& lines);
+    void paintHistoryLines(QPainter& painter) const;
 
     TipContents contents_;
     TipContents::Layout layout_;
     LatencyStrip strip_;
     LatencyStrip::Layout stripLayout_;
+    std::vector<std::string> historyLines_;
+    int historyTop_ = 0;
     QColor answered_;
     QColor failed_;
     QTimer closeTimer_;

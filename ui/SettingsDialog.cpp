@@ -121,6 +121,23 @@ QWidget* SettingsDialog::makeGeneralPage() {
         layout->addWidget(group);
     }
     addCheck(*layout, Check::ReleaseNotification);
+    auto* history = new QGroupBox(tr("History File"), page);
+    auto* historyLine = new QHBoxLayout(history);
+    historyFile_ = new QLineEdit(history);
+    historyFile_->setObjectName(QStringLiteral("historyFile"));
+    auto* browse = new QPushButton(tr("&Move To..."), history);
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, tr("History File"), historyFile_->text(), tr("History files (*.sqlite)"), nullptr,
+            QFileDialog::DontConfirmOverwrite);
+        if (!chosen.isEmpty())
+            historyFile_->setText(chosen);
+    });
+    historyLine->addWidget(historyFile_, 1);
+    historyLine->addWidget(browse);
+    history->setVisible(false); // until the program says where the history is
+    layout->addWidget(history);
     layout->addStretch();
     return page;
 }
@@ -399,6 +416,8 @@ void SettingsDialog::showPreview() {
 
 void SettingsDialog::showSettings() {
     const Settings& settings = model_.settings();
+    if (historyFileLink_.current)
+        historyFile_->setText(toQString(historyFileLink_.current()));
     {
         const QSignalBlocker intervalBlocker(interval_);
         const QSignalBlocker thresholdBlocker(threshold_);
@@ -448,6 +467,18 @@ void SettingsDialog::acceptSettings() {
     }
     hide();
     model_.ok();
+    if (historyFileLink_.choose) {
+        const std::string chosen = toStdString(historyFile_->text().trimmed());
+        if (!chosen.empty() && chosen != historyFileLink_.current())
+            historyFileLink_.choose(chosen);
+    }
+}
+
+void SettingsDialog::setHistoryFile(HistoryFile historyFile) {
+    historyFileLink_ = std::move(historyFile);
+    historyFile_->parentWidget()->setVisible(static_cast<bool>(historyFileLink_.current));
+    if (historyFileLink_.current)
+        historyFile_->setText(toQString(historyFileLink_.current()));
 }
 
 void SettingsDialog::reject() {

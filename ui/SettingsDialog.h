@@ -54,6 +54,15 @@ public:
     // afresh and shows the "General" page.
     void openSettings();
 
+    // Where the history of checks is kept: shown on the "General" page; a
+    // file chosen there goes to choose when OK is pressed.
+    struct HistoryFile {
+        std::function<std::string()> current;
+        std::function<void(const std::string& path)> choose;
+    };
+    void setHistoryFile(HistoryFile historyFile);
+    QLineEdit& historyFileField() const { return *historyFile_; }
+
     void settingsRead() override;
 
     SettingsModel& model() { return model_; }
@@ -119,6 +128,8 @@ private:
     QLineEdit* password_ = nullptr;
     QSpinBox* smsConsecutive_ = nullptr;
     QListWidget* skinsList_ = nullptr;
+    QLineEdit* historyFile_ = nullptr;
+    HistoryFile historyFileLink_;
     QWidget* previewArea_ = nullptr;
     std::array<QLabel*, 4> preview_{};
 };

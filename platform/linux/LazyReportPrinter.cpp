@@ -2,8 +2,8 @@
 
 namespace tally {
 
-LazyReportPrinter::LazyReportPrinter(std::vector<std::string> moduleFolders)
-    : printer_("tallylamp-print.so", "tallylamp_make_report_printer", std::move(moduleFolders)) {}
+LazyReportPrinter::LazyReportPrinter(std::vector<std::string> moduleFolders, const char* factory)
+    : printer_("tallylamp-print.so", factory, std::move(moduleFolders)) {}
 
 ReportPrinter::Outcome LazyReportPrinter::print(const std::string& jobTitle, const Layout& layout,
                                                 const std::string& pdfPath) {

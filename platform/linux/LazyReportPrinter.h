@@ -10,8 +10,14 @@ namespace tally {
 // says why.
 class LazyReportPrinter : public ReportPrinter {
 public:
+    // The module's factories: the default printer (a PDF without one), or
+    // always the PDF file.
+    static constexpr const char* kPrinterFactory = "tallylamp_make_report_printer";
+    static constexpr const char* kPdfOnlyFactory = "tallylamp_make_pdf_printer";
+
     explicit LazyReportPrinter(
-        std::vector<std::string> moduleFolders = ModuleLoader::programModuleFolders());
+        std::vector<std::string> moduleFolders = ModuleLoader::programModuleFolders(),
+        const char* factory = kPrinterFactory);
 
     Outcome print(const std::string& jobTitle, const Layout& layout,
                   const std::string& pdfPath) override;

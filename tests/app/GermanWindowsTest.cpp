@@ -62,7 +62,7 @@ TEST_F(GermanWindowsTest, TheMenuAndTheSettingsDialogReadGermanAndNoLabelIsCut) 
     MainWindow& bar = started();
 
     const QStringList captions = menuCaptions(bar.menu());
-    EXPECT_EQ(captions.size(), 18);
+    EXPECT_EQ(captions.size(), 19);
     for (const char* german : {"Jetzt prüfen", "Geräte bearbeiten...", "Leiste sperren",
                                "Einstellungen...", "Protokoll anzeigen...", "Beenden"})
         EXPECT_TRUE(captions.contains(QString::fromUtf8(german))) << german;

@@ -148,11 +148,12 @@ TEST_F(MainWindowTest, MenuHoldsEveryEntryInOrderWithIcons) {
             EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
         }
     }
-    EXPECT_EQ(captions.join(u'|'),
-              QStringLiteral("Reset Tally Lamp v2.11|Check Now|-|Edit Devices...|Reboot "
-                             "Devices...|Print Current Device Status|-|SideBar|Suspend "
-                             "Alarms|Settings...|Save Settings|-|View Log...|Help...|On-Line "
-                             "Help...|About...|Version History...|-|Exit"));
+    EXPECT_EQ(
+        captions.join(u'|'),
+        QStringLiteral("Reset Tally Lamp v2.11|Check Now|-|Edit Devices...|Reboot "
+                       "Devices...|Print Current Device Status|Export History...|-|SideBar|Suspend "
+                       "Alarms|Settings...|Save Settings|-|View Log...|Help...|On-Line "
+                       "Help...|About...|Version History...|-|Exit"));
     QStringList inner;
     for (const QAction* entry : bar.action(QStringLiteral("SideBar"))->menu()->actions())
         inner << (entry->isSeparator() ? QStringLiteral("-") : caption(*entry));

@@ -125,6 +125,11 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
         figures("Db", "tcp://db.lan:5432", false, std::nullopt, 1.0, {}, {}, "tcp"),
     };
     shown[2].failureReason = "connection refused";
+    // The history knows a day of "Db" only, and a month of "Disk A".
+    shown[0].uptime24h = 0.9993;
+    shown[0].uptime7d = 0.998;
+    shown[0].uptime30d = 1.0;
+    shown[2].uptime24h = 0.5;
     EXPECT_EQ(
         MonitorMetrics::text(shown, timing, alerts, {"2.22", 1700000000.5}),
         "# HELP tallylamp_device_up 1 when the device answered its last check, 0 when it did "
@@ -159,6 +164,17 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
         "# TYPE tallylamp_device_failure_info gauge\n"
         "tallylamp_device_failure_info{device=\"Db\",host=\"tcp://db.lan:5432\",probe=\"tcp\","
         "reason=\"connection refused\"} 1\n"
+        "# HELP tallylamp_device_uptime_ratio Share of the checked time the device answered, "
+        "from the history, over the last 24 hours, 7 days or 30 days (window).\n"
+        "# TYPE tallylamp_device_uptime_ratio gauge\n"
+        "tallylamp_device_uptime_ratio{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\","
+        "window=\"24h\"} 0.9993\n"
+        "tallylamp_device_uptime_ratio{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\","
+        "window=\"7d\"} 0.998\n"
+        "tallylamp_device_uptime_ratio{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\","
+        "window=\"30d\"} 1\n"
+        "tallylamp_device_uptime_ratio{device=\"Db\",host=\"tcp://db.lan:5432\",probe=\"tcp\","
+        "window=\"24h\"} 0.5\n"
         "# HELP tallylamp_cycle_duration_seconds Duration of the last check cycle's checks and "
         "disk check.\n"
         "# TYPE tallylamp_cycle_duration_seconds gauge\n"

@@ -17,6 +17,7 @@
 #include "fakes/RecordingQuietPeriod.h"
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
+#include "history/UptimeText.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "platform/linux/LocalFileStore.h"
 #include "platform/linux/QtPercentEncoder.h"
@@ -233,6 +234,21 @@ int main(int argc, char** argv) {
                 QPoint(400, 300), QPoint(10, 8), sampleChecks());
     shooter.shoot(tip, QStringLiteral("device-tip"));
     tip.hide();
+
+    // With its history: uptime and the last outage under the chart.
+    DeviceUptime uptime{.day = {86'400, 86'340},
+                        .week = {604'800, 603'600},
+                        .month = {2'592'000, 2'592'000},
+                        .lastOutage = OutageRecord{"MAILSRV", "192.0.2.20", 1'796'958'720,
+                                                   1'796'958'960, "no answer to 2 echo requests"}};
+    DeviceTipWindow uptimeTip;
+    uptimeTip.useSkin(skins, Orientation::Vertical);
+    uptimeTip.showTip(
+        "MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26), QPoint(400, 300),
+        QPoint(10, 8), sampleChecks(),
+        {UptimeText::line(uptime), UptimeText::lastOutageLine(uptime, 1'796'960'000, 0)});
+    shooter.shoot(uptimeTip, QStringLiteral("tip-uptime"));
+    uptimeTip.hide();
 
     // The same windows under a dark desktop theme.
     QPalette dark;

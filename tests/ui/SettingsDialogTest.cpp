@@ -307,3 +307,38 @@ TEST_F(SettingsDialogTest, PageButtonsOpenTheVendorPagesAndTestButtonsSayWhenUnw
 
 } // namespace
 } // namespace tally
+
+namespace tally {
+namespace {
+
+TEST_F(SettingsDialogTest, TheGeneralPageMovesTheHistoryFileOnOkOnly) {
+    std::string current = "/state/history.sqlite";
+    std::vector<std::string> chosen;
+    dialog->setHistoryFile(
+        {.current = [&current] { return current; },
+         .choose = [&chosen](const std::string& path) { chosen.push_back(path); }});
+    startUp("Interval=12\r\nThreshold=3\r\n");
+    QLineEdit& field = dialog->historyFileField();
+    EXPECT_TRUE(field.isVisibleTo(dialog.get()));
+    EXPECT_EQ(field.text(), QStringLiteral("/state/history.sqlite"));
+
+    field.setText(QStringLiteral("/elsewhere/h.sqlite"));
+    click("cancel");
+    EXPECT_TRUE(chosen.empty());
+
+    dialog->openSettings();
+    EXPECT_EQ(field.text(), QStringLiteral("/state/history.sqlite")); // shown afresh
+    field.setText(QStringLiteral("  /elsewhere/h.sqlite "));
+    ui.confirmAnswer = false;
+    click("ok");
+    EXPECT_THAT(chosen, ElementsAre("/elsewhere/h.sqlite"));
+
+    // The same file again moves nothing.
+    current = "/elsewhere/h.sqlite";
+    dialog->openSettings();
+    click("ok");
+    EXPECT_EQ(chosen.size(), 1U);
+}
+
+} // namespace
+} // namespace tally

@@ -180,15 +180,15 @@ namespace {
 TEST(DeviceTipHistory, UptimeAndLastOutageGoUnderTheChartOnTheWholeWidth) {
     DeviceTipWindow tip;
     const std::deque<LatencyHistory::Check> checks = {{2, {20000, 20000}}, {2, {}}};
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                checks);
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), checks);
     const QRect chart = tip.chartRect();
     const QSize without = tip.size();
     const std::vector<std::string> lines = {
         "up 99.93 % 24 h, 99.8 % 7 d, 100 % 30 d",
         "last down 2026-12-11 03:12, 4 min, a rather long reason that widens the tip"};
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                checks, lines);
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), checks, "", lines);
     EXPECT_EQ(tip.historyLines(), lines);
     const QRect history = tip.historyRect();
     EXPECT_GE(history.top(), chart.bottom());
@@ -206,8 +206,8 @@ TEST(DeviceTipHistory, UptimeAndLastOutageGoUnderTheChartOnTheWholeWidth) {
         EXPECT_EQ(QColor(image.pixel(tip.width() - 3, y)), panel) << y;
 
     // Without a history the lines go again.
-    tip.showTip("Server,10.0.0.1,1000,500", QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
-                checks);
+    tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), checks);
     EXPECT_EQ(tip.size(), without);
     EXPECT_TRUE(tip.historyRect().isEmpty());
 }

@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
     DeviceTipWindow uptimeTip;
     uptimeTip.useSkin(skins, Orientation::Vertical);
     uptimeTip.showTip(
-        "MAILSRV,192.0.2.20,107374182400,32212254720", QRect(0, 40, 36, 26), QPoint(400, 300),
-        QPoint(10, 8), sampleChecks(),
+        {"MAILSRV", "192.0.2.20", 107374182400, 32212254720}, QRect(0, 40, 36, 26),
+        QPoint(400, 300), QPoint(10, 8), sampleChecks(), "",
         {UptimeText::line(uptime), UptimeText::lastOutageLine(uptime, 1'796'960'000, 0)});
     shooter.shoot(uptimeTip, QStringLiteral("tip-uptime"));
     uptimeTip.hide();

@@ -178,7 +178,8 @@ TEST(DeviceTipWindowTest, EveryTextFitsWhateverTheApplicationsFont) {
         const QRect inside = tip.rect().adjusted(1, 1, -1, -1); // within the orange frame
         for (const DeviceTipWindow::PlacedText& text : texts) {
             const QFontMetrics metrics(text.font);
-            EXPECT_LE(metrics.horizontalAdvance(text.text), text.rect.width()) << text.text.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(text.text), text.rect.width())
+                << text.text.toStdString();
             EXPECT_LE(metrics.height(), text.rect.height()) << text.text.toStdString();
             EXPECT_TRUE(inside.contains(text.rect)) << text.text.toStdString();
         }

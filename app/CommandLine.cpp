@@ -19,6 +19,7 @@ struct OptionSpec {
     const char* name;
     const char* needs = nullptr;
     const char* shortName = nullptr;
+    bool valueAfterEquals = true; // "--name=value"; the toolkit mostly reads "-name value" only
 };
 
 constexpr std::array kOptions = {
@@ -39,24 +40,22 @@ constexpr std::array kOptions = {
     OptionSpec{"history-file", "a value"},
     // The toolkit's own options, in either spelling (-style or --style):
     // they pass here and the application object reads them.
-    OptionSpec{"platform", "a value"},
-    OptionSpec{"platformpluginpath", "a value"},
-    OptionSpec{"platformtheme", "a value"},
-    OptionSpec{"plugin", "a value"},
-    OptionSpec{"display", "a value"},
-    OptionSpec{"name", "a value"},
-    OptionSpec{"qwindowgeometry", "a value"},
-    OptionSpec{"geometry", "a value"},
-    OptionSpec{"qwindowtitle", "a value"},
-    OptionSpec{"title", "a value"},
-    OptionSpec{"qwindowicon", "a value"},
-    OptionSpec{"icon", "a value"},
+    OptionSpec{"platform", "a value", nullptr, false},
+    OptionSpec{"platformpluginpath", "a value", nullptr, false},
+    OptionSpec{"platformtheme", "a value", nullptr, false},
+    OptionSpec{"plugin", "a value", nullptr, false},
+    OptionSpec{"display", "a value", nullptr, false},
+    OptionSpec{"name", "a value", nullptr, false},
+    OptionSpec{"qwindowgeometry", "a value", nullptr, false},
+    OptionSpec{"geometry", "a value", nullptr, false},
+    OptionSpec{"qwindowtitle", "a value", nullptr, false},
+    OptionSpec{"title", "a value", nullptr, false},
+    OptionSpec{"qwindowicon", "a value", nullptr, false},
+    OptionSpec{"icon", "a value", nullptr, false},
     OptionSpec{"style", "a value"},
     OptionSpec{"stylesheet", "a value"},
-    OptionSpec{"session", "a value"},
+    OptionSpec{"session", "a value", nullptr, false},
     OptionSpec{"qmljsdebugger", "a value"},
-    OptionSpec{"dialogs", "a value"},
-    OptionSpec{"fontengine", "a value"},
     OptionSpec{"reverse"},
     OptionSpec{"widgetcount"},
 };
@@ -193,12 +192,20 @@ private:
     }
 
     // "--check=FILE" names the file to check; any other option that takes
-    // no value is wrong with one.
+    // no value is wrong with one, and so is "=" where the toolkit wants the
+    // value as the next argument.
     void checkFlags() {
         for (const QString& argument : optionArguments()) {
             const qsizetype equals = argument.indexOf(u'=');
             const OptionSpec* option = findOption(nameOf(argument));
-            if (equals < 0 || !option || option->needs)
+            if (equals < 0 || !option)
+                continue;
+            if (option->needs && !option->valueAfterEquals) {
+                // The toolkit would not see the value: say so rather than run without it.
+                result_.error = spelled(nameOf(argument)) + " takes its value as the next argument";
+                return;
+            }
+            if (option->needs)
                 continue;
             if (std::string_view(option->name) == "check") {
                 checkFiles_ << argument.mid(equals + 1);

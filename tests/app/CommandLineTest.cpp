@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The toolkit's own options pass, with their values, in either spelling.
         CommandLineCase{{"-platform", "xcb", "-reverse"}, Action::Bar},
         CommandLineCase{{"--platform", "offscreen", "-style=fusion"}, Action::Bar},
+        CommandLineCase{{"--platform=offscreen"},
+                        Action::Usage,
+                        {},
+                        "--platform takes its value as the next argument"},
         CommandLineCase{{"-style", "fusion", "--headless"}, Action::Headless},
         CommandLineCase{{"-display", ":1", "-qwindowgeometry", "10x10+0+0"}, Action::Bar},
         // Wrong command lines.
@@ -167,7 +171,7 @@ TEST(CommandLineTest, ReadsTheAutostartChoiceAndAChosenPlatform) {
     EXPECT_TRUE(CommandLine::parse({"--autostart", "on"}).autostartOn);
     EXPECT_FALSE(CommandLine::parse({"--autostart", "off"}).autostartOn);
     EXPECT_TRUE(CommandLine::parse({"-platform", "offscreen"}).platformChosen);
-    EXPECT_TRUE(CommandLine::parse({"--display=:1"}).platformChosen);
+    EXPECT_TRUE(CommandLine::parse({"-display", ":1"}).platformChosen);
     EXPECT_FALSE(CommandLine::parse({"-style", "fusion"}).platformChosen);
 }
 

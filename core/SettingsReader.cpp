@@ -124,7 +124,10 @@ Problem diskCheckProblem(const std::string& check) {
         return std::nullopt;
     const bool percent = check.starts_with("%>");
     const bool megabytes = check.starts_with("mb<");
-    const std::string number = check.substr(percent ? 2 : 3);
+    // Neither kind: the text may be shorter than either prefix.
+    const std::string number = percent     ? check.substr(2)
+                               : megabytes ? check.substr(3)
+                                           : std::string();
     if (percent && isDigits(number) && number.size() <= 3 && *parseInteger(number) <= 100)
         return std::nullopt;
     if (megabytes && isDigits(number) && number.size() <= 10)

@@ -77,6 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "reboot time \"25:00(MTWTFSS)\" is not hh:mm(MTWTFSS) with - for a day "
                     "off; no scheduled restart",
                     false}}},
+        // Shorter than either kind's prefix: once read past its end.
+        CheckCase{"ShortDiskCheck",
+                  "Device=A,10.0.0.1,No,5,,No,\n",
+                  {{2,
+                    "disk check \"5\" is not None, mb<N (megabytes free) or %>N (0 to "
+                    "100 per cent used); no disk check is made",
+                    false}}},
         CheckCase{"DuplicateNames",
                   "Device=Mail,10.0.0.1,Yes,,,No,\nDevice= , , , , ,,\nDevice= , , , , ,,\n"
                   "Device=Mail,10.0.0.2,Yes,,,No,\n",

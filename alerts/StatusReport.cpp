@@ -5,6 +5,7 @@
 #include "core/EventLog.h"
 #include "core/TileBoard.h"
 #include "platform/ReportPrinter.h"
+#include "platform/ReportPageLayout.h"
 #include "support/TimeText.h"
 
 #include <array>
@@ -14,20 +15,13 @@ namespace tally {
 
 namespace {
 
-const PageFont kFooterFont{};
-const PageFont kHeadingFont{"Arial", 8, true};
-const PageFont kRowFont{"Arial", 8, false};
+using namespace ReportPageLayout;
 
-constexpr int kLeft = 100;
 constexpr int kNameX = 200;
 constexpr int kHostX = 700;
 constexpr int kDiskX = 1200;
 constexpr int kPingX = 1700;
 constexpr int kMarkX = 150;
-constexpr int kRightTextInset = 420;
-constexpr int kColumnHeadY = 480;
-constexpr int kFirstRowY = 580;
-constexpr int kRowHeight = 70;
 
 std::string diskStatus(bool low, std::int64_t freeBytes) {
     if (low)

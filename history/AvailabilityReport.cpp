@@ -1,6 +1,7 @@
 #include "history/AvailabilityReport.h"
 
 #include "history/CalendarTime.h"
+#include "platform/ReportPageLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -11,15 +12,8 @@ namespace tally {
 
 namespace {
 
-const PageFont kFooterFont{};
-const PageFont kHeadingFont{"Arial", 8, true};
-const PageFont kRowFont{"Arial", 8, false};
+using namespace ReportPageLayout;
 
-constexpr int kLeft = 100;
-constexpr int kRightTextInset = 420;
-constexpr int kColumnHeadY = 480;
-constexpr int kFirstRowY = 580;
-constexpr int kRowHeight = 70;
 constexpr int kFooterSpace = 260;
 
 struct Column {

@@ -57,13 +57,15 @@ void CheckCycle::shutDown() {
 }
 
 bool CheckCycle::startBatch() {
-    if (batchUnderWay())
+    if (phase_ == Phase::Checking || phase_ == Phase::Ending)
         return false;
-    // Message boxes on the way run the event loop; whatever runs in there
-    // sees a batch under way.
+    // Message boxes on the way run the event loop: whatever runs in there
+    // sees a batch under way, and a batch it starts is not run again here.
+    const bool outermost = !startingBatch_;
     startingBatch_ = true;
     runBatch();
-    startingBatch_ = false;
+    if (outermost)
+        startingBatch_ = false;
     return true;
 }
 
@@ -114,7 +116,6 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
     phase_ = Phase::Checking;
     batchOutstanding_ = batchSize;
     parts_.board.showHighlighter(batch_.front().device, batch_.back().device);
-    parts_.host.processPendingEventsOnce();
     for (int slot = 0; slot < kCheckers; ++slot) {
         HostChecker& slotChecker = checker(slot);
         if (slot >= batchSize)
@@ -136,6 +137,10 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
     parts_.board.bringHighlighterToFront();
     parts_.checkTimer.start();
     parts_.alerts.cycleHandled = false;
+    // Last, with every check out: a wait run from this pass (a menu command,
+    // the report) ends when the answers come, instead of waiting for a batch
+    // that cannot go out until the pass returns.
+    parts_.host.processPendingEventsOnce();
 }
 
 void CheckCycle::onResult(HostChecker& sender, bool link) {
@@ -191,9 +196,11 @@ void CheckCycle::recordResult(int slot, bool link, bool attempted,
     tellListeners([](CycleListener& listener) { listener.batchFinished(); });
     const int entries = static_cast<int>(parts_.devices.checkableIndexes().size());
     if (batchPosition_ < entries) {
+        const bool outermost = !startingBatch_;
         startingBatch_ = true;
         runBatch();
-        startingBatch_ = false;
+        if (outermost)
+            startingBatch_ = false;
     } else
         endCycle();
 }

@@ -29,11 +29,20 @@ const QColor kChartLine(218, 125, 22, 110);
 const LatencyStrip::Rgb kAnsweredFallback{40, 160, 60};
 const LatencyStrip::Rgb kFailedFallback{210, 40, 40};
 // The uptime and last-outage lines under the strip.
-constexpr int kHistoryLineHeight = 10;
+constexpr int kLeastHistoryLineHeight = 10;
 constexpr int kHistoryInset = 8;
+// The tip's texts are 8 and 6 points beside a desktop font of 9 points, and
+// keep those proportions to whatever font the desktop has.
+constexpr qreal kDesktopPoints = 9;
+constexpr qreal kTextPoints = 8;
+constexpr qreal kSmallPoints = 6;
 
-QFont arial(int points, bool bold) {
-    QFont font(QStringLiteral("Arial"), points);
+QFont scaledFont(QFont font, qreal points, bool bold) {
+    const qreal share = points / kDesktopPoints;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * share);
+    else // a font sized in pixels
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * share)));
     font.setBold(bold);
     return font;
 }
@@ -80,27 +89,25 @@ void DeviceTipWindow::showTip(const DiskFigures& disk, QRect tileInBar, QPoint b
     ++showCount_; // stops a shrink that is under way
     contents_ = TipContents(disk);
     reason_ = toQString(failureReason);
-    reasonRow_ = reason_.isEmpty() ? 0 : kReasonHeight;
-    const int nameWidth =
-        QFontMetrics(arial(8, true)).horizontalAdvance(toQString(contents_.name()));
-    const int hostWidth =
-        QFontMetrics(arial(8, false)).horizontalAdvance(toQString(contents_.host()));
+    chooseFonts();
+    const QFontMetrics title(titleFont_);
+    const QFontMetrics text(textFont_);
+    const QFontMetrics small(smallFont_);
     // A translated free-space text may be wider than a short name: the panel
     // grows rather than cutting it.
-    const int freeWidth =
-        std::max(QFontMetrics(arial(6, false)).horizontalAdvance(shownFreeSpace()),
-                 QFontMetrics(arial(6, false)).horizontalAdvance(reason_));
+    const int otherWidth = std::max(
+        {text.horizontalAdvance(toQString(contents_.host())), text.horizontalAdvance(gaugeText()),
+         small.horizontalAdvance(shownFreeSpace()), small.horizontalAdvance(reason_)});
+    // The reason's row pushes the disk figures (and the strip) down.
     layout_ =
-        TipContents::layout(nameWidth, std::max(hostWidth, freeWidth),
+        TipContents::layout({title.horizontalAdvance(toQString(contents_.name())), otherWidth,
+                             title.height(), text.height(), small.height(), !reason_.isEmpty()},
                             {tileInBar.x(), tileInBar.y(), tileInBar.width(), tileInBar.height()},
                             {barTopLeft.x(), barTopLeft.y(), 0, 0}, pointer.x(), pointer.y());
-    // The reason's row pushes the disk figures (and the strip) down.
-    layout_.window.height += reasonRow_;
     strip_ = LatencyStrip(checks);
-    const QFontMetrics small(arial(6, false));
     stripLayout_ = strip_.layout({layout_.window.width, layout_.window.height},
                                  small.horizontalAdvance(toQString(strip_.scaleText())),
-                                 small.horizontalAdvance(shownLine()));
+                                 small.horizontalAdvance(shownLine()), small.height());
     layout_.window = LatencyStrip::grown(layout_.window, stripLayout_.window);
     placeHistoryLines(historyLines);
     // Beside a bar at a screen edge the tip would hang off the screen.
@@ -120,6 +127,17 @@ void DeviceTipWindow::showTip(const DiskFigures& disk, QRect tileInBar, QPoint b
     }
 }
 
+// The application's font, as the user's desktop sets it, at the tip's sizes.
+void DeviceTipWindow::chooseFonts() {
+    titleFont_ = scaledFont(font(), kTextPoints, true);
+    textFont_ = scaledFont(font(), kTextPoints, false);
+    smallFont_ = scaledFont(font(), kSmallPoints, false);
+}
+
+QString DeviceTipWindow::gaugeText() const {
+    return QString::number(contents_.gaugePercent()) + u'%';
+}
+
 QString DeviceTipWindow::shownFreeSpace() const {
     return LogicTexts::shown(contents_.freeSpaceText());
 }
@@ -129,7 +147,7 @@ QString DeviceTipWindow::shownLine() const {
 }
 
 QRect DeviceTipWindow::gaugeRect() const {
-    return {8, 36 + reasonRow_, layout_.gaugeWidth, 15};
+    return toQRect(layout_.gauge);
 }
 
 QRect DeviceTipWindow::chartRect() const {
@@ -173,34 +191,51 @@ void DeviceTipWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), kOrange);
     // The panel takes the window's width, which the strip may have widened,
     // so the orange stays a thin frame.
-    painter.fillRect(QRect(1, 2, layout_.window.width - 2, TipContents::kPanelHeight + reasonRow_),
-                     kPanel);
-    painter.setPen(Qt::black);
-    painter.setFont(arial(8, true));
-    painter.drawText(QPoint(8, 6 + painter.fontMetrics().ascent()), toQString(contents_.name()));
-    painter.setFont(arial(8, false));
-    painter.drawText(QPoint(8, 20 + painter.fontMetrics().ascent()), toQString(contents_.host()));
-    if (reasonRow_ != 0) {
-        painter.setFont(arial(6, false));
-        painter.setPen(failed_);
-        painter.drawText(QRect(8, 34, layout_.window.width - 16, kReasonHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, reason_);
-        painter.setPen(Qt::black);
-        painter.setFont(arial(8, false));
-    }
+    painter.fillRect(
+        QRect(1, TipContents::kPanelTop, layout_.window.width - 2, layout_.panelHeight), kPanel);
     const QRect gauge = gaugeRect();
     painter.fillRect(gauge, contents_.freeSpaceKnown() ? kGaugeFree : kOrange);
     painter.fillRect(QRect(gauge.topLeft(),
                            QSize(gauge.width() * contents_.gaugePercent() / 100, gauge.height())),
                      kGaugeBar);
-    painter.drawText(gauge, Qt::AlignCenter, QString::number(contents_.gaugePercent()) + u'%');
-    painter.setFont(arial(6, false));
-    painter.drawText(QRect(8, 51 + reasonRow_, layout_.freeTextWidth, 10), Qt::AlignCenter,
-                     shownFreeSpace());
     if (!strip_.empty())
         paintStrip(painter);
     if (!historyLines_.empty())
-        paintHistoryLines(painter);
+        painter.fillRect(historyRect(), kPanel);
+    for (const PlacedText& text : texts()) {
+        painter.setFont(text.font);
+        painter.setPen(text.colour);
+        painter.drawText(text.rect, text.alignment, text.text);
+    }
+}
+
+std::vector<DeviceTipWindow::PlacedText> DeviceTipWindow::texts() const {
+    constexpr int kLeftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
+    const QColor black(Qt::black);
+    std::vector<PlacedText> placed = {
+        {toQString(contents_.name()), titleFont_, toQRect(layout_.name),
+         Qt::AlignLeft | Qt::AlignTop, black},
+        {toQString(contents_.host()), textFont_, toQRect(layout_.host),
+         Qt::AlignLeft | Qt::AlignTop, black},
+    };
+    if (!reason_.isEmpty())
+        placed.push_back({reason_, smallFont_, toQRect(layout_.reason), kLeftMiddle, failed_});
+    placed.push_back({gaugeText(), textFont_, gaugeRect(), Qt::AlignCenter, black});
+    placed.push_back(
+        {shownFreeSpace(), smallFont_, toQRect(layout_.freeText), Qt::AlignCenter, black});
+    if (!strip_.empty()) {
+        placed.push_back({toQString(strip_.scaleText()), smallFont_,
+                          toQRect(stripLayout_.scaleText), Qt::AlignLeft | Qt::AlignTop, black});
+        placed.push_back({shownLine(), smallFont_, toQRect(stripLayout_.line), kLeftMiddle, black});
+    }
+    const QRect history = historyRect();
+    for (std::size_t i = 0; i < historyLines_.size(); ++i)
+        placed.push_back(
+            {toQString(historyLines_[i]), smallFont_,
+             QRect(kHistoryInset, history.top() + 1 + historyLineHeight_ * static_cast<int>(i),
+                   history.width() - kHistoryInset, historyLineHeight_),
+             kLeftMiddle, black});
+    return placed;
 }
 
 // The lines go below the rest, the window grown to hold them.
@@ -208,12 +243,13 @@ void DeviceTipWindow::placeHistoryLines(const std::vector<std::string>& lines) {
     historyLines_ = lines;
     if (lines.empty())
         return;
-    const QFontMetrics small(arial(6, false));
+    const QFontMetrics small(smallFont_);
+    historyLineHeight_ = std::max(kLeastHistoryLineHeight, small.height() + 1);
     int widest = 0;
     for (const std::string& line : lines)
         widest = std::max(widest, small.horizontalAdvance(toQString(line)));
     historyTop_ = layout_.window.height - 1;
-    const int height = historyTop_ + kHistoryLineHeight * static_cast<int>(lines.size()) + 4;
+    const int height = historyTop_ + historyLineHeight_ * static_cast<int>(lines.size()) + 4;
     layout_.window = LatencyStrip::grown(
         layout_.window, {std::max(layout_.window.width, widest + 2 * kHistoryInset), height});
     // The strip's panel spans the widened window as the others do.
@@ -225,19 +261,7 @@ QRect DeviceTipWindow::historyRect() const {
     if (historyLines_.empty())
         return {};
     return {1, historyTop_, layout_.window.width - 2,
-            kHistoryLineHeight * static_cast<int>(historyLines_.size()) + 2};
-}
-
-void DeviceTipWindow::paintHistoryLines(QPainter& painter) const {
-    const QRect panel = historyRect();
-    painter.fillRect(panel, kPanel);
-    painter.setPen(Qt::black);
-    painter.setFont(arial(6, false));
-    for (std::size_t i = 0; i < historyLines_.size(); ++i)
-        painter.drawText(QRect(kHistoryInset,
-                               panel.top() + 1 + kHistoryLineHeight * static_cast<int>(i),
-                               panel.width() - kHistoryInset, kHistoryLineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, toQString(historyLines_[i]));
+            historyLineHeight_ * static_cast<int>(historyLines_.size()) + 2};
 }
 
 void DeviceTipWindow::paintStrip(QPainter& painter) const {
@@ -257,11 +281,6 @@ void DeviceTipWindow::paintStrip(QPainter& painter) const {
                 QRect(left, chart.top(), LatencyStrip::kBarWidth, LatencyStrip::kPartLostMark),
                 failed_);
     }
-    painter.setPen(Qt::black);
-    painter.setFont(arial(6, false));
-    painter.drawText(toQRect(stripLayout_.scaleText), Qt::AlignLeft | Qt::AlignTop,
-                     toQString(strip_.scaleText()));
-    painter.drawText(toQRect(stripLayout_.line), Qt::AlignLeft | Qt::AlignVCenter, shownLine());
 }
 
 void DeviceTipWindow::mouseReleaseEvent(QMouseEvent* event) {

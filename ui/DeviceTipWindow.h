@@ -8,6 +8,7 @@
 #include <deque>
 
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
@@ -19,7 +20,8 @@ namespace tally {
 // closes by itself once the pointer has left it (checked every 2.5 seconds),
 // or at once when clicked, shrinking towards its middle line. Below the disk
 // figures a strip charts the round trips and losses of the device's last
-// checks, when it has been checked.
+// checks, when it has been checked. Its texts take the application's font,
+// smaller as a tip's are, and its rows grow with that font.
 class SkinCatalog;
 
 class DeviceTipWindow : public QWidget {
@@ -27,8 +29,18 @@ class DeviceTipWindow : public QWidget {
 
 public:
     static constexpr int kCloseTimerMs = 2500;
-    // The row a failed device's reason takes under its address.
-    static constexpr int kReasonHeight = 11;
+    // The row a failed device's reason takes under its address, at the
+    // default font.
+    static constexpr int kReasonHeight = TipContents::kLeastReasonRow;
+
+    // A text as the tip paints it: in its font, inside its rectangle.
+    struct PlacedText {
+        QString text;
+        QFont font;
+        QRect rect;
+        int alignment = 0;
+        QColor colour;
+    };
 
     explicit DeviceTipWindow(QWidget* parent = nullptr);
 
@@ -58,6 +70,8 @@ public:
     QRect chartRect() const;
     const std::vector<std::string>& historyLines() const { return historyLines_; }
     QRect historyRect() const;
+    // Every text of the shown tip, in the order it is painted.
+    std::vector<PlacedText> texts() const;
     QColor answeredColour() const { return answered_; }
     QColor failedColour() const { return failed_; }
     bool closeTimerActive() const { return closeTimer_.isActive(); }
@@ -74,8 +88,9 @@ protected:
 private:
     void shrinkAndHide();
     void paintStrip(QPainter& painter) const;
+    void chooseFonts();
+    QString gaugeText() const;
     void placeHistoryLines(const std::vector<std::string>& lines);
-    void paintHistoryLines(QPainter& painter) const;
 
     TipContents contents_;
     TipContents::Layout layout_;
@@ -83,12 +98,15 @@ private:
     LatencyStrip::Layout stripLayout_;
     std::vector<std::string> historyLines_;
     int historyTop_ = 0;
+    int historyLineHeight_ = 0;
+    QFont titleFont_; // the name
+    QFont textFont_;  // the address and the gauge figure
+    QFont smallFont_; // the rest
     QColor answered_;
     QColor failed_;
     QTimer closeTimer_;
     int showCount_ = 0;
     QString reason_;
-    int reasonRow_ = 0; // kReasonHeight with a reason, else 0
 };
 
 } // namespace tally

@@ -132,7 +132,7 @@ class HistoryTest(unittest.TestCase):
         self.assertEqual(outage["device"], "Silent")
         self.assertEqual(outage["host"], self.host.address)
         self.assertIsNone(outage["end"])
-        self.assertEqual(outage["reason"], "no answer to 2 echo requests")
+        self.assertEqual(outage["reason"], "time-out")
         self.assertGreater(outage["duration_s"], 0)
 
         self.assertTrue(support.wait_for(lambda: self.cycles() >= 1, 30), self.errors.all())

@@ -255,6 +255,28 @@ TEST_F(CheckCycleTest, AListThatShrankUnderAnUnfinishedCycleEndsIt) {
     EXPECT_EQ(board.highlights.back(), "0-4");
 }
 
+// The batch start's event pass comes with every check out: a wait run from
+// it (a menu command, a reload) sees answers coming, never a batch that
+// cannot go out until the pass returns.
+TEST_F(CheckCycleTest, TheEventPassOfABatchStartComesWithItsChecksOut) {
+    fill(3);
+    fakeEchoes->hold();
+    std::size_t pingedDuringPass = 0;
+    bool underWayDuringPass = false;
+    host.duringEvents = [&] {
+        pingedDuringPass = fakeEchoes->hostsPinged().size();
+        underWayDuringPass = cycle.batchUnderWay();
+    };
+    ASSERT_TRUE(cycle.startBatch());
+    host.duringEvents = nullptr;
+    EXPECT_GT(pingedDuringPass, 0u);
+    EXPECT_EQ(pingedDuringPass, fakeEchoes->hostsPinged().size());
+    EXPECT_TRUE(underWayDuringPass);
+    fakeEchoes->release();
+    ASSERT_TRUE(finishCycles(1));
+    EXPECT_FALSE(cycle.batchUnderWay());
+}
+
 TEST_F(CheckCycleTest, AListEmptiedDuringTheBatchStartPingsTheBatchAsItWas) {
     fill(3);
     host.duringEvents = [&] { devices.clear(); };

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -141,6 +143,51 @@ TEST(DeviceTipWindowTest, TheTallerTipClickedAtTheScreensBottomStaysInsideTheWor
     EXPECT_TRUE(area.contains(tip.geometry()))
         << "tip " << tip.geometry().top() << "-" << tip.geometry().bottom() << ", area to "
         << area.bottom();
+}
+
+// The tip's texts take the application's font and grow its rows to fit:
+// every text's advance and height against its rectangle, as a cut label
+// would show, at the default font and at larger ones.
+TEST(DeviceTipWindowTest, EveryTextFitsWhateverTheApplicationsFont) {
+    struct FontCase {
+        const char* what;
+        qreal points; // or
+        int pixels;
+    };
+    const FontCase cases[] = {{"the default font", 0, 0},
+                              {"14 points", 14, 0},
+                              {"20 points", 20, 0},
+                              {"24 pixels", 0, 24}};
+    const QFont saved = QApplication::font();
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFont font = saved;
+        if (c.points > 0)
+            font.setPointSizeF(c.points);
+        if (c.pixels > 0)
+            font.setPixelSize(c.pixels);
+        QApplication::setFont(font);
+        DeviceTipWindow tip;
+        tip.showTip({"Server", "10.0.0.1", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                    QPoint(10, 8), kChecks, "HTTP 404",
+                    {"up 99.93 % 24 h, 99.8 % 7 d, 100 % 30 d", "last down 2026-12-11 03:12"});
+        QApplication::setFont(saved);
+        const std::vector<DeviceTipWindow::PlacedText> texts = tip.texts();
+        ASSERT_EQ(texts.size(), 9u); // name, address, reason, gauge, free, scale, line, 2 lines
+        EXPECT_EQ(texts.front().font.family(), font.family());
+        const QRect inside = tip.rect().adjusted(1, 1, -1, -1); // within the orange frame
+        for (const DeviceTipWindow::PlacedText& text : texts) {
+            const QFontMetrics metrics(text.font);
+            EXPECT_LE(metrics.horizontalAdvance(text.text), text.rect.width())
+                << text.text.toStdString();
+            EXPECT_LE(metrics.height(), text.rect.height()) << text.text.toStdString();
+            EXPECT_TRUE(inside.contains(text.rect)) << text.text.toStdString();
+        }
+        // The tip's texts keep their sizes beside the application's.
+        const QFontMetrics application(font);
+        const QFontMetrics name(texts.front().font);
+        EXPECT_NEAR(name.height(), application.height() * 8.0 / 9.0, 2.0);
+    }
 }
 
 TEST(DeviceTipWindowTest, BarsTakeTheColoursOfTheSkinsTiles) {

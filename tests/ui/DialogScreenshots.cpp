@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
                         .week = {604'800, 603'600},
                         .month = {2'592'000, 2'592'000},
                         .lastOutage = OutageRecord{"MAILSRV", "192.0.2.20", 1'796'958'720,
-                                                   1'796'958'960, "no answer to 2 echo requests"}};
+                                                   1'796'958'960, "time-out"}};
     DeviceTipWindow uptimeTip;
     uptimeTip.useSkin(skins, Orientation::Vertical);
     uptimeTip.showTip(

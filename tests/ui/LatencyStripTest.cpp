@@ -102,28 +102,33 @@ TEST(LatencyStripTest, TheStripGoesBelowTheTipAndWidensItOnlyWhereNeeded) {
         const char* what;
         PixelSize content;
         int scaleWidth, lineWidth;
+        int textHeight;
         int windowWidth;
+        int row; // the scale's and the line's height
     };
     // One row per line.
     // clang-format off
     const std::vector<LayoutCase> cases = {
-        {"the line is widest",     {80, 67},  20, 150, 8 + 150 + 12},
-        {"chart and scale widest", {80, 67},  30, 100, 8 + 120 + 4 + 30 + 12},
-        {"a long name is wider",   {300, 67}, 20, 150, 300},
+        {"the line is widest",     {80, 67},  20, 150, 9,  8 + 150 + 12,          10},
+        {"chart and scale widest", {80, 67},  30, 100, 9,  8 + 120 + 4 + 30 + 12, 10},
+        {"a long name is wider",   {300, 67}, 20, 150, 9,  300,                   10},
+        {"a larger font",          {80, 67},  20, 150, 15, 8 + 150 + 12,          16},
     };
     // clang-format on
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const LatencyStrip::Layout layout = strip.layout(c.content, c.scaleWidth, c.lineWidth);
+        const LatencyStrip::Layout layout =
+            strip.layout(c.content, c.scaleWidth, c.lineWidth, c.textHeight);
+        const int grownBy = c.row - 10;
         EXPECT_EQ(layout.window.width, c.windowWidth);
-        EXPECT_EQ(layout.panel, (PixelRect{1, 67, c.windowWidth - 2, 44}));
+        EXPECT_EQ(layout.panel, (PixelRect{1, 67, c.windowWidth - 2, 44 + grownBy}));
         EXPECT_EQ(layout.chart, (PixelRect{8, 71, 120, 24}));
-        EXPECT_EQ(layout.scaleText, (PixelRect{132, 71, c.scaleWidth, 10}));
-        EXPECT_EQ(layout.line, (PixelRect{8, 98, c.lineWidth, 10}));
-        EXPECT_EQ(layout.window.height, 113);
+        EXPECT_EQ(layout.scaleText, (PixelRect{132, 71, c.scaleWidth, c.row}));
+        EXPECT_EQ(layout.line, (PixelRect{8, 98, c.lineWidth, c.row}));
+        EXPECT_EQ(layout.window.height, 113 + grownBy);
     }
     const LatencyStrip never;
-    EXPECT_EQ(never.layout({80, 67}, 20, 150).window, (PixelSize{80, 67}));
+    EXPECT_EQ(never.layout({80, 67}, 20, 150, 9).window, (PixelSize{80, 67}));
 }
 
 TEST(LatencyStripTest, AGrownTipKeepsItsTopRightCornerBesideThePointer) {

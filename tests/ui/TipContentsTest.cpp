@@ -39,7 +39,7 @@ TEST(TipContentsTest, GaugeAndFreeSpaceText) {
 TEST(TipContentsTest, LayoutFollowsTheWiderTextAndThePointer) {
     struct LayoutCase {
         const char* what;
-        int nameWidth, hostWidth;
+        int nameWidth, otherWidth;
         int expectedWindowWidth;
     };
     const std::vector<LayoutCase> cases = {
@@ -48,8 +48,8 @@ TEST(TipContentsTest, LayoutFollowsTheWiderTextAndThePointer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto layout = TipContents::layout(c.nameWidth, c.hostWidth, {0, 30, 20, 16},
-                                                {100, 200, 20, 90}, 7, 4);
+        const auto layout = TipContents::layout({c.nameWidth, c.otherWidth, 13, 13, 9, false},
+                                                {0, 30, 20, 16}, {100, 200, 20, 90}, 7, 4);
         const int w = c.expectedWindowWidth - 20;
         EXPECT_EQ(layout.window.width, c.expectedWindowWidth);
         EXPECT_EQ(layout.window.height, 67);
@@ -59,6 +59,42 @@ TEST(TipContentsTest, LayoutFollowsTheWiderTextAndThePointer) {
         // Top right corner 2 pixels right of and 2 above the pointer (107, 234).
         EXPECT_EQ(layout.window.right(), 107 + 2);
         EXPECT_EQ(layout.window.top, 234 - 2);
+    }
+}
+
+// Rows follow the fonts' heights: at the default font they are those the
+// tip always had; a larger font grows each row, and every row stays inside
+// the panel, in order, without overlapping the next.
+TEST(TipContentsTest, RowsGrowWithTheFontsAndStayInOrderInsideThePanel) {
+    struct RowCase {
+        const char* what;
+        TipContents::Texts texts;
+        PixelRect gauge;
+        int windowHeight;
+    };
+    // clang-format off
+    const std::vector<RowCase> cases = {
+        {"default font",              {40, 60, 13, 13, 9,  false}, {8, 36, 64, 15}, 67},
+        {"default font with reason",  {40, 60, 13, 13, 9,  true},  {8, 47, 64, 15}, 78},
+        {"14-point font with reason", {70, 90, 22, 22, 17, true},  {8, 73, 94, 24}, 121},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto layout = TipContents::layout(c.texts, {0, 30, 20, 16}, {100, 200, 20, 90}, 7, 4);
+        EXPECT_EQ(layout.gauge, c.gauge);
+        EXPECT_EQ(layout.window.height, c.windowHeight);
+        const PixelRect rows[] = {layout.name, layout.host, layout.reason, layout.gauge,
+                                  layout.freeText};
+        EXPECT_GT(layout.name.height, c.texts.titleHeight);
+        EXPECT_GT(layout.host.height, c.texts.textHeight);
+        EXPECT_EQ(layout.reason.height > c.texts.smallHeight, c.texts.reason);
+        EXPECT_GT(layout.freeText.height, c.texts.smallHeight);
+        EXPECT_GE(layout.name.top, TipContents::kPanelTop);
+        for (std::size_t i = 1; i < std::size(rows); ++i)
+            EXPECT_GE(rows[i].top, rows[i - 1].bottom()) << "row " << i;
+        EXPECT_LE(layout.freeText.bottom(), TipContents::kPanelTop + layout.panelHeight);
+        EXPECT_LE(layout.gauge.right(), layout.window.width - 1);
     }
 }
 

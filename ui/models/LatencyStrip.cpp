@@ -62,17 +62,17 @@ LatencyStrip::LatencyStrip(const std::deque<LatencyHistory::Check>& checks)
     }
 }
 
-LatencyStrip::Layout LatencyStrip::layout(PixelSize content, int scaleTextWidth,
-                                          int lineWidth) const {
+LatencyStrip::Layout LatencyStrip::layout(PixelSize content, int scaleTextWidth, int lineWidth,
+                                          int textHeight) const {
     Layout result;
     result.window = content;
     if (empty())
         return result;
+    const int row = std::max(kLineHeight, textHeight + 1);
     const int panelTop = content.height;
     result.chart = {kLeftInset, panelTop + kChartTop, kChartWidth, kChartHeight};
-    result.scaleText = {result.chart.right() + kScaleGap, result.chart.top, scaleTextWidth,
-                        kLineHeight};
-    result.line = {kLeftInset, result.chart.bottom() + kLineGap, lineWidth, kLineHeight};
+    result.scaleText = {result.chart.right() + kScaleGap, result.chart.top, scaleTextWidth, row};
+    result.line = {kLeftInset, result.chart.bottom() + kLineGap, lineWidth, row};
     const int needed = std::max(result.scaleText.right(), result.line.right()) + kRightInset;
     result.window.width = std::max(content.width, needed);
     result.panel = {1, panelTop, result.window.width - 2,

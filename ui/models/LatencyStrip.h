@@ -23,7 +23,7 @@ public:
     static constexpr int kChartWidth = static_cast<int>(LatencyHistory::kChecksKept) * kBarPitch;
     static constexpr int kChartHeight = 24;
     static constexpr int kPartLostMark = 2; // pixels at the top of the column
-    static constexpr int kLineHeight = 10;
+    static constexpr int kLineHeight = 10;  // the least, at the default font
 
     enum class Mark { Answered, PartlyLost, Lost };
 
@@ -65,8 +65,10 @@ public:
 
     // The tip without the strip is content wide and high; the strip goes
     // below it and widens the window where its chart, scale or line need it.
-    // Without checks the window keeps its size.
-    Layout layout(PixelSize content, int scaleTextWidth, int lineWidth) const;
+    // The scale and the line take rows of their font's height
+    // (textHeight), never below kLineHeight. Without checks the window keeps
+    // its size.
+    Layout layout(PixelSize content, int scaleTextWidth, int lineWidth, int textHeight) const;
 
     // The window grown to size, its top right corner kept where it was (the
     // corner the tip hangs from beside the pointer).

@@ -47,15 +47,32 @@ std::string TipContents::freeSpaceText(long double freeBytes) {
     return wholePart(freeBytes) + " bytes free";
 }
 
-TipContents::Layout TipContents::layout(int nameWidth, int hostWidth, PixelRect tile, PixelRect bar,
-                                        int x, int y) {
-    const int w = std::max(nameWidth, hostWidth);
+TipContents::Layout TipContents::layout(const Texts& texts, PixelRect tile, PixelRect bar, int x,
+                                        int y) {
+    // The least rows are those of the default font; a larger font grows them.
+    constexpr int kNameTop = 6;
+    constexpr int kTitleRow = 14;
+    constexpr int kTextRow = 14;
+    constexpr int kGaugeGap = 2;
+    constexpr int kGaugeHeight = 15;
+    constexpr int kFreeRow = 10;
+    constexpr int kBelowFree = 4;
+    const int w = std::max(texts.nameWidth, texts.otherWidth);
     Layout result;
     result.panelWidth = w + 18;
     result.gaugeWidth = w + 4;
     result.freeTextWidth = w;
+    result.name = {kTextInset, kNameTop, w, std::max(kTitleRow, texts.titleHeight + 1)};
+    result.host = {kTextInset, result.name.bottom(), w, std::max(kTextRow, texts.textHeight + 1)};
+    const int reasonRow = texts.reason ? std::max(kLeastReasonRow, texts.smallHeight + 2) : 0;
+    result.reason = {kTextInset, result.host.bottom(), w + 4, reasonRow};
+    result.gauge = {kTextInset, result.reason.bottom() + kGaugeGap, result.gaugeWidth,
+                    std::max(kGaugeHeight, texts.textHeight + 2)};
+    result.freeText = {kTextInset, result.gauge.bottom(), w,
+                       std::max(kFreeRow, texts.smallHeight + 1)};
+    result.panelHeight = result.freeText.bottom() + kBelowFree - kPanelTop;
     result.window.width = w + 20;
-    result.window.height = kPanelHeight + 4;
+    result.window.height = kPanelTop + result.panelHeight + 2;
     result.window.top = tile.top + bar.top + y - 2;
     result.window.left = tile.left + bar.left + x - result.window.width + 2;
     return result;

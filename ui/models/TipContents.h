@@ -11,8 +11,6 @@ namespace tally {
 // and parts go.
 class TipContents {
 public:
-    static constexpr int kPanelHeight = 63;
-
     explicit TipContents(const DiskFigures& disk = {});
 
     const std::string& name() const { return name_; }
@@ -25,16 +23,38 @@ public:
     // "UNKNOWN", or "N gb free" / "mb" / "kb" / "bytes" with exclusive bounds.
     const std::string& freeSpaceText() const { return freeText_; }
 
-    // Sizes follow the wider of the two texts.
+    // The measured texts: the name in the title font; the widest of the
+    // others (address, reason, free space, gauge figure) beside it. Line
+    // heights are the fonts' own; no reason leaves its row out.
+    struct Texts {
+        int nameWidth = 0;
+        int otherWidth = 0;
+        int titleHeight = 0; // the name
+        int textHeight = 0;  // the address and the gauge figure
+        int smallHeight = 0; // the reason and the free space
+        bool reason = false;
+    };
+    // Widths follow the widest text; rows grow with the fonts, never below
+    // what they take at the desktop's default size. Tops are inside the
+    // window.
     struct Layout {
         PixelRect window;
         int panelWidth = 0;
+        int panelHeight = 0; // from the panel's top, 2 pixels down
         int gaugeWidth = 0;
         int freeTextWidth = 0;
+        PixelRect name;
+        PixelRect host;
+        PixelRect reason; // empty without a reason
+        PixelRect gauge;
+        PixelRect freeText;
     };
+    static constexpr int kPanelTop = 2;
+    static constexpr int kLeastReasonRow = 11;
+    static constexpr int kTextInset = 8;
     // tile: the tile's place inside the bar; bar: the bar's top-left on the
     // screen; (x, y): the pointer inside the clicked element.
-    static Layout layout(int nameWidth, int hostWidth, PixelRect tile, PixelRect bar, int x, int y);
+    static Layout layout(const Texts& texts, PixelRect tile, PixelRect bar, int x, int y);
 
     static std::string freeSpaceText(long double freeBytes);
 

@@ -16,7 +16,6 @@ namespace tally {
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 
 int writeEntry(const QString& path, const std::string& executablePath, std::ostream& out,
                std::ostream& errors) {
@@ -45,17 +44,8 @@ int removeEntry(const QString& path, std::ostream& out, std::ostream& errors) {
 
 } // namespace
 
-std::optional<int> AutostartCommand::run(const std::vector<std::string>& arguments,
-                                         const std::string& executablePath,
-                                         const Environment& environment, std::ostream& out,
-                                         std::ostream& errors) {
-    const AutostartEntry::Request request = AutostartEntry::requested(arguments);
-    if (request == AutostartEntry::Request::None)
-        return std::nullopt;
-    if (request == AutostartEntry::Request::Invalid) {
-        errors << AutostartEntry::kUsage << "\n";
-        return kBadArguments;
-    }
+int AutostartCommand::run(bool on, const std::string& executablePath,
+                          const Environment& environment, std::ostream& out, std::ostream& errors) {
     const auto configHome = FileLocations::configHome(environment.variable("XDG_CONFIG_HOME"),
                                                       environment.variable("HOME"));
     if (!configHome) {
@@ -63,8 +53,7 @@ std::optional<int> AutostartCommand::run(const std::vector<std::string>& argumen
         return kFailed;
     }
     const QString path = toQString(AutostartEntry::path(*configHome));
-    return request == AutostartEntry::Request::On ? writeEntry(path, executablePath, out, errors)
-                                                  : removeEntry(path, out, errors);
+    return on ? writeEntry(path, executablePath, out, errors) : removeEntry(path, out, errors);
 }
 
 } // namespace tally

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <iosfwd>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace tally {
 
@@ -13,11 +11,9 @@ class Environment;
 // removes the autostart entry and tells the user what happened.
 class AutostartCommand {
 public:
-    // Nothing when the command line holds no such request (the program
-    // runs); else the exit code after carrying it out.
-    static std::optional<int> run(const std::vector<std::string>& arguments,
-                                  const std::string& executablePath, const Environment& environment,
-                                  std::ostream& out, std::ostream& errors);
+    // The exit code after writing (on) or removing the entry.
+    static int run(bool on, const std::string& executablePath, const Environment& environment,
+                   std::ostream& out, std::ostream& errors);
 };
 
 } // namespace tally

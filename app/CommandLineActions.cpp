@@ -30,7 +30,6 @@ bool isSet(const Environment& environment, const char* name) {
 } // namespace
 
 std::optional<int> CommandLineActions::run(const CommandLine& command,
-                                           const std::vector<std::string>& arguments,
                                            const std::string& executablePath,
                                            const Environment& environment, std::ostream& out,
                                            std::ostream& errors) {
@@ -45,8 +44,7 @@ std::optional<int> CommandLineActions::run(const CommandLine& command,
         out << CommandLine::versionText() << "\n";
         return 0;
     case CommandLine::Action::Autostart:
-        return AutostartCommand::run(arguments, executablePath, environment, out, errors)
-            .value_or(CommandLine::kUsageExitCode);
+        return AutostartCommand::run(command.autostartOn, executablePath, environment, out, errors);
     case CommandLine::Action::Check:
         return checkSettings(settingsPath(command, executablePath, environment), out, errors);
     case CommandLine::Action::History:
@@ -85,9 +83,10 @@ std::string CommandLineActions::settingsPath(const CommandLine& command,
            SettingsFile::kFileName;
 }
 
-std::optional<std::string> CommandLineActions::missingDisplay(const Environment& environment) {
-    if (isSet(environment, "DISPLAY") || isSet(environment, "WAYLAND_DISPLAY") ||
-        isSet(environment, "QT_QPA_PLATFORM"))
+std::optional<std::string> CommandLineActions::missingDisplay(const CommandLine& command,
+                                                              const Environment& environment) {
+    if (command.platformChosen || isSet(environment, "DISPLAY") ||
+        isSet(environment, "WAYLAND_DISPLAY") || isSet(environment, "QT_QPA_PLATFORM"))
         return std::nullopt;
     return "tallylamp: the bar needs a desktop session (neither DISPLAY nor WAYLAND_DISPLAY is "
            "set); to monitor without one, run tallylamp --headless";

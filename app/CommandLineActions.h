@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tally {
 
@@ -18,10 +17,9 @@ class CommandLineActions {
 public:
     // Nothing when the program is to run (bar or headless); else the exit
     // code after carrying the action out.
-    static std::optional<int> run(const CommandLine& command,
-                                  const std::vector<std::string>& arguments,
-                                  const std::string& executablePath, const Environment& environment,
-                                  std::ostream& out, std::ostream& errors);
+    static std::optional<int> run(const CommandLine& command, const std::string& executablePath,
+                                  const Environment& environment, std::ostream& out,
+                                  std::ostream& errors);
 
     // "--check": every problem as FILE:LINE: message on standard output;
     // 0 when there is none, 1 otherwise.
@@ -34,7 +32,8 @@ public:
 
     // Without a display the bar cannot start: the one line that says so,
     // or nothing when a display (or a chosen platform) is there.
-    static std::optional<std::string> missingDisplay(const Environment& environment);
+    static std::optional<std::string> missingDisplay(const CommandLine& command,
+                                                     const Environment& environment);
 };
 
 } // namespace tally

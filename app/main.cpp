@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/CommandLineActions.h"
 #include "app/EventLogRecorder.h"
 #include "app/HeadlessProgram.h"
@@ -7,7 +8,6 @@
 #include "app/MainWindow.h"
 #include "app/ProgramLocations.h"
 #include "app/WindowSystem.h"
-#include "core/CommandLine.h"
 #include "net/SignalPipe.h"
 #include "platform/LineFile.h"
 #include "platform/PlatformServices.h"
@@ -92,18 +92,18 @@ int main(int argc, char** argv) {
     tally::SignalPipe::ignoreBrokenPipes();
     // The command line is answered before any application object exists:
     // none of its actions needs a display.
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const tally::CommandLine command = tally::CommandLine::parse(arguments);
+    const tally::CommandLine command =
+        tally::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     {
         const auto environment = tally::makeEnvironment();
         if (const auto exitCode = tally::CommandLineActions::run(
-                command, arguments, executablePath(), *environment, std::cout, std::cerr))
+                command, executablePath(), *environment, std::cout, std::cerr))
             return *exitCode;
         if (command.historyFile)
             tally::HistoryRecorder::chooseFile(*command.historyFile);
         if (command.action == tally::CommandLine::Action::Headless)
             return tally::HeadlessProgram::run(argc, argv, command.settingsFile);
-        if (const auto missing = tally::CommandLineActions::missingDisplay(*environment)) {
+        if (const auto missing = tally::CommandLineActions::missingDisplay(command, *environment)) {
             std::cerr << *missing << std::endl;
             return 1;
         }

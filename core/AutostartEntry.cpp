@@ -1,23 +1,8 @@
 #include "core/AutostartEntry.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace tally {
-
-AutostartEntry::Request AutostartEntry::requested(const std::vector<std::string>& arguments) {
-    const auto option = std::find(arguments.begin(), arguments.end(), kOption);
-    if (option == arguments.end())
-        return Request::None;
-    const auto value = std::next(option);
-    if (value == arguments.end())
-        return Request::Invalid;
-    if (*value == "on")
-        return Request::On;
-    if (*value == "off")
-        return Request::Off;
-    return Request::Invalid;
-}
 
 std::string AutostartEntry::path(const std::string& configHome) {
     return configHome + "autostart/" + kDesktopId;

@@ -47,7 +47,7 @@ protected:
         pid_ = ::fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("QT_QPA_PLATFORM", platformVariable_.c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", folder.pathOf("config").c_str(), 1);
             // No release check leaves the machine: nothing listens on port 9.
             ::setenv("TALLYLAMP_WEB_HOST", "http://127.0.0.1:9", 1);
@@ -156,6 +156,7 @@ protected:
     std::string program_ = folder.pathOf("tallylamp");
     fs::path skinsFolder_ = folder.path() / "skins"; // where archives are dropped
     pid_t pid_ = -1;
+    std::string platformVariable_ = "offscreen"; // QT_QPA_PLATFORM
     bool journal_ = false;
     std::optional<std::string> metrics_; // TALLYLAMP_METRICS; standard error then goes to a file
     std::optional<int> fileLimit_;       // RLIMIT_NOFILE of the program, as prlimit sets it
@@ -507,6 +508,25 @@ TEST_F(ProgramRunTest, InstalledFirstStartCreatesTheConfigFolderAndSavesThere) {
     EXPECT_EQ(terminateAndWait(2500ms), std::optional<int>(0));
     EXPECT_TRUE(fs::is_directory(skinsFolder_));
     EXPECT_FALSE(fs::exists(folder.path() / "config" / "tallylamp" / "TallyLamp.ini"));
+}
+
+// The toolkit's own options reach the application and win over the
+// environment, in either spelling, beside the program's own.
+TEST_F(ProgramRunTest, TheToolkitsOptionsReachTheApplication) {
+    folder.write("TallyLamp.ini", kSettings);
+    dropArchive();
+    platformVariable_ = "nosuchplatform";
+    start(
+        {"--platform", "offscreen", "-style=fusion", "--settings", folder.pathOf("TallyLamp.ini")});
+    ASSERT_TRUE(waitForFirstCycle());
+    EXPECT_EQ(terminateAndWait(100ms), std::optional<int>(0));
+
+    platformVariable_ = "offscreen";
+    start({"-platform", "nosuchplatform"});
+    int status = 0;
+    ASSERT_TRUE(pollUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15s))
+        << "the bar ran on the platform the environment names";
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(ProgramRunTest, AutostartOnWritesTheEntryAndOffRemovesIt) {

@@ -5,31 +5,6 @@
 namespace tally {
 namespace {
 
-using Request = AutostartEntry::Request;
-
-TEST(AutostartEntryTest, RequestOnTheCommandLine) {
-    const struct {
-        std::vector<std::string> arguments;
-        Request expected;
-    } cases[] = {
-        {{}, Request::None},
-        {{"-platform", "offscreen"}, Request::None},
-        {{"--autostart", "on"}, Request::On},
-        {{"--autostart", "off"}, Request::Off},
-        {{"-platform", "xcb", "--autostart", "off"}, Request::Off},
-        {{"--autostart"}, Request::Invalid},
-        {{"--autostart", "ON"}, Request::Invalid},
-        {{"--autostart", "yes"}, Request::Invalid},
-    };
-    for (const auto& c : cases) {
-        std::string line = "tallylamp";
-        for (const std::string& argument : c.arguments)
-            line += " " + argument;
-        SCOPED_TRACE(line);
-        EXPECT_EQ(AutostartEntry::requested(c.arguments), c.expected);
-    }
-}
-
 TEST(AutostartEntryTest, EntryPathAndExecQuoting) {
     EXPECT_EQ(AutostartEntry::path("/home/ann/.config/"),
               "/home/ann/.config/autostart/example.greyheron.TallyLamp.desktop");

@@ -97,6 +97,7 @@ class CommandLineTest(unittest.TestCase):
     def test_answers_without_a_display(self):
         cases = [
             (["--version"], 0, "tallylamp 2.22\n", ""),
+            (["-v"], 0, "tallylamp 2.22\n", ""),
             (["--help"], 0, "usage: tallylamp", ""),
             (["--bogus"], 2, "", "tallylamp: unknown option --bogus\nusage: tallylamp"),
             (["--check", os.path.join(self.folder, "missing.ini")], 1, "", "cannot be read"),

@@ -7,8 +7,9 @@
 
 namespace tally {
 
-// The program's command line, read before any toolkit object exists so that
-// nothing here needs a display.
+// The program's command line, read before any application object exists so
+// that nothing here needs a display. The toolkit's own options (-platform,
+// --style=fusion, ...) are accepted and left in place for the application.
 struct CommandLine {
     enum class Action {
         Bar,       // the toolbar on the desktop
@@ -52,6 +53,8 @@ struct CommandLine {
     Action action = Action::Bar;
     std::optional<std::string> settingsFile; // --settings FILE, or the file --check names
     std::optional<std::string> historyFile;  // --history-file FILE
+    bool autostartOn = false;                // "--autostart on"
+    bool platformChosen = false;             // the toolkit's -platform or -display
     HistoryOptions history;
     bool historyAsked = false; // one of the history's actions was named
     std::string error;         // why the command line is wrong
@@ -59,7 +62,8 @@ struct CommandLine {
     // Exit status for a wrong command line.
     int usageExitCode() const { return historyAsked ? kHistoryUsageExitCode : kUsageExitCode; }
 
-    // arguments: those after the program name.
+    // arguments: those after the program name, as bytes; names and values
+    // come back exactly as given, whatever their encoding.
     static CommandLine parse(const std::vector<std::string>& arguments);
 
     // "tallylamp 2.22"

@@ -4,8 +4,8 @@
 #include "core/DeviceList.h"
 #include "core/EventLog.h"
 #include "core/TileBoard.h"
-#include "platform/ReportPrinter.h"
 #include "platform/ReportPageLayout.h"
+#include "platform/ReportPrinter.h"
 #include "support/TimeText.h"
 
 #include <array>

@@ -53,8 +53,10 @@ struct MainWindowServices {
 
 // The toolbar as the program's main window: the bar's face of the monitor
 // session (which owns the settings, the devices, the log, the check timer and
-// the engine) and the owner of every other window. Its commands live in
-// ProgramCommands; this class wires them to the menu and the timers.
+// the engine). It makes the event log and the tip itself and ProgramParts for
+// the dialogs, reboots and release check, and is the parent of every window.
+// Its commands live in ProgramCommands; this class wires them to the menu and
+// the timers.
 class MainWindow : public ToolbarWindow, public ProgramExit, private ProgramWindow {
     Q_OBJECT
 
@@ -78,7 +80,8 @@ public:
     // list editor, device dialog, reboot dialog, event log, about, settings.
     bool cycleBlockingWindowVisible() const;
 
-    // Processes user-interface events until no cycle is in progress.
+    // The session's: processes user-interface events until no cycle is in
+    // progress (see MonitorSession::waitWhileChecking).
     void waitWhileChecking() override { session_.waitWhileChecking(); }
     bool isChecking() const override { return ToolbarWindow::isChecking(); }
 
@@ -107,8 +110,8 @@ public:
     QMenu& menu() { return menu_; }
     // The menu entry with this caption, searched through the submenu too.
     QAction* action(const QString& caption) const;
-    // Windows in start-up order after this one.
-    // Makes the windows made on first use.
+    // The windows after this one, in start-up order; makes those that are
+    // otherwise made on first use.
     const std::vector<QWidget*>& programWindows() const;
     EventLogWindow* eventLogWindow() const { return logWindow_; }
     DeviceTipWindow* tipWindow() const { return tip_; }

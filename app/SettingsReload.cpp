@@ -67,7 +67,7 @@ void SettingsReload::apply() {
     const SettingsFile::Snapshot snapshot = links_.file.readNow(links_.base());
     if (const auto refusal = snapshot.refusal()) {
         links_.log.addToLog("SETTINGS: Not read again, " + *refusal +
-                            "; the devices in use are still checked",
+                                "; the devices in use are still checked",
                             EventPriority::kFailure);
         return;
     }

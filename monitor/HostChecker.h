@@ -33,10 +33,11 @@ enum class TLogStatus {
 // at least one was answered. A host name that is a service address
 // (tcp://HOST:PORT, http(s)://...) is checked once instead, by the service
 // poller, within the same time-out; its answer counts as the check's one
-// echo. Everything runs on the user-interface thread: the pollers end their
-// requests from its event loop, and the check's result is told through the
-// hand-over, the echoes of a check together once the last has ended, so an
-// owner never hears of a result in the middle of starting a check.
+// echo. The checker lives on the user-interface thread: the echo poller ends
+// its requests from that thread's event loop, the service poller on its own
+// thread, and either way the check's result is told through the hand-over,
+// the echoes of a check together once the last has ended, so an owner never
+// hears of a result in the middle of starting a check.
 //
 // Once the checker shuts down (or is destroyed) its results still on their
 // way are dropped before they touch it, so destroying a checker during a

@@ -23,8 +23,11 @@
 
 namespace tally {
 
-// The operating-system services the program runs on. This is the one place
-// where the implementations for this platform are chosen.
+// The operating-system services the program runs on, as the logic's
+// interfaces; makePlatformServices() is the one place where the Linux
+// implementations are chosen. Sound, skin archives and printing are stand-ins
+// that load their module on first use. The history store is not here: it is
+// tally_platform_history, set up by the history recorder.
 struct PlatformServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Environment> environment;
@@ -35,9 +38,12 @@ struct PlatformServices {
     std::unique_ptr<HttpClient> http; // needs the Qt event loop
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<BrowserOpener> browser;
-    std::shared_ptr<EchoPoller> echoPoller;       // every check's pings, from the UI event loop
-    std::shared_ptr<ServicePoller> servicePoller; // every service check, on one thread
-    std::unique_ptr<DiskSurvey> diskSurvey;       // off the UI thread, each share time-limited
+    // Every check's pings, from the event loop of the thread that makes it
+    // (the user-interface thread); no thread of its own.
+    std::shared_ptr<EchoPoller> echoPoller;
+    // Every service check, on one thread while there are any.
+    std::shared_ptr<ServicePoller> servicePoller;
+    std::unique_ptr<DiskSurvey> diskSurvey; // off the UI thread, each share time-limited
     std::unique_ptr<SkinStore> skins;
     std::unique_ptr<PlacementStore> placement;
     std::unique_ptr<SoundPlayer> sound;

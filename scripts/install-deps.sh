@@ -43,6 +43,7 @@ packages=(
     file
     man-db
     clang-14
+    clang-format-14
     libfuzzer-14-dev
     libclang-rt-14-dev
     weston

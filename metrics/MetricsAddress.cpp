@@ -108,10 +108,13 @@ std::optional<MetricsAddress> MetricsAddress::chosen(const Environment& environm
 }
 
 std::string MetricsAddress::text() const {
-    if (host.empty())
-        return ":" + std::to_string(port);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about ":" + std::string&&.
     const bool v6 = host.find(':') != std::string::npos;
-    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    std::string text = v6 ? "[" + host + "]" : host;
+    text += ':';
+    text += std::to_string(port);
+    return text;
 }
 
 } // namespace tally

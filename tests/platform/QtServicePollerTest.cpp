@@ -402,15 +402,15 @@ TEST_F(QtServicePollerTest, AFailedCheckSaysWhy) {
     EXPECT_EQ(qtWarnings, 0);
 }
 
-// Misbehaving servers beside healthy ones, five cycles of one batch each:
-// the healthy ones are up every time, every check has its verdict within
-// the time-out, the batch is not stretched, and the checks leave neither
-// memory nor threads behind.
 // The checks end within 50 ms of their time-out (the figure printed below);
 // the bound asserted is wider, as the event loop that reports the verdicts
 // shares two processors with the parallel suite (2,053 ms seen there once).
 constexpr int kLoadedSuiteMarginMs = 200;
 
+// Misbehaving servers beside healthy ones, five cycles of one batch each:
+// the healthy ones are up every time, every check has its verdict within
+// the time-out, the batch is not stretched, and the checks leave neither
+// memory nor threads behind.
 TEST_F(QtServicePollerTest, MisbehavingServersNeitherHarmNeighboursNorLeaveAnythingBehind) {
     const test::HostileHttpServers hostile(misbehaviours());
     constexpr std::uint32_t kBatchMs = 2000;

@@ -98,13 +98,7 @@ PrintedPage StatusReport::layout(const std::vector<Row>& rows, const std::string
         page.texts.push_back({x, y, value, font});
     };
 
-    text(width - kRightTextInset, height - 178, siteName, kFooterFont);
-    rule(height - 181);
-    rule(height - 185);
-
-    rule(181);
-    rule(185);
-    text(120, 201, kHeading, kHeadingFont);
+    addFrame(page, siteName, kHeading, width, height);
     text(width - kRightTextInset, 201, timeStamp, kHeadingFont);
     rule(256);
     rule(260);

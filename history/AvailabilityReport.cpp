@@ -81,12 +81,7 @@ PrintedPage AvailabilityReport::layout(const std::vector<DeviceAvailability>& de
         page.texts.push_back({x, y, value, font});
     };
 
-    text(width - kRightTextInset, height - 178, siteName, kFooterFont);
-    rule(height - 181);
-    rule(height - 185);
-    rule(181);
-    rule(185);
-    text(120, 201, std::string("TallyLamp v2.22 - Availability Report ") + month, kHeadingFont);
+    addFrame(page, siteName, "TallyLamp v2.22 - Availability Report " + month, width, height);
     rule(256);
     rule(260);
     for (const Column& column : kColumns)

@@ -4,17 +4,54 @@
 #include "core/AlertState.h"
 #include "core/CheckTimer.h"
 #include "core/EventLog.h"
+#include "core/MaintenanceWindow.h"
 #include "core/MessageBoxes.h"
 #include "core/Settings.h"
 #include "core/StatusNotifier.h"
 #include "core/StatusPrinter.h"
 #include "core/TileBoard.h"
+#include "platform/Clock.h"
 #include "platform/ProgramStarter.h"
 #include "platform/SoundPlayer.h"
 #include "reboot/RebootSchedule.h"
 #include "support/TextFields.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tally {
+
+namespace {
+
+std::vector<std::string> entriesOf(const std::string& list) {
+    std::vector<std::string> entries;
+    if (list.empty())
+        return entries;
+    const int count = NameList::countEntries(list);
+    for (int index = 0; index < count; ++index)
+        entries.push_back(NameList::entry(list, index));
+    return entries;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : std::string(NameList::kSeparator)) + name;
+    return list;
+}
+
+// The list without the quiet devices; the list itself when none is in it, so
+// that its text stays exactly as the cycle built it.
+std::string withoutQuiet(const std::string& list, const QuietCycle& quiet) {
+    std::vector<std::string> entries = entriesOf(list);
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const std::string& name) { return quiet.isQuiet(name); }))
+        return list;
+    std::erase_if(entries, [&](const std::string& name) { return quiet.isQuiet(name); });
+    return joined(entries);
+}
+
+} // namespace
 
 void AlertDispatcher::handleChecksComplete() {
     if (state_.cycleHandled)
@@ -24,6 +61,7 @@ void AlertDispatcher::handleChecksComplete() {
 
     links_.tiles.hideHighlighter();
     links_.checkTimer.stop();
+    setQuietDevicesAside();
 
     if (!suspended_ && !links_.reboots.isQuietPeriodRunning()) {
         const CycleChanges changes = compareWithBefore();
@@ -79,13 +117,96 @@ void AlertDispatcher::logChanges(const CycleChanges& changes) {
         links_.log.addToLog("LOW DISK: " + state_.lowDiskNow, EventPriority::kWarning);
 }
 
+// One more cycle while a device has failed throughout the streak; otherwise
+// the streak starts again from the longest-failing device.
 void AlertDispatcher::countStreak() {
-    if (state_.failedNow.empty())
-        state_.failStreak = 0;
-    else
-        ++state_.failStreak;
-    if (state_.failStreak > settings_.threshold)
-        state_.failStreak = settings_.threshold;
+    int longestRun = 0;
+    for (const auto& [name, run] : state_.failedRuns)
+        longestRun = std::max(longestRun, run);
+    state_.failStreak = std::min({state_.failStreak + 1, longestRun, settings_.threshold});
+}
+
+std::string AlertDispatcher::behindLinesForReports() const {
+    return behindLines(failedListForReports());
+}
+
+std::string AlertDispatcher::behindLines(const std::string& failedList) const {
+    std::string lines;
+    for (const auto& [cause, count] : quiet_.behind)
+        if (NameList::contains(failedList, cause))
+            lines += (lines.empty() ? "" : "\n") + std::to_string(count) + " device(s) behind " +
+                     cause + " unreachable.";
+    return lines;
+}
+
+bool AlertDispatcher::acknowledge(const std::string& name) {
+    if (!state_.failing.contains(name) || state_.acknowledged.contains(name))
+        return false;
+    state_.acknowledged[name] = MaintenanceWindow::timeText(links_.clock.localNow());
+    links_.log.addToLog("DEVICE ACKNOWLEDGED: " + name);
+    // A sound that goes on for failures stops once every failing device
+    // that alerts is acknowledged.
+    const bool othersAlerting =
+        std::any_of(state_.failing.begin(), state_.failing.end(), [this](const std::string& d) {
+            return !state_.quietFailed.contains(d) && !state_.acknowledged.contains(d);
+        });
+    if (!othersAlerting && settings_.audAlert != AudioAlert::NoAudio && state_.lowDiskNow.empty())
+        links_.sound.stop();
+    return true;
+}
+
+// Takes the failed devices that are to stay quiet out of this cycle's lists
+// and out of the remembered one, so that going quiet is no recovery and
+// each device's own run of failed cycles is counted only while it alerts.
+void AlertDispatcher::setQuietDevicesAside() {
+    const std::vector<std::string> failed = entriesOf(state_.failedNow);
+    quiet_ = QuietDevices::sort(failed, settings_, state_, links_.clock.localNow());
+    logQuietChanges(quiet_, failed);
+
+    std::erase_if(state_.acknowledged, [&](const auto& entry) {
+        return std::find(failed.begin(), failed.end(), entry.first) == failed.end();
+    });
+    std::map<std::string, int> runs;
+    state_.quietFailed.clear();
+    for (const std::string& name : failed) {
+        if (quiet_.isQuiet(name)) {
+            state_.quietFailed.insert(name);
+            state_.failedDevices.unmarkName(name);
+        } else {
+            runs[name] = state_.failedRuns[name] + 1;
+        }
+    }
+    state_.failedRuns = std::move(runs);
+    state_.failedNow = withoutQuiet(state_.failedNow, quiet_);
+    state_.failedBefore = withoutQuiet(state_.failedBefore, quiet_);
+    state_.unreachable.clear();
+    for (const auto& [name, cause] : quiet_.unreachable)
+        if (!quiet_.awaitingRecheck.contains(name))
+            state_.unreachable.emplace(name, cause);
+    state_.failing = {failed.begin(), failed.end()};
+}
+
+void AlertDispatcher::logQuietChanges(const QuietCycle& quiet,
+                                      const std::vector<std::string>& failed) {
+    std::vector<std::string> answered;
+    for (const std::string& name : state_.quietFailed)
+        if (std::find(failed.begin(), failed.end(), name) == failed.end())
+            answered.push_back(name);
+    if (!answered.empty())
+        links_.log.addToLog("DEVICE(S) BACK ON-LINE: " + joined(answered));
+    std::map<std::string, std::vector<std::string>> newlyBehind;
+    for (const auto& [name, cause] : quiet.unreachable)
+        if (!state_.unreachable.contains(name) && !quiet.awaitingRecheck.contains(name))
+            newlyBehind[cause].push_back(name);
+    for (const auto& [cause, names] : newlyBehind)
+        links_.log.addToLog("DEVICE(S) UNREACHABLE THROUGH " + cause + ": " + joined(names),
+                            EventPriority::kWarning);
+    std::vector<std::string> maintained;
+    for (const auto& [name, end] : quiet.maintained)
+        if (!state_.quietFailed.contains(name))
+            maintained.push_back(name);
+    if (!maintained.empty())
+        links_.log.addToLog("DEVICE(S) OFF-LINE IN MAINTENANCE: " + joined(maintained));
 }
 
 void AlertDispatcher::fire(const CycleChanges& changes) {
@@ -163,8 +284,11 @@ void AlertDispatcher::showFiringMessage(const CycleChanges& changes) {
     std::string failure;
     std::string lowDisk;
     std::string online;
-    if (!changes.newlyFailed.empty() && settings_.msgDeviceFail)
+    if (!changes.newlyFailed.empty() && settings_.msgDeviceFail) {
         failure = deviceText(settings_.msgDeviceFailTxt, changes.newlyFailed);
+        if (const std::string behind = behindLines(changes.newlyFailed); !behind.empty())
+            failure += "\n" + behind;
+    }
     if (changes.lowDiskChanged && !state_.lowDiskNow.empty() && settings_.msgLowDisk)
         lowDisk = deviceText(settings_.msgLowDiskTxt, state_.lowDiskNow);
     if (!changes.backOnline.empty() && settings_.msgDeviceFail)

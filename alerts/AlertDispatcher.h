@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/AlertCounts.h"
+#include "alerts/QuietDevices.h"
 #include "core/DeviceMarks.h"
 #include "core/MessageBoxes.h"
 
@@ -9,6 +10,7 @@
 namespace tally {
 
 class CheckTimer;
+class Clock;
 class EventLog;
 class ProgramStarter;
 class RebootSchedule;
@@ -19,10 +21,15 @@ class TileBoard;
 struct AlertState;
 struct Settings;
 
-// What a finished check cycle means to the user: compares the cycle's failed
-// and low-disk lists with the remembered ones, logs the changes, counts the
-// failure streak against the threshold and raises the enabled alerts, then
-// runs the reboot schedule and remembers the lists.
+// What a finished check cycle means to the user: sets aside the failed
+// devices that are to stay quiet (behind a failed device, in maintenance,
+// acknowledged), compares the cycle's failed and low-disk lists with the
+// remembered ones, logs the changes, counts the failure streak against the
+// threshold and raises the enabled alerts, then runs the reboot schedule and
+// remembers the lists.
+//
+// The streak grows only while some device has failed in every cycle of it:
+// single lost checks of different devices never add up to an alert.
 class AlertDispatcher {
 public:
     // Line feed, carriage return, twice: between joined message-box texts.
@@ -39,6 +46,7 @@ public:
         StatusNotifier& notifier;
         MessageBoxes& boxes;
         RebootSchedule& reboots;
+        const Clock& clock;
     };
 
     AlertDispatcher(AlertState& state, const Settings& settings, Links links)
@@ -58,6 +66,17 @@ public:
     // The entries behind that list, for the same callers.
     const DeviceMarks& failedDevicesForReports() const;
 
+    // One line per failed device others are behind, "N device(s) behind
+    // NAME unreachable.", for the devices of failedListForReports().
+    std::string behindLinesForReports() const;
+
+    // The quiet devices of the cycle being handled, else of the last one.
+    const QuietCycle& quietDevices() const { return quiet_; }
+
+    // The user acknowledges a failed device: it raises no alert until it
+    // answers again. False when it is not failing.
+    bool acknowledge(const std::string& name);
+
     // The alerts raised so far, by kind.
     const AlertCounts& raisedAlerts() const { return raised_; }
 
@@ -74,6 +93,8 @@ private:
         bool lowDiskChanged = false;
     };
 
+    void setQuietDevicesAside();
+    void logQuietChanges(const QuietCycle& quiet, const std::vector<std::string>& failed);
     CycleChanges compareWithBefore() const;
     void logChanges(const CycleChanges& changes);
     void countStreak();
@@ -86,6 +107,7 @@ private:
     void showOtherCycleMessage(const CycleChanges& changes);
     void remember();
     std::string runCommandLine() const;
+    std::string behindLines(const std::string& failedList) const;
     // Each raises one alert of its kind and counts it.
     void printReport();
     void startProgram();
@@ -101,6 +123,7 @@ private:
     bool handling_ = false;
     std::string lastCompletedFailed_;
     DeviceMarks lastCompletedFailedDevices_;
+    QuietCycle quiet_;
 };
 
 } // namespace tally

@@ -8,7 +8,7 @@ void HeadlessBoard::build(const DeviceList& devices) {
     tiles_.clear();
     for (std::size_t index = 0; index < devices.monitoredCount(); ++index) {
         const bool gap = devices.at(index).isGap();
-        tiles_.push_back({gap, gap ? TileState::Space : TileState::Unknown, {}});
+        tiles_.push_back({gap, gap ? TileState::Space : TileState::Unknown, {}, TileMark::None});
     }
 }
 
@@ -20,6 +20,15 @@ void HeadlessBoard::setTileState(int device, TileState state) {
 
 TileState HeadlessBoard::tileState(int device) const {
     return valid(device) ? tiles_[static_cast<std::size_t>(device)].state : TileState::Space;
+}
+
+void HeadlessBoard::setTileMark(int device, TileMark mark) {
+    if (valid(device) && !tiles_[static_cast<std::size_t>(device)].gap)
+        tiles_[static_cast<std::size_t>(device)].mark = mark;
+}
+
+TileMark HeadlessBoard::tileMark(int device) const {
+    return valid(device) ? tiles_[static_cast<std::size_t>(device)].mark : TileMark::None;
 }
 
 void HeadlessBoard::setDiskFigures(int device, const DiskFigures& figures) {

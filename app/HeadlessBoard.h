@@ -19,6 +19,8 @@ public:
 
     void setTileState(int device, TileState state) override;
     TileState tileState(int device) const override;
+    void setTileMark(int device, TileMark mark) override;
+    TileMark tileMark(int device) const override;
     void setDiskFigures(int device, const DiskFigures& figures) override;
     DiskFigures diskFigures(int device) const override;
     void showHighlighter(int, int) override { checking_ = true; }
@@ -31,6 +33,7 @@ private:
         bool gap = false;
         TileState state = TileState::Unknown;
         DiskFigures disk;
+        TileMark mark = TileMark::None;
     };
 
     bool valid(int device) const { return device >= 0 && device < tileCount(); }

@@ -1,5 +1,6 @@
 #include "app/MonitorEngine.h"
 
+#include "alerts/QuietDevices.h"
 #include "app/EngineHost.h"
 #include "app/HistoryCommandLine.h"
 #include "app/HistoryRecorder.h"
@@ -69,7 +70,8 @@ MonitorEngine::MonitorEngine(Links links)
                    .printer = report_,
                    .notifier = *this,
                    .boxes = links_.messages,
-                   .reboots = schedule_}),
+                   .reboots = schedule_,
+                   .clock = *links_.platform.clock}),
       cycleTiming_(*links_.platform.clock) {
     quietTimer_.setSingleShot(true);
     QObject::connect(&quietTimer_, &QTimer::timeout, &quietTimer_,
@@ -121,9 +123,25 @@ void MonitorEngine::processPendingEventsOnce() {
 
 void MonitorEngine::checksComplete() {
     cycleTiming_.completed();
+    dispatcher_.handleChecksComplete();
+    showQuietMarks();
     history_->cycleFinished(links_.devices, links_.board, cycle_.history(),
                             links_.settings.checkIntervalMs() / 1000);
-    dispatcher_.handleChecksComplete();
+    // The devices behind one that has just answered again are checked at
+    // once, once this cycle has ended.
+    if (dispatcher_.quietDevices().recheckNow())
+        QTimer::singleShot(0, &quietTimer_, [this] { cycle_.startBatch(); });
+}
+
+void MonitorEngine::showQuietMarks() {
+    const LocalTime now = links_.platform.clock->localNow();
+    for (std::size_t index = 0; index < links_.devices.monitoredCount(); ++index) {
+        const DeviceLine& device = links_.devices.at(index);
+        if (!device.isGap())
+            links_.board.setTileMark(static_cast<int>(index),
+                                     QuietDevices::markOf(device.name(), dispatcher_.quietDevices(),
+                                                          links_.settings, now));
+    }
 }
 
 void MonitorEngine::pingingNotAllowed(const std::string& message) {

@@ -84,6 +84,8 @@ public:
     const std::string& metricsProblem() const { return metricsProblem_; }
     // What the metrics endpoint answers now.
     std::string metricsText() const;
+    // Sets each tile's mark from the last alert pass and the clock.
+    void showQuietMarks();
     // The history of every cycle; null when it could not be set up.
     HistoryRecorder* history() const { return history_.get(); }
 

@@ -1,5 +1,6 @@
 #include "app/MonitorSession.h"
 
+#include "core/MaintenanceWindow.h"
 #include "core/TileBoard.h"
 #include "monitor/CheckCycle.h"
 #include "platform/PlatformServices.h"
@@ -72,6 +73,27 @@ bool MonitorSession::startCycle() {
 void MonitorSession::requestReload() {
     if (!ending_)
         reload_->request();
+}
+
+bool MonitorSession::acknowledge(const std::string& name) {
+    if (ending_ || !engine_->dispatcher().acknowledge(name))
+        return false;
+    for (std::size_t index = 0; index < devices_.monitoredCount(); ++index)
+        if (devices_.at(index).name() == name &&
+            face_.board.tileMark(static_cast<int>(index)) != TileMark::Unreachable)
+            face_.board.setTileMark(static_cast<int>(index), TileMark::Acknowledged);
+    Q_EMIT deviceAcknowledged(name, alertState_.acknowledged.at(name));
+    return true;
+}
+
+bool MonitorSession::setMaintenanceUntil(const std::string& name, const LocalTime& end) {
+    std::erase_if(settings_.maintenance, [&](const MaintenanceWindow& window) {
+        return window.oneOff && window.device == name;
+    });
+    settings_.maintenance.push_back(MaintenanceWindow::oneOffUntil(name, end));
+    log_.addToLog("MAINTENANCE: " + name + " until " + MaintenanceWindow::timeText(end));
+    engine_->showQuietMarks();
+    return settingsFile_.save();
 }
 
 void MonitorSession::addCycleListener(CycleListener& listener) {

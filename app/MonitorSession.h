@@ -96,6 +96,13 @@ public:
     // SettingsReload); returns at once.
     void requestReload();
 
+    // The user acknowledges the failed device named: it raises no alert
+    // until it answers again. False when no device of that name is failing.
+    bool acknowledge(const std::string& name);
+    // A one-off maintenance window for the device named, ending at end, in
+    // place of any earlier one-off of it; saved to the settings file at once.
+    bool setMaintenanceUntil(const std::string& name, const LocalTime& end);
+
     // Every finished check and cycle is told to these (history, tests).
     void addCycleListener(CycleListener& listener);
     void removeCycleListener(CycleListener& listener);
@@ -121,6 +128,8 @@ Q_SIGNALS:
     void settingsWereRead();
     // A reloaded file has been applied.
     void reloaded();
+    // A failed device was acknowledged, at when ("YYYY-MM-DD HH:MM").
+    void deviceAcknowledged(const std::string& name, const std::string& when);
     // The session has ended; the face ends its program with this code.
     void ended(int exitCode);
 

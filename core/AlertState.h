@@ -2,6 +2,8 @@
 
 #include "core/DeviceMarks.h"
 
+#include <map>
+#include <set>
 #include <string>
 
 namespace tally {
@@ -15,8 +17,21 @@ struct AlertState {
     std::string lowDiskBefore;  // lowDiskNow of the previous handled cycle
     DeviceMarks failedDevices;  // the entries behind failedNow
     DeviceMarks lowDiskDevices; // the entries behind lowDiskNow
-    int failStreak = 0;         // consecutive cycles with failed devices
+    int failStreak = 0;         // consecutive cycles with a device failing throughout
     bool cycleHandled = false;  // the alert pass has run for the current cycle
+
+    // Consecutive handled cycles each device counted in failedNow has failed.
+    std::map<std::string, int> failedRuns;
+    // Failed devices the user acknowledged, with when ("YYYY-MM-DD HH:MM"),
+    // until they answer again.
+    std::map<std::string, std::string> acknowledged;
+    // Failed devices left out of the last cycle's alerts (behind a failed
+    // device, in maintenance, acknowledged).
+    std::set<std::string> quietFailed;
+    // Of those, the ones behind a failed device, with that device.
+    std::map<std::string, std::string> unreachable;
+    // Every device the last handled cycle found failed, quiet or not.
+    std::set<std::string> failing;
 };
 
 } // namespace tally

@@ -17,6 +17,10 @@ public:
     bool marked(std::size_t index, const std::string& name) const;
     bool empty() const { return marks_.empty(); }
     void clear() { marks_.clear(); }
+    // Drops every entry marked under name.
+    void unmarkName(const std::string& name) {
+        std::erase_if(marks_, [&](const auto& mark) { return mark.second == name; });
+    }
 
     friend bool operator==(const DeviceMarks&, const DeviceMarks&) = default;
 

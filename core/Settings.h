@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/DeviceRoutes.h"
+#include "core/MaintenanceWindow.h"
+
 #include <string>
+#include <vector>
 
 namespace tally {
 
@@ -15,7 +19,9 @@ enum class AudioAlert {
 enum class Orientation { Vertical = 0, Horizontal = 1 };
 
 // Every option of the settings file, at its default value. The selected skin
-// and the device list live elsewhere (the skin list and DeviceList).
+// and the device list live elsewhere (the skin list and DeviceList); the
+// lines about devices that are not device lines (routes, maintenance) are
+// here.
 struct Settings {
     static constexpr int kIntervalMin = 3;
     static constexpr int kIntervalMax = 55;
@@ -66,6 +72,9 @@ struct Settings {
 
     bool sideLock = false;
     Orientation orientation = Orientation::Vertical;
+
+    std::vector<ViaLink> via;                   // "Via=" lines, loops left out
+    std::vector<MaintenanceWindow> maintenance; // "Maintenance=" lines
 
     int checkIntervalMs() const { return interval * 10'000; }
 

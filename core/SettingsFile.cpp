@@ -29,6 +29,12 @@ void appendLine(std::string& out, std::string_view name, std::string_view value)
     out.append(name).append("=").append(value).append(kLineEnd);
 }
 
+// Keys written once per entry; lines kept after them go with their entry.
+bool isRepeated(SettingKind kind) {
+    return kind == SettingKind::Device || kind == SettingKind::Skin || kind == SettingKind::Via ||
+           kind == SettingKind::Maintenance;
+}
+
 const char* flagText(bool value) {
     return value ? "1" : "0";
 }
@@ -235,7 +241,7 @@ std::string SettingsFile::formatted() const {
     writeForeign("", 0, out);
     for (const SettingKey& key : SettingsKeys::inFileOrder()) {
         writeKey(key, out);
-        if (key.kind != SettingKind::Device && key.kind != SettingKind::Skin)
+        if (!isRepeated(key.kind))
             writeForeign(key.name, 0, out);
     }
     // Those whose line is gone (a device removed) close the file.
@@ -251,11 +257,18 @@ bool SettingsFile::anchorWritten(const ForeignLine& line) const {
     const SettingKey* key = SettingsKeys::find(line.anchor);
     if (key == nullptr)
         return false;
-    if (key->kind == SettingKind::Device)
+    switch (key->kind) {
+    case SettingKind::Device:
         return line.occurrence < devices_.size();
-    if (key->kind == SettingKind::Skin)
+    case SettingKind::Skin:
         return line.occurrence < links_.skins.selectedNames().size();
-    return line.occurrence == 0;
+    case SettingKind::Via:
+        return line.occurrence < settings_.via.size();
+    case SettingKind::Maintenance:
+        return line.occurrence < settings_.maintenance.size();
+    default:
+        return line.occurrence == 0;
+    }
 }
 
 void SettingsFile::writeForeign(std::string_view anchor, std::size_t occurrence,
@@ -310,6 +323,18 @@ void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
     case SettingKind::Device:
         for (std::size_t index = 0; index < devices_.size(); ++index) {
             appendLine(out, key.name, withoutLineBreaks(devices_.entries()[index].text()));
+            writeForeign(key.name, index, out);
+        }
+        break;
+    case SettingKind::Via:
+        for (std::size_t index = 0; index < settings_.via.size(); ++index) {
+            appendLine(out, key.name, withoutLineBreaks(DeviceRoutes::text(settings_.via[index])));
+            writeForeign(key.name, index, out);
+        }
+        break;
+    case SettingKind::Maintenance:
+        for (std::size_t index = 0; index < settings_.maintenance.size(); ++index) {
+            appendLine(out, key.name, withoutLineBreaks(settings_.maintenance[index].text()));
             writeForeign(key.name, index, out);
         }
         break;

@@ -53,6 +53,8 @@ std::vector<SettingKey> makeKeys() {
         flagKey("SideLock", &S::sideLock),
         {"Orientation", SettingKind::Orientation},
         {"Device", SettingKind::Device},
+        {"Via", SettingKind::Via},
+        {"Maintenance", SettingKind::Maintenance},
     };
 }
 

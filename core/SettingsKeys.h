@@ -21,6 +21,8 @@ enum class SettingKind {
     Skin,           // one line per selected skin
     Orientation,    // "0" vertical, "1" horizontal
     Device,         // one line per device-list entry
+    Via,            // one line per device reached through another
+    Maintenance,    // one line per maintenance window
 };
 
 struct SettingKey {

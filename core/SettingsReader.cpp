@@ -1,6 +1,8 @@
 #include "core/SettingsReader.h"
 
 #include "core/DeviceList.h"
+#include "core/DeviceRoutes.h"
+#include "core/MaintenanceWindow.h"
 #include "core/ServiceAddress.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -82,7 +84,9 @@ SettingsProblem valueProblem(const SettingKey& setting, const std::string& value
     case SettingKind::Text:
     case SettingKind::Password:
     case SettingKind::Skin:
-    case SettingKind::Device: // checked on its own
+    case SettingKind::Device: // these are checked on their own
+    case SettingKind::Via:
+    case SettingKind::Maintenance:
         return {};
     }
     return {};
@@ -273,6 +277,7 @@ public:
             else
                 checkLine(line, lines[index]); // told, but no longer taken
         }
+        checkNamedDevices();
     }
 
 private:
@@ -325,6 +330,10 @@ private:
             checkDevice(line, value);
             return setting;
         }
+        if (setting->kind == SettingKind::Via)
+            return checkVia(line, value) ? setting : nullptr;
+        if (setting->kind == SettingKind::Maintenance)
+            return checkMaintenance(line, value) ? setting : nullptr;
         SettingsProblem problem = valueProblem(*setting, value);
         if (!problem.message.empty()) {
             problem.line = line;
@@ -352,6 +361,46 @@ private:
         if (!added)
             add(line, "device name " + quoted(device.name()) + " is already used on line " +
                           std::to_string(first->second));
+    }
+
+    // A route that is malformed, gives a device a second parent or closes a
+    // loop is not taken; its line is kept as written.
+    bool checkVia(int line, const std::string& value) {
+        std::string problem;
+        const auto link = DeviceRoutes::parse(value, problem);
+        if (link)
+            problem = routes_.conflictWith(*link);
+        if (!problem.empty()) {
+            add(line, problem + "; this Via line is not used");
+            return false;
+        }
+        routes_.add(*link);
+        named_.push_back({line, "Via", link->child});
+        named_.push_back({line, "Via", link->parent});
+        return true;
+    }
+
+    bool checkMaintenance(int line, const std::string& value) {
+        std::string problem;
+        const auto window = MaintenanceWindow::parse(value, problem);
+        if (!window) {
+            add(line, problem + "; this line is not used");
+            return false;
+        }
+        named_.push_back({line, "Maintenance", window->device});
+        return true;
+    }
+
+    // A name no device line has is told where it was written; the line stays.
+    void checkNamedDevices() {
+        for (const NamedDevice& named : named_)
+            if (!names_.contains(named.name))
+                add(named.line, named.key + " names " + quoted(named.name) +
+                                    ", which no device line has; it has no effect");
+        std::stable_sort(reading_.problems.begin(), reading_.problems.end(),
+                         [](const SettingsProblem& left, const SettingsProblem& right) {
+                             return left.line < right.line;
+                         });
     }
 
     // False when reading stops at this value.
@@ -393,12 +442,28 @@ private:
         case SettingKind::Device:
             reading_.devices.emplace_back(value);
             break;
+        case SettingKind::Via: {
+            std::string problem;
+            settings.via.push_back(*DeviceRoutes::parse(value, problem));
+        } break;
+        case SettingKind::Maintenance: {
+            std::string problem;
+            settings.maintenance.push_back(*MaintenanceWindow::parse(value, problem));
+        } break;
         }
         return true;
     }
 
+    struct NamedDevice {
+        int line;
+        std::string key;
+        std::string name;
+    };
+
     SettingsReading& reading_;
     std::map<std::string, int> names_; // first line of each device name
+    DeviceRoutes routes_;              // the Via lines taken so far
+    std::vector<NamedDevice> named_;   // device names the other lines use
     std::size_t deviceLines_ = 0;
     std::string anchor_; // the known key read last; "" for the header
     std::size_t occurrence_ = 0;
@@ -410,6 +475,9 @@ private:
 SettingsReading SettingsReader::read(const std::string& content, const Settings& base) {
     SettingsReading reading;
     reading.settings = base;
+    // Like the device lines, these are the file's alone.
+    reading.settings.via.clear();
+    reading.settings.maintenance.clear();
     const bool lastLineEnded = content.empty() || content.back() == '\n';
     Reader(reading).run(linesOf(content), lastLineEnded);
     return reading;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DiskFigures.h"
+#include "core/TileMark.h"
 #include "core/TileState.h"
 
 namespace tally {
@@ -13,6 +14,9 @@ public:
     virtual ~TileBoard() = default;
     virtual void setTileState(int device, TileState state) = 0;
     virtual TileState tileState(int device) const = 0;
+    // Why a device raises no alert, shown over its state; None clears it.
+    virtual void setTileMark(int device, TileMark mark) = 0;
+    virtual TileMark tileMark(int device) const = 0;
     // What the device's tip shows of its disk.
     virtual void setDiskFigures(int device, const DiskFigures& figures) = 0;
     virtual DiskFigures diskFigures(int device) const = 0;

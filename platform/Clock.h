@@ -14,6 +14,8 @@ struct LocalTime {
     int second = 0;           // 0..59
     int isoWeekday = 1;       // 1 = Monday .. 7 = Sunday
     int utcOffsetSeconds = 0; // east of UTC positive, summer time included
+
+    friend bool operator==(const LocalTime&, const LocalTime&) = default;
 };
 
 // The clocks the logic reads. Injected so tests can set the time.

@@ -111,6 +111,19 @@ TileState ToolbarWindow::tileState(int device) const {
     return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].state : TileState::Space;
 }
 
+void ToolbarWindow::setTileMark(int device, TileMark mark) {
+    if (!validDevice(device) || tiles_[static_cast<std::size_t>(device)].gap ||
+        tiles_[static_cast<std::size_t>(device)].mark == mark)
+        return;
+    tiles_[static_cast<std::size_t>(device)].mark = mark;
+    update(tileRect(device));
+    ToolbarAccessible::tileChanged(this, device);
+}
+
+TileMark ToolbarWindow::tileMark(int device) const {
+    return validDevice(device) ? tiles_[static_cast<std::size_t>(device)].mark : TileMark::None;
+}
+
 void ToolbarWindow::setDiskFigures(int device, const DiskFigures& figures) {
     if (validDevice(device))
         tiles_[static_cast<std::size_t>(device)].disk = figures;

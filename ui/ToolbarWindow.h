@@ -38,6 +38,8 @@ public:
 
     void setTileState(int device, TileState state) override;
     TileState tileState(int device) const override;
+    void setTileMark(int device, TileMark mark) override;
+    TileMark tileMark(int device) const override;
     void setDiskFigures(int device, const DiskFigures& figures) override;
     DiskFigures diskFigures(int device) const override;
     void showHighlighter(int firstDevice, int lastDevice) override;
@@ -82,6 +84,7 @@ private:
         bool gap = false;
         TileState state = TileState::Unknown;
         DiskFigures disk;
+        TileMark mark = TileMark::None;
     };
     struct Element {
         QRect rect;

@@ -22,6 +22,8 @@ struct Cycle {
     std::string lowDisk;
     Actions actions;
     bool suspended = false;
+    std::string acknowledgedBefore = {}; // the user acknowledges this device first
+    int minuteOfDay = 0;                 // the clock when the cycle ends
 };
 
 struct Timeline {
@@ -53,6 +55,11 @@ void lowDiskAlertsOn(Settings& s) {
     s.emailLowDisk = true;
     s.audFile = "fail.wav";
     s.audLDFile = "disk.wav";
+}
+
+void routerWithFourBehind(Settings& s) {
+    failureAlertsOn(s);
+    s.via = {{"PC1", "Router"}, {"PC2", "Router"}, {"Switch", "Router"}, {"PC3", "Switch"}};
 }
 
 const std::vector<Timeline> kTimelines = {
@@ -126,6 +133,93 @@ const std::vector<Timeline> kTimelines = {
           "",
           {"log DEVICE(S) BACK ON-LINE: C.", "log DEVICE(S) OFF-LINE: D.",
            "warning: Device failure: D." + kSeparator + "Device back on-line: C."}},
+     }},
+    {"SingleLossesOfDifferentDevicesNeverAddUp",
+     failureAlertsOn,
+     {
+         {"A", "", {"log DEVICE(S) OFF-LINE: A."}},
+         {"B", "", {"log DEVICE(S) OFF-LINE: B."}},
+         {"C, D", "", {"log DEVICE(S) OFF-LINE: C, D."}},
+         {"", "", {}},
+         {"E", "", {"log DEVICE(S) OFF-LINE: E."}},
+         {"E",
+          "",
+          {"log DEVICE(S) OFF-LINE: E.", "print", "run /usr/local/bin/page ops", "sms", "email",
+           "warning: Device failure: E."}},
+     }},
+    {"DevicesBehindAFailedDeviceStayQuietAndAreCountedInItsAlert",
+     routerWithFourBehind,
+     {
+         {"PC1, Router, Switch, PC2, PC3",
+          "",
+          {"log DEVICE(S) UNREACHABLE THROUGH Router: PC1, PC2, PC3, Switch.",
+           "log DEVICE(S) OFF-LINE: Router."}},
+         {"PC1, Router, Switch, PC2, PC3",
+          "",
+          {"log DEVICE(S) OFF-LINE: Router.", "print", "run /usr/local/bin/page ops", "sms",
+           "email", "warning: Device failure: Router.\n4 device(s) behind Router unreachable."}},
+         // Router answers first: those behind it wait for the check made at once.
+         {"PC1, Switch, PC2, PC3",
+          "",
+          {"log DEVICE(S) BACK ON-LINE: Router.", "info: Device back on-line: Router."}},
+         {"", "", {"log DEVICE(S) BACK ON-LINE: PC1, PC2, PC3, Switch."}},
+     }},
+    {"ADeviceStillDownAfterTheRecheckAlertsOnItsOwn",
+     routerWithFourBehind,
+     {
+         {"Router, PC1",
+          "",
+          {"log DEVICE(S) UNREACHABLE THROUGH Router: PC1.", "log DEVICE(S) OFF-LINE: Router."}},
+         {"PC1", "", {}},
+         {"PC1", "", {"log DEVICE(S) OFF-LINE: PC1."}},
+         {"PC1",
+          "",
+          {"log DEVICE(S) OFF-LINE: PC1.", "print", "run /usr/local/bin/page ops", "sms", "email",
+           "warning: Device failure: PC1."}},
+     }},
+    {"AnOutageInAMaintenanceWindowAlertsFromItsEnd",
+     [](Settings& s) {
+         failureAlertsOn(s);
+         std::string problem;
+         s.maintenance = {*MaintenanceWindow::parse("A,02:00-03:00(MTWTFSS)", problem)};
+     },
+     {
+         {"A", "", {"log DEVICE(S) OFF-LINE IN MAINTENANCE: A."}, false, "", 2 * 60 + 30},
+         {"A", "", {}, false, "", 2 * 60 + 40},
+         {"A", "", {"log DEVICE(S) OFF-LINE: A."}, false, "", 3 * 60},
+         {"A",
+          "",
+          {"log DEVICE(S) OFF-LINE: A.", "print", "run /usr/local/bin/page ops", "sms", "email",
+           "warning: Device failure: A."},
+          false,
+          "",
+          3 * 60 + 10},
+     }},
+    {"AnAcknowledgedDeviceRaisesNothingUntilItAnswers",
+     [](Settings& s) {
+         failureAlertsOn(s);
+         s.threshold = 1;
+         s.audAlert = AudioAlert::EveryMinute;
+     },
+     {
+         {"A",
+          "",
+          {"log DEVICE(S) OFF-LINE: A.", "play once fail.wav", "print",
+           "run /usr/local/bin/page ops", "sms", "email", "warning: Device failure: A."}},
+         {"A", "", {}, false, "A"},
+         {"A, B",
+          "",
+          {"log DEVICE(S) OFF-LINE: B.", "play once fail.wav", "print",
+           "run /usr/local/bin/page ops", "sms", "email", "warning: Device failure: B."}},
+         {"",
+          "",
+          {"log DEVICE(S) BACK ON-LINE: A.", "log DEVICE(S) BACK ON-LINE: B.", "stop sound",
+           "info: Device back on-line: B."}},
+         // Acknowledged once: the next failure alerts again.
+         {"A",
+          "",
+          {"log DEVICE(S) OFF-LINE: A.", "play once fail.wav", "print",
+           "run /usr/local/bin/page ops", "sms", "email", "warning: Device failure: A."}},
      }},
     {"MessageTextWithoutOrOnlyThePlaceholder",
      [](Settings& s) {
@@ -243,6 +337,9 @@ TEST_P(AlertTimelineTest, EachCycleEmitsItsActionsInOrder) {
     for (const Cycle& cycle : GetParam().cycles) {
         SCOPED_TRACE("cycle " + std::to_string(number++));
         bench.dispatcher.setAlarmsSuspended(cycle.suspended);
+        bench.clock.setTime(cycle.minuteOfDay / 60, cycle.minuteOfDay % 60, 0);
+        if (!cycle.acknowledgedBefore.empty())
+            EXPECT_TRUE(bench.dispatcher.acknowledge(cycle.acknowledgedBefore));
         EXPECT_EQ(bench.endCycle(cycle.failed, cycle.lowDisk), cycle.actions);
         for (const std::string& action : cycle.actions)
             if (const auto kind = kindOf(action))

@@ -162,7 +162,8 @@ TEST(StatusReportTest, AlertPassReportSeesTheCycleBeingHandled) {
                              bench.settings,
                              {bench.recorder.tiles, bench.recorder.ui, bench.log,
                               bench.recorder.sound, bench.recorder.programs, bench.report,
-                              bench.recorder.notifier, bench.recorder.ui, bench.reboots}};
+                              bench.recorder.notifier, bench.recorder.ui, bench.reboots,
+                              bench.clock}};
     bench.failedListSource = &printing;
     bench.settings.threshold = 1;
     bench.settings.printDeviceFail = true;

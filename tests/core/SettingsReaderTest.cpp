@@ -66,6 +66,51 @@ TEST(SettingsReaderTest, OneReadingGivesSettingsDevicesAndProblems) {
               reading.problems);
 }
 
+// Routes and maintenance windows: what is taken, and each line that is not
+// named with why; a refused line is kept as written.
+TEST(SettingsReaderTest, ViaAndMaintenanceLinesAreTakenOrNamed) {
+    const std::string devices = "Device=Router,10.0.0.1,Yes,None, ,No,\r\n"
+                                "Device=Switch,10.0.0.2,Yes,None, ,No,\r\n"
+                                "Device=PC,10.0.0.3,Yes,None, ,No,\r\n";
+    const struct {
+        const char* what;
+        std::string lines;
+        std::size_t routes;
+        std::size_t windows;
+        const char* says; // the last problem; "" for none
+        int line;         // its line
+    } cases[] = {
+        {"a chain", "Via=PC,Switch\r\nVia=Switch,Router\r\n", 2, 0, "", 0},
+        {"a loop", "Via=PC,Switch\r\nVia=Switch,PC\r\n", 1, 0,
+         "a loop: Switch -> PC -> Switch; this Via line is not used", 6},
+        {"a second parent", "Via=PC,Switch\r\nVia=PC,Router\r\n", 1, 0,
+         "PC is already reached through Switch", 6},
+        {"a malformed route", "Via=PC\r\n", 0, 0, "Via needs CHILD,PARENT", 5},
+        {"an unknown device", "Via=Printer,Router\r\n", 1, 0,
+         "Via names \"Printer\", which no device line has; it has no effect", 5},
+        {"windows",
+         "Maintenance=PC,22:00-02:00(M-W-F--)\r\nMaintenance=PC,until 2026-12-24 "
+         "18:00\r\n",
+         0, 2, "", 0},
+        {"a malformed window", "Maintenance=PC,22:00-2:00(M-W-F--)\r\n", 0, 0,
+         "Maintenance needs NAME,HH:MM-HH:MM(days)", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsReading reading = SettingsReader::read(kHeader + devices + c.lines);
+        EXPECT_FALSE(reading.refusal.has_value());
+        EXPECT_EQ(reading.settings.via.size(), c.routes);
+        EXPECT_EQ(reading.settings.maintenance.size(), c.windows);
+        if (std::string(c.says).empty()) {
+            EXPECT_THAT(reading.problems, ::testing::IsEmpty());
+            continue;
+        }
+        ASSERT_FALSE(reading.problems.empty());
+        EXPECT_THAT(reading.problems.back().message, HasSubstr(c.says));
+        EXPECT_EQ(reading.problems.back().line, c.line);
+    }
+}
+
 class SettingsFileKeepsTest : public ::testing::Test {
 protected:
     SettingsFileHarness h;
@@ -89,6 +134,20 @@ TEST_F(SettingsFileKeepsTest, UnknownLinesKeepTheirPlacesOnSave) {
     EXPECT_TRUE(h.writtenFile().ends_with("Device=A,127.0.0.1,Yes,None, ,No,\r\n"
                                           "# A is the router\r\n# after B\r\n"))
         << h.writtenFile();
+}
+
+// A file with routes and windows keeps every such line through a save, the
+// refused ones as written; reading again gives the same.
+TEST_F(SettingsFileKeepsTest, ViaAndMaintenanceLinesSurviveASave) {
+    const std::string file = kHeader + "Device=Router,10.0.0.1,Yes,None, ,No,\r\n" +
+                             "Device=PC,10.0.0.3,Yes,None, ,No,\r\nVia=PC,Router\r\n" +
+                             "Via=Router,PC\r\nMaintenance=PC,until 2026-12-24 18:00\r\n";
+    h.load(file);
+    ASSERT_TRUE(h.file.save());
+    EXPECT_EQ(h.writtenFile().substr(h.writtenFile().find("Device=Router")),
+              file.substr(file.find("Device=Router")));
+    EXPECT_EQ(h.settings.via.size(), 1u);
+    EXPECT_EQ(h.settings.maintenance.size(), 1u);
 }
 
 TEST_F(SettingsFileKeepsTest, BackupIsMadeBesideTheFileActuallyRead) {

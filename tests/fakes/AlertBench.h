@@ -37,7 +37,7 @@ struct AlertBench {
     AlertDispatcher dispatcher{state,
                                settings,
                                {recorder.tiles, recorder.ui, log, recorder.sound, recorder.programs,
-                                recorder.printer, recorder.notifier, recorder.ui, reboots}};
+                                recorder.printer, recorder.notifier, recorder.ui, reboots, clock}};
 
     // Each logged message's priority, as the line was added.
     std::map<std::string, int> logPriorities;

@@ -18,6 +18,7 @@ public:
 
     std::map<int, TileState> states;
     std::map<int, DiskFigures> disks;
+    std::map<int, TileMark> marks;
     std::vector<std::string> highlights; // "first-last" per showHighlighter
     bool shown = false;
 
@@ -25,6 +26,11 @@ public:
     TileState tileState(int device) const override {
         const auto found = states.find(device);
         return found == states.end() ? TileState::Unknown : found->second;
+    }
+    void setTileMark(int device, TileMark mark) override { marks[device] = mark; }
+    TileMark tileMark(int device) const override {
+        const auto found = marks.find(device);
+        return found == marks.end() ? TileMark::None : found->second;
     }
     void setDiskFigures(int device, const DiskFigures& figures) override {
         disks[device] = figures;

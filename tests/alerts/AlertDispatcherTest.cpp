@@ -338,8 +338,9 @@ TEST_P(AlertTimelineTest, EachCycleEmitsItsActionsInOrder) {
         SCOPED_TRACE("cycle " + std::to_string(number++));
         bench.dispatcher.setAlarmsSuspended(cycle.suspended);
         bench.clock.setTime(cycle.minuteOfDay / 60, cycle.minuteOfDay % 60, 0);
-        if (!cycle.acknowledgedBefore.empty())
+        if (!cycle.acknowledgedBefore.empty()) {
             EXPECT_TRUE(bench.dispatcher.acknowledge(cycle.acknowledgedBefore));
+        }
         EXPECT_EQ(bench.endCycle(cycle.failed, cycle.lowDisk), cycle.actions);
         for (const std::string& action : cycle.actions)
             if (const auto kind = kindOf(action))

@@ -90,14 +90,14 @@ void HostChecker::setHostName(const std::string& value) {
 void HostChecker::startCheck() {
     ServiceAddress service = parseServiceAddress(hostName_);
     if (service.kind != ProbeKind::Icmp) {
-        check_ = {1, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
+        check_ = {1, 1, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
         check_.echoes.sent = 1;
         launchServiceCheck(std::move(service));
         return;
     }
-    check_ = {pingCount_, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
+    check_ = {pingCount_, pingCount_, pingSize_, pingTimeOut_, ttl_, 0, 0, 0, {}};
     check_.echoes.sent = pingCount_;
-    launchPings();
+    launchPings(hostName_, pingCount_);
 }
 
 // The pings of one check travel together: each is submitted on its own, and
@@ -109,12 +109,12 @@ struct HostChecker::PingGroup {
     int outstanding = 0;
 };
 
-void HostChecker::launchPings() {
+void HostChecker::launchPings(const std::string& hostName, int count) {
     auto group = std::make_shared<PingGroup>();
-    group->hostName = hostName_;
-    group->outcomes.resize(check_.count);
-    group->outstanding = check_.count;
-    EchoRequest request{trimmedBlanks(hostName_), check_.size, check_.timeOut, check_.ttl};
+    group->hostName = hostName;
+    group->outcomes.resize(static_cast<std::size_t>(count));
+    group->outstanding = count;
+    EchoRequest request{trimmedBlanks(hostName), check_.size, check_.timeOut, check_.ttl};
     for (std::size_t i = 0; i < group->outcomes.size(); ++i) {
         // A ping that could not start ends before submit() returns; it is
         // handed over like any result, never reported in the middle of
@@ -132,13 +132,32 @@ void HostChecker::launchPings() {
 }
 
 // An event may shut the checker down, so that is asked again after every
-// ping.
+// ping. A first round lost in full is sent again at once: one more round
+// costs a time-out only for a host that answers neither, and turns the
+// chance of a lossy link failing an answering host from the square of its
+// loss into the fourth power.
 void HostChecker::pingsDone(const PingGroup& group) {
     for (const EchoOutcome& ping : group.outcomes) {
         if (shuttingDown())
             return;
         pingDone(group.hostName, ping);
     }
+    if (shuttingDown())
+        return;
+    if (!firstRoundAllLost()) {
+        finishCheck();
+        return;
+    }
+    check_.count += check_.roundSize;
+    check_.echoes.sent += check_.roundSize;
+    launchPings(group.hostName, check_.roundSize);
+}
+
+// Lost means sent and never answered; an echo that could not be sent says
+// nothing about the link, so a round with one is not repeated.
+bool HostChecker::firstRoundAllLost() const {
+    return check_.count == check_.roundSize && check_.failed == check_.count &&
+           check_.unattempted == 0;
 }
 
 void HostChecker::launchServiceCheck(ServiceAddress address) {
@@ -216,8 +235,6 @@ void HostChecker::pingDone(const std::string& hostName, const EchoOutcome& ping)
         if (!ping.shortage.empty() && events_.onPingNotAttempted)
             events_.onPingNotAttempted(*this, ping.shortage);
     }
-    if (check_.finished == check_.count)
-        finishCheck();
 }
 
 void HostChecker::finishCheck() {

@@ -30,7 +30,10 @@ enum class TLogStatus {
 
 // Decides whether one host is reachable: a check sends pingCount() echo
 // requests at once through the echo poller, and reports link when
-// at least one was answered. A host name that is a service address
+// at least one was answered. When every one of them was sent and lost, as a
+// lossy link now and then does, the same number goes out again at once
+// before the check counts as failed; the check's echoes then hold both
+// rounds. A host name that is a service address
 // (tcp://HOST:PORT, http(s)://...) is checked once instead, by the service
 // poller, within the same time-out; its answer counts as the check's one
 // echo. The checker lives on the user-interface thread: the echo poller ends
@@ -115,8 +118,9 @@ private:
     struct PingGroup;
     class ServiceChannel;
 
-    void launchPings();
+    void launchPings(const std::string& hostName, int count);
     void pingsDone(const PingGroup& group);
+    bool firstRoundAllLost() const;
     void launchServiceCheck(ServiceAddress address);
     void pingDone(const std::string& hostName, const EchoOutcome& ping);
     void serviceCheckNotStarted(const ServiceCheck& service, const std::string& why);
@@ -143,7 +147,8 @@ private:
 
     // The check under way, with the properties it started with.
     struct Check {
-        std::uint8_t count = 0;
+        int count = 0; // echoes of every round sent so far
+        int roundSize = 0;
         std::uint8_t size = 0;
         std::uint16_t timeOut = 0;
         std::uint8_t ttl = 0;

@@ -20,6 +20,7 @@ packages=(
     xvfb
     xauth
     iproute2
+    nftables
     openssh-client
     python3
     xdotool

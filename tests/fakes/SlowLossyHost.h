@@ -28,9 +28,10 @@ namespace tally::test {
 // Where the kernel has the netem queueing discipline, it delays and drops the
 // namespace's replies at random. Elsewhere the kernel's own replies are
 // switched off and a responder thread inside the namespace answers each echo
-// request after the delay, leaving out requests 2, 3 and 5 of every ten: with
-// two echoes per check, of every five checks one loses both echoes, one loses
-// one, and three lose none (exactly 30 % of the echoes).
+// request after the delay, leaving out requests 2 to 6 of every twelve: with
+// two echoes per check and a lost pair sent once more, of every five checks
+// one loses all four of its echoes, one loses one of two, and three lose none
+// (5 of 12 echoes, kResponderLossPercent).
 //
 // Addresses come from 198.18.0.0/16 (benchmarking range), one /30 per
 // process. Needs root; ready() says whether it could be built.
@@ -38,6 +39,7 @@ class SlowLossyHost {
 public:
     static constexpr int kDelayMs = 20;
     static constexpr int kLossPercent = 30;
+    static constexpr int kResponderLossPercent = 42;
 
     SlowLossyHost() : namespace_(linkOfThisProcess()) {
         if (!namespace_.ready())
@@ -90,8 +92,8 @@ private:
     }
 
     static bool dropped(unsigned request) {
-        const unsigned place = request % 10;
-        return place == 2 || place == 3 || place == 5;
+        const unsigned place = request % 12;
+        return place >= 2 && place <= 6;
     }
 
     static std::uint16_t checksum(const std::vector<unsigned char>& bytes) {

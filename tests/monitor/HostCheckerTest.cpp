@@ -60,43 +60,67 @@ protected:
 
 struct EventCase {
     const char* what;
-    std::vector<Answer> answers;
-    std::vector<std::string> tail; // the last three entries: result line and events
+    std::vector<Answer> answers; // one per echo in the order sent; the last repeats
+    bool link;
+    int sent; // echoes of both rounds
     int answered;
 };
 
+// A first round lost in full goes out once more before the check fails; a
+// round with one answer decides at once. The ping lines come first, then the
+// result line and the two events.
 TEST_F(HostCheckerTest, ReportsLinkWhenAnyPingWasAnswered) {
+    const Answer yes = FakeEchoPoller::answered();
+    const Answer lost = FakeEchoPoller::timedOut();
     const std::vector<EventCase> cases = {
-        {"both answered",
-         {FakeEchoPoller::answered()},
-         {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"},
-         2},
-        {"one of two answered",
-         {FakeEchoPoller::answered(), FakeEchoPoller::timedOut()},
-         {"Link checker|There is link to pc1.|96|9", "OnLink", "OnCheckLink true"},
-         1},
-        {"none answered",
-         {FakeEchoPoller::timedOut()},
-         {"Link checker|No link to pc1.|96|9", "OnNoLink", "OnCheckLink false"},
-         0},
-        {"unreachable counts as failed",
-         {{0, 11003}},
-         {"Link checker|No link to pc1.|96|9", "OnNoLink", "OnCheckLink false"},
-         0},
+        {"both answered", {yes}, true, 2, 2},
+        {"one of two lost", {yes, lost}, true, 2, 1},
+        {"both lost, then answered", {lost, lost, yes}, true, 4, 2},
+        {"both lost, then one of two answered", {lost, lost, lost, yes}, true, 4, 1},
+        {"both lost twice", {lost}, false, 4, 0},
+        {"unreachable twice counts as failed", {{0, 11003}}, false, 4, 0},
     };
     checker->setHostName("pc1");
     for (const EventCase& c : cases) {
         SCOPED_TRACE(c.what);
         events.clear();
+        const std::size_t pingedBefore = echoes->hostsPinged().size();
         echoes->answer("pc1", c.answers);
         checker->startCheck();
         ASSERT_TRUE(checkEnded());
-        ASSERT_EQ(events.size(), 5u); // two ping lines, the result line, two events
-        EXPECT_EQ(std::vector<std::string>(events.begin() + 2, events.end()), c.tail);
-        EXPECT_EQ(checker->lastCheckEchoes().sent, 2);
+        const auto sent = static_cast<std::size_t>(c.sent);
+        ASSERT_EQ(events.size(), sent + 3);
+        const std::vector<std::string> tail =
+            c.link ? std::vector<std::string>{"Link checker|There is link to pc1.|96|9", "OnLink",
+                                              "OnCheckLink true"}
+                   : std::vector<std::string>{"Link checker|No link to pc1.|96|9", "OnNoLink",
+                                              "OnCheckLink false"};
+        EXPECT_EQ(std::vector<std::string>(events.begin() + c.sent, events.end()), tail);
+        EXPECT_EQ(echoes->hostsPinged().size() - pingedBefore, sent);
+        EXPECT_EQ(checker->lastCheckEchoes().sent, c.sent);
         EXPECT_EQ(checker->lastCheckEchoes().roundTripsMicroseconds.size(),
                   static_cast<std::size_t>(c.answered));
+        EXPECT_EQ(checker->lastCheckEchoes().failureReason.empty(), c.link);
     }
+}
+
+// The second round leaves as soon as the first is known lost, and the check
+// ends only with it.
+TEST_F(HostCheckerTest, ALostRoundIsSentAgainAtOnceBeforeTheCheckEnds) {
+    checker->setHostName("pc1");
+    echoes->answer("pc1", {FakeEchoPoller::timedOut(), FakeEchoPoller::timedOut(),
+                           FakeEchoPoller::answered()});
+    echoes->hold();
+    checker->startCheck();
+    echoes->release();
+    echoes->hold();
+    ASSERT_TRUE(handOver->runUntil([&] { return echoes->hostsPinged().size() == 4u; }));
+    EXPECT_EQ(echoes->outstanding(), 2);
+    EXPECT_EQ(events.size(), 2u); // the lost round's ping lines, no result
+    echoes->release();
+    ASSERT_TRUE(checkEnded());
+    EXPECT_EQ(events.back(), "OnCheckLink true");
+    EXPECT_EQ(checker->lastCheckEchoes().sent, 4);
 }
 
 // A service address is checked once, by its own kind of check, within the
@@ -351,9 +375,17 @@ TEST(HostCheckerPollerTest, OutcomesOfThePollerDecideTheCheck) {
     };
     const std::vector<Case> table = {
         {"one answered", {unanswered("Request timed out"), answered(900)}, true, false, 0, 0},
-        {"none answered",
-         {unanswered("Request timed out"), unanswered("Destination host unreachable")},
+        {"none answered twice",
+         {unanswered("Request timed out"), unanswered("Destination host unreachable"),
+          unanswered("Request timed out"), unanswered("Request timed out")},
          false,
+         false,
+         0,
+         0},
+        {"none answered, then one",
+         {unanswered("Request timed out"), unanswered("Request timed out"),
+          unanswered("Request timed out"), answered(700)},
+         true,
          false,
          0,
          0},
@@ -407,7 +439,7 @@ TEST(HostCheckerPollerTest, OutcomesOfThePollerDecideTheCheck) {
         EXPECT_EQ(checker.lastCheckUnattempted(), item.unattempted);
         EXPECT_EQ(setupFailures, item.setupFailures);
         EXPECT_EQ(notAttempted, item.notAttempted);
-        ASSERT_EQ(poller->requests.size(), 2u);
+        ASSERT_EQ(poller->requests.size(), item.outcomes.size());
         for (const EchoRequest& request : poller->requests) {
             EXPECT_EQ(request.host, "192.0.2.1");
             EXPECT_EQ(request.dataSize, 20);

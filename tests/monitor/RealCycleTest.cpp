@@ -46,6 +46,11 @@ TEST_F(RealCycleTest, LoopbackDevicesAndOneSilentHostInThreeBatches) {
     EXPECT_TRUE(host.notAllowedMessages.empty());
     for (int i = 0; i < 27; ++i)
         EXPECT_EQ(board.tileState(i), i == 25 ? TileState::Dead : TileState::OK) << "device " << i;
+    // Its lost pair went out once more, and its history says so.
+    const auto& silentChecks = cycle.history().checksOf(silent.address());
+    ASSERT_EQ(silentChecks.size(), 1u);
+    EXPECT_EQ(silentChecks.back().echoesSent, 4);
+    EXPECT_EQ(silentChecks.back().echoesLost(), 4);
 }
 
 TEST_F(RealCycleTest, Ipv6DevicesReadOkOrDeadLikeIpv4Ones) {

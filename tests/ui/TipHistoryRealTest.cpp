@@ -53,8 +53,9 @@ TEST_F(TipHistoryRealTest, ADelayedLossyHostShowsItsDelayAndLossInTheTip) {
     EXPECT_LE(mean, 60) << line;
     EXPECT_LT(most, 400) << line;
 
-    // 40 echoes: at random (netem), 30 % lost stays within 8..55 but for
-    // odds below one in ten thousand; the responder loses exactly 12.
+    // At least 40 echoes: at random (netem), 30 % lost stays within 8..55
+    // but for odds below one in ten thousand; the responder loses exactly 20
+    // of 48.
     const auto marked = [&](LatencyStrip::Mark mark) {
         return std::count_if(tip.strip().bars().begin(), tip.strip().bars().end(),
                              [&](const LatencyStrip::Bar& bar) { return bar.mark == mark; });
@@ -63,8 +64,8 @@ TEST_F(TipHistoryRealTest, ADelayedLossyHostShowsItsDelayAndLossInTheTip) {
         EXPECT_GE(loss, 8) << line;
         EXPECT_LE(loss, 55) << line;
     } else {
-        // Lost over sent, not over answered (which would be 43 %).
-        EXPECT_EQ(loss, SlowLossyHost::kLossPercent) << line;
+        // Lost over sent, not over answered (which would be 71 %).
+        EXPECT_EQ(loss, SlowLossyHost::kResponderLossPercent) << line;
         EXPECT_EQ(marked(LatencyStrip::Mark::Lost), kCycles / 5);
         EXPECT_EQ(marked(LatencyStrip::Mark::PartlyLost), kCycles / 5);
         EXPECT_EQ(marked(LatencyStrip::Mark::Answered), kCycles * 3 / 5);

@@ -30,7 +30,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 struct DeviceEditorWindowTest : test::DialogFixture {
-    DeviceEditorWindow window{devices, settingsFile, links};
+    DeviceEditorWindow window{devices, settings, settingsFile, clock, links};
 
     void openWith(const std::vector<std::string>& lines) {
         for (const std::string& line : lines)

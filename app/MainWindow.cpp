@@ -5,6 +5,7 @@
 #include "app/Journal.h"
 #include "app/ProgramParts.h"
 #include "app/WindowSystem.h"
+#include "platform/Clock.h"
 #include "platform/PlacementStore.h"
 #include "platform/PlatformServices.h"
 #include "ui/AboutWindow.h"
@@ -97,6 +98,7 @@ void MainWindow::createWindows() {
     newRelease_ = &parts_->newReleaseWindow();
     connect(tip_, &DeviceTipWindow::freeSpaceShown, this, [this] { setTopMost(false); });
     connect(tip_, &DeviceTipWindow::closed, this, [this] { setTopMost(true); });
+    connect(tip_, &DeviceTipWindow::commandChosen, this, &MainWindow::runTipCommand);
     connectJournal();
 }
 
@@ -298,10 +300,24 @@ void MainWindow::showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint 
     const std::string host = index < devices.size() ? devices.at(index).host() : std::string();
     const std::string name = index < devices.size() ? devices.at(index).name() : std::string();
     const HistoryRecorder* history = parts_->engine().history();
-    tip_->showTip(diskFigures(device), tileInBar, barTopLeft, pointer,
-                  parts_->cycle().history().checksOf(host),
-                  parts_->cycle().history().failureReasonOf(host),
-                  history != nullptr ? history->tipLines(name, host) : std::vector<std::string>{});
+    const QuietTip quiet(QuietTip::factsOf(name, parts_->dispatcher().quietDevices(),
+                                           session_.alertState(), session_.settings(),
+                                           engineNow()));
+    tip_->showTip(
+        diskFigures(device), tileInBar, barTopLeft, pointer,
+        parts_->cycle().history().checksOf(host), parts_->cycle().history().failureReasonOf(host),
+        history != nullptr ? history->tipLines(name, host) : std::vector<std::string>{}, quiet);
+}
+
+void MainWindow::runTipCommand(const std::string& device, const QuietTip::Command& command) {
+    if (command.kind == QuietTip::Command::Kind::Acknowledge)
+        session_.acknowledge(device);
+    else
+        session_.setMaintenanceUntil(device, MaintenanceChoice::endOf(command.period, engineNow()));
+}
+
+LocalTime MainWindow::engineNow() const {
+    return services_.platform.clock->localNow();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

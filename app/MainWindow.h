@@ -7,6 +7,7 @@
 #include "ui/ToolbarWindow.h"
 #include "ui/models/ProgramCommands.h"
 #include "ui/models/ProgramWindow.h"
+#include "ui/models/QuietTip.h"
 #include "ui/models/SkinCatalog.h"
 #include "ui/models/SkinInstaller.h"
 
@@ -143,6 +144,10 @@ private:
     // Runs the skin installer's unpacking on skinJob_'s thread.
     void unpackSkins(SkinInstaller::Work work, SkinInstaller::Done done);
     void showTip(int device, QRect tileInBar, QPoint barTopLeft, QPoint pointer);
+    // The tip's menu: acknowledge the device, or set its maintenance window.
+    void runTipCommand(const std::string& device, const QuietTip::Command& command);
+    // The time by the engine's clock, which its quiet devices and windows go by.
+    LocalTime engineNow() const;
     void storePlacement();
 
     MainWindowServices services_;

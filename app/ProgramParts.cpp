@@ -96,7 +96,8 @@ void ProgramParts::connectTestButtons() {
 DeviceEditorWindow& ProgramParts::deviceEditor() {
     if (!editor_)
         editor_ = std::make_unique<DeviceEditorWindow>(
-            session_.devices(), session_.settingsFile(),
+            session_.devices(), session_.settings(), session_.settingsFile(),
+            *services_.platform.clock,
             DialogLinks{.messages = services_.messages, .log = session_.eventLog(), .host = *this},
             &main_);
     return *editor_;

@@ -495,6 +495,70 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
         <source>%1 skin has been installed!</source>
         <translation>Das Design %1 wurde installiert!</translation>
     </message>
+    <message>
+        <source>unreachable behind a failed device</source>
+        <translation>unerreichbar hinter einem ausgefallenen Gerät</translation>
+    </message>
+    <message>
+        <source>in maintenance</source>
+        <translation>in Wartung</translation>
+    </message>
+    <message>
+        <source>acknowledged</source>
+        <translation>bestätigt</translation>
+    </message>
+    <message>
+        <source>Acknowledge</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Maintenance for 1 h</source>
+        <translation>Wartung für 1 h</translation>
+    </message>
+    <message>
+        <source>Maintenance for 4 h</source>
+        <translation>Wartung für 4 h</translation>
+    </message>
+    <message>
+        <source>Maintenance until tomorrow 08:00</source>
+        <translation>Wartung bis morgen 08:00</translation>
+    </message>
+    <message>
+        <source>Via</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>The maintenance window would end before it begins.<byte value="xd"/>
+Please choose a later end.</source>
+        <translation>Das Wartungsfenster würde enden, bevor es beginnt.<byte value="xd"/>
+Bitte wählen Sie ein späteres Ende.</translation>
+    </message>
+    <message>
+        <source>unreachable through %1</source>
+        <translation>unerreichbar über %1</translation>
+    </message>
+    <message>
+        <source>maintenance until %1</source>
+        <translation>Wartung bis %1</translation>
+    </message>
+    <message>
+        <source>acknowledged at %1</source>
+        <translation>bestätigt am %1</translation>
+    </message>
+    <message>
+        <source>This Via choice is refused: %1.<byte value="xd"/>
+A device is reached through one other device at most, and never through itself.</source>
+        <translation>Diese Wahl für „Über“ wird abgelehnt: %1.<byte value="xd"/>
+Ein Gerät wird über höchstens ein anderes Gerät erreicht und nie über sich selbst.</translation>
+    </message>
+    <message>
+        <source>%1 is already reached through %2</source>
+        <translation>%1 wird schon über %2 erreicht</translation>
+    </message>
+    <message>
+        <source>a loop: %1</source>
+        <translation>eine Schleife: %1</translation>
+    </message>
 </context>
 <context>
     <name>TileAccessible</name>
@@ -502,6 +566,11 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
         <source>%1: %2</source>
         <extracomment>A tile&apos;s spoken name: the device, then what its tile shows.</extracomment>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>A tile&apos;s state, then the mark it shows: &quot;not answering, acknowledged&quot;.</extracomment>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
@@ -588,6 +657,26 @@ Speichern ersetzt die ganze Datei durch die jetzt verwendeten Einstellungen.<byt
     <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>No maintenance window</source>
+        <translation>Kein Wartungsfenster</translation>
+    </message>
+    <message>
+        <source>Maintenance until:</source>
+        <translation>Wartung bis:</translation>
+    </message>
+    <message>
+        <source>Via:</source>
+        <translation>Über:</translation>
+    </message>
+    <message>
+        <source>Maintenance:</source>
+        <translation>Wartung:</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keines)</translation>
     </message>
 </context>
 <context>

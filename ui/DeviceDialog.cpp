@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -33,6 +34,25 @@ using Unit = DeviceForm::Unit;
 void filterTyped(QLineEdit& edit, const QString& typed, TypedTextFilter::Kind kind) {
     const std::string cleaned = TypedTextFilter::filtered(toStdString(typed), kind);
     LineEditFilter::showCleaned(edit, typed, toQString(cleaned));
+}
+
+// The maintenance list: no window, the periods, then until a moment.
+constexpr int kNoMaintenance = 0;
+constexpr int kMaintenanceUntil = 1 + static_cast<int>(MaintenanceChoice::kPeriods.size());
+
+QDateTime toQDateTime(const LocalTime& moment) {
+    return {QDate(moment.year, moment.month, moment.day), QTime(moment.hour, moment.minute)};
+}
+
+LocalTime toLocalTime(const QDateTime& moment) {
+    LocalTime local;
+    local.year = moment.date().year();
+    local.month = moment.date().month();
+    local.day = moment.date().day();
+    local.hour = moment.time().hour();
+    local.minute = moment.time().minute();
+    local.isoWeekday = moment.date().dayOfWeek();
+    return local;
 }
 
 int timeValue(const std::string& text, int maximum) {
@@ -76,10 +96,24 @@ QWidget* DeviceDialog::makeDetailsPage() {
     connect(host_, &QLineEdit::textEdited, this, [this](const QString& typed) {
         filterTyped(*host_, typed, TypedTextFilter::Kind::Host);
     });
+    via_ = new QComboBox(page);
+    maintenance_ = new QComboBox(page);
+    maintenance_->addItem(tr("No maintenance window"));
+    for (const MaintenanceChoice::Period period : MaintenanceChoice::kPeriods)
+        maintenance_->addItem(LogicTexts::translated(MaintenanceChoice::caption(period)));
+    maintenance_->addItem(tr("Maintenance until:"));
+    until_ = new QDateTimeEdit(page);
+    until_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    until_->setCalendarPopup(true);
+    connect(maintenance_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { until_->setEnabled(index == kMaintenanceUntil); });
     auto* form = new QFormLayout(page);
     form->addRow(alarm_);
     form->addRow(tr("DeviceName:"), name_);
     form->addRow(tr("IP Address:"), host_);
+    form->addRow(tr("Via:"), via_);
+    form->addRow(tr("Maintenance:"), maintenance_);
+    form->addRow(QString(), until_);
     return page;
 }
 
@@ -176,8 +210,9 @@ void DeviceDialog::showFreeSpace(Unit unit, std::int64_t number) {
     freeSpace_->setValue(static_cast<double>(number));
 }
 
-void DeviceDialog::openWithTitle(const QString& title) {
+void DeviceDialog::openWithTitle(const QString& title, const std::vector<std::string>& viaChoices) {
     setWindowTitle(title);
+    viaChoices_ = viaChoices;
     showFields();
     pages_->setCurrentIndex(0);
     show();
@@ -199,6 +234,43 @@ void DeviceDialog::showFields() {
     minute_->setValue(timeValue(form.minute, DeviceForm::kMinuteMax));
     for (std::size_t day = 0; day < days_.size(); ++day)
         days_[day]->setChecked(form.days[day]);
+    showVia(form.via);
+    showMaintenance(form);
+}
+
+// The other devices' names, and the device's own choice even when the list
+// no longer holds it, so that nothing changes unless the user changes it.
+void DeviceDialog::showVia(const std::string& via) {
+    via_->clear();
+    via_->addItem(tr("(none)"), QByteArray());
+    for (const std::string& name : viaChoices_)
+        via_->addItem(toQString(name), QByteArray::fromStdString(name));
+    const QByteArray chosen = QByteArray::fromStdString(via);
+    if (!via.empty() && via_->findData(chosen) < 0)
+        via_->addItem(toQString(via), chosen);
+    via_->setCurrentIndex(std::max(0, via_->findData(chosen)));
+}
+
+void DeviceDialog::showMaintenance(const DeviceForm& form) {
+    using Maintenance = DeviceForm::Maintenance;
+    const int index = form.maintenance == Maintenance::None    ? kNoMaintenance
+                      : form.maintenance == Maintenance::Until ? kMaintenanceUntil
+                                                               : 1 + static_cast<int>(form.period);
+    maintenance_->setCurrentIndex(index);
+    until_->setEnabled(index == kMaintenanceUntil);
+    until_->setDateTime(toQDateTime(form.maintenanceUntil));
+}
+
+void DeviceDialog::storeQuietFields(DeviceForm& form) const {
+    using Maintenance = DeviceForm::Maintenance;
+    form.via = via_->currentData().toByteArray().toStdString();
+    const int index = maintenance_->currentIndex();
+    form.maintenance = index == kNoMaintenance      ? Maintenance::None
+                       : index == kMaintenanceUntil ? Maintenance::Until
+                                                    : Maintenance::Period;
+    if (form.maintenance == Maintenance::Period)
+        form.period = MaintenanceChoice::kPeriods[static_cast<std::size_t>(index - 1)];
+    form.maintenanceUntil = toLocalTime(until_->dateTime());
 }
 
 DeviceForm::DiskCheck DeviceDialog::chosenDisk() const {
@@ -226,6 +298,7 @@ void DeviceDialog::storeFields() {
     form.minute = toStdString(minute_->text());
     for (std::size_t day = 0; day < days_.size(); ++day)
         form.days[day] = days_[day]->isChecked();
+    storeQuietFields(form);
     fields_.store(form);
 }
 

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 
 class QCheckBox;
 class QRadioButton;
 class QComboBox;
+class QDateTimeEdit;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
@@ -31,8 +34,9 @@ public:
     // the dialog open.
     void setOkRefusal(std::function<bool()> refuses) { refusesOk_ = std::move(refuses); }
 
-    // Shows the fields on the first page under the given title.
-    void openWithTitle(const QString& title);
+    // Shows the fields on the first page under the given title; Via offers
+    // the names given.
+    void openWithTitle(const QString& title, const std::vector<std::string>& viaChoices = {});
 
     // The controls, for the tests.
     QLineEdit& nameEdit() const { return *name_; }
@@ -45,6 +49,10 @@ public:
     QSpinBox& minuteBox() const;
     QCheckBox& dayBox(std::size_t day) const { return *days_.at(day); }
     QTabWidget& pages() const { return *pages_; }
+    QComboBox& viaList() const { return *via_; }
+    // No window, the three periods, then "Maintenance until:" with untilEdit().
+    QComboBox& maintenanceList() const { return *maintenance_; }
+    QDateTimeEdit& untilEdit() const { return *until_; }
 
 protected:
     // Cancel, Escape and the window's close button: the controls keep what
@@ -59,6 +67,9 @@ private:
     void chooseUnit(int index);
     void showFreeSpace(DeviceForm::Unit unit, std::int64_t number);
     void showFields();
+    void showVia(const std::string& via);
+    void showMaintenance(const DeviceForm& form);
+    void storeQuietFields(DeviceForm& form) const;
     DeviceForm::DiskCheck chosenDisk() const;
     void storeFields();
     void acceptFields();
@@ -69,6 +80,10 @@ private:
     QCheckBox* alarm_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLineEdit* host_ = nullptr;
+    QComboBox* via_ = nullptr;
+    QComboBox* maintenance_ = nullptr;
+    QDateTimeEdit* until_ = nullptr;
+    std::vector<std::string> viaChoices_;
     // The disk-space kind: one choice of three.
     QRadioButton* noNotification_ = nullptr;
     QRadioButton* percentCheck_ = nullptr;

@@ -42,9 +42,11 @@ void centreOnScreen(QWidget& window) {
 
 } // namespace
 
-DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, SettingsFile& settingsFile,
+DeviceEditorWindow::DeviceEditorWindow(DeviceList& devices, Settings& settings,
+                                       SettingsFile& settingsFile, const Clock& clock,
                                        DialogLinks links, QWidget* parent)
-    : QDialog(parent), editor_(devices, settingsFile, links.messages, links.log, links.host) {
+    : QDialog(parent),
+      editor_(devices, settings, settingsFile, links.messages, links.log, links.host, clock) {
     setWindowTitle(tr("Device Editor"));
 
     table_ = new QTableWidget(1, DeviceGrid::kColumns, this);
@@ -160,7 +162,8 @@ void DeviceEditorWindow::moveDown() {
 
 void DeviceEditorWindow::addDevice() {
     if (editor_.addDevice())
-        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()));
+        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()),
+                                     editor_.viaChoices());
 }
 
 void DeviceEditorWindow::addGap() {
@@ -175,7 +178,8 @@ void DeviceEditorWindow::deleteDevice() {
 
 void DeviceEditorWindow::editDevice() {
     if (editor_.editDevice())
-        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()));
+        deviceDialog_->openWithTitle(LogicTexts::shown(editor_.dialogTitle()),
+                                     editor_.viaChoices());
 }
 
 void DeviceEditorWindow::deviceAccepted() {

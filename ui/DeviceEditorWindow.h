@@ -12,17 +12,20 @@ class QToolButton;
 
 namespace tally {
 
+class Clock;
 class DeviceDialog;
 class DeviceList;
 class SettingsFile;
+struct Settings;
 
 // "Device Editor": the grid of device-list entries with buttons to add, edit,
 // move and delete them. The device list changes only on OK.
 class DeviceEditorWindow : public QDialog {
     Q_OBJECT
 public:
-    DeviceEditorWindow(DeviceList& devices, SettingsFile& settingsFile, DialogLinks links,
-                       QWidget* parent = nullptr);
+    // clock: the time maintenance windows go by.
+    DeviceEditorWindow(DeviceList& devices, Settings& settings, SettingsFile& settingsFile,
+                       const Clock& clock, DialogLinks links, QWidget* parent = nullptr);
 
     // The menu command: logs, waits for the running cycle, fills the grid
     // from the device list and shows the window.

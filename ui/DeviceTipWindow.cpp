@@ -7,11 +7,13 @@
 
 #include <algorithm>
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -80,15 +82,26 @@ DeviceTipWindow::DeviceTipWindow(QWidget* parent)
     failed_ = toQColor(kFailedFallback);
     closeTimer_.setInterval(kCloseTimerMs);
     connect(&closeTimer_, &QTimer::timeout, this, [this] { closeTip(true); });
+    menu_ = new QMenu(this);
+    // The pointer is on the menu, not the tip, while it is open.
+    connect(menu_, &QMenu::aboutToShow, &closeTimer_, &QTimer::stop);
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        if (isVisible())
+            closeTimer_.start();
+    });
 }
 
 void DeviceTipWindow::showTip(const DiskFigures& disk, QRect tileInBar, QPoint barTopLeft,
                               QPoint pointer, const std::deque<LatencyHistory::Check>& checks,
                               const std::string& failureReason,
-                              const std::vector<std::string>& historyLines) {
+                              const std::vector<std::string>& historyLines, const QuietTip& quiet) {
     ++showCount_; // stops a shrink that is under way
     contents_ = TipContents(disk);
     reason_ = toQString(failureReason);
+    quietLines_.clear();
+    for (const std::string& line : quiet.lines())
+        quietLines_ << LogicTexts::shown(line);
+    fillMenu(quiet);
     chooseFonts();
     const QFontMetrics title(titleFont_);
     const QFontMetrics text(textFont_);
@@ -200,7 +213,7 @@ void DeviceTipWindow::paintEvent(QPaintEvent*) {
                      kGaugeBar);
     if (!strip_.empty())
         paintStrip(painter);
-    if (!historyLines_.empty())
+    if (!notes_.isEmpty())
         painter.fillRect(historyRect(), kPanel);
     for (const PlacedText& text : texts()) {
         painter.setFont(text.font);
@@ -229,9 +242,9 @@ std::vector<DeviceTipWindow::PlacedText> DeviceTipWindow::texts() const {
         placed.push_back({shownLine(), smallFont_, toQRect(stripLayout_.line), kLeftMiddle, black});
     }
     const QRect history = historyRect();
-    for (std::size_t i = 0; i < historyLines_.size(); ++i)
+    for (qsizetype i = 0; i < notes_.size(); ++i)
         placed.push_back(
-            {toQString(historyLines_[i]), smallFont_,
+            {notes_[i], smallFont_,
              QRect(kHistoryInset, history.top() + 1 + historyLineHeight_ * static_cast<int>(i),
                    history.width() - kHistoryInset, historyLineHeight_),
              kLeftMiddle, black});
@@ -241,15 +254,18 @@ std::vector<DeviceTipWindow::PlacedText> DeviceTipWindow::texts() const {
 // The lines go below the rest, the window grown to hold them.
 void DeviceTipWindow::placeHistoryLines(const std::vector<std::string>& lines) {
     historyLines_ = lines;
-    if (lines.empty())
+    notes_ = quietLines_;
+    for (const std::string& line : lines)
+        notes_ << toQString(line);
+    if (notes_.isEmpty())
         return;
     const QFontMetrics small(smallFont_);
     historyLineHeight_ = std::max(kLeastHistoryLineHeight, small.height() + 1);
     int widest = 0;
-    for (const std::string& line : lines)
-        widest = std::max(widest, small.horizontalAdvance(toQString(line)));
+    for (const QString& line : notes_)
+        widest = std::max(widest, small.horizontalAdvance(line));
     historyTop_ = layout_.window.height - 1;
-    const int height = historyTop_ + historyLineHeight_ * static_cast<int>(lines.size()) + 4;
+    const int height = historyTop_ + historyLineHeight_ * static_cast<int>(notes_.size()) + 4;
     layout_.window = LatencyStrip::grown(
         layout_.window, {std::max(layout_.window.width, widest + 2 * kHistoryInset), height});
     // The strip's panel spans the widened window as the others do.
@@ -258,10 +274,27 @@ void DeviceTipWindow::placeHistoryLines(const std::vector<std::string>& lines) {
 }
 
 QRect DeviceTipWindow::historyRect() const {
-    if (historyLines_.empty())
+    if (notes_.isEmpty())
         return {};
     return {1, historyTop_, layout_.window.width - 2,
-            historyLineHeight_ * static_cast<int>(historyLines_.size()) + 2};
+            historyLineHeight_ * static_cast<int>(notes_.size()) + 2};
+}
+
+void DeviceTipWindow::fillMenu(const QuietTip& quiet) {
+    menu_->clear();
+    const std::string device = contents_.name();
+    for (const QuietTip::Command& command : quiet.commands()) {
+        QAction* entry = menu_->addAction(LogicTexts::translated(QuietTip::caption(command)));
+        connect(entry, &QAction::triggered, this, [this, device, command] {
+            Q_EMIT commandChosen(device, command);
+            closeTip(false);
+        });
+    }
+}
+
+void DeviceTipWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (!menu_->isEmpty())
+        menu_->popup(event->globalPos());
 }
 
 void DeviceTipWindow::paintStrip(QPainter& painter) const {
@@ -284,8 +317,9 @@ void DeviceTipWindow::paintStrip(QPainter& painter) const {
 }
 
 void DeviceTipWindow::mouseReleaseEvent(QMouseEvent* event) {
-    // The gauge does not react to clicks; the panel and the texts close.
-    if (!gaugeRect().contains(event->position().toPoint()))
+    // The gauge does not react to clicks; the panel and the texts close. The
+    // right button opens the menu instead.
+    if (event->button() != Qt::RightButton && !gaugeRect().contains(event->position().toPoint()))
         closeTip(false);
 }
 

@@ -23,6 +23,15 @@ namespace {
     QT_TRANSLATE_NOOP("LogicTexts", "answering"),
     QT_TRANSLATE_NOOP("LogicTexts", "not answering"),
     QT_TRANSLATE_NOOP("LogicTexts", "low on disk space"),
+    // What a screen reader adds for a tile's mark.
+    QT_TRANSLATE_NOOP("LogicTexts", "unreachable behind a failed device"),
+    QT_TRANSLATE_NOOP("LogicTexts", "in maintenance"),
+    QT_TRANSLATE_NOOP("LogicTexts", "acknowledged"),
+    // The device tip's menu and the device dialog's maintenance choices.
+    QT_TRANSLATE_NOOP("LogicTexts", "Acknowledge"),
+    QT_TRANSLATE_NOOP("LogicTexts", "Maintenance for 1 h"),
+    QT_TRANSLATE_NOOP("LogicTexts", "Maintenance for 4 h"),
+    QT_TRANSLATE_NOOP("LogicTexts", "Maintenance until tomorrow 08:00"),
     // The settings dialog's pages and controls.
     QT_TRANSLATE_NOOP("LogicTexts", "New Release Notification"),
     QT_TRANSLATE_NOOP("LogicTexts", "Show Message Box on Device Failure"),
@@ -69,6 +78,7 @@ namespace {
     QT_TRANSLATE_NOOP("LogicTexts", "Path"),
     QT_TRANSLATE_NOOP("LogicTexts", "Rebootable"),
     QT_TRANSLATE_NOOP("LogicTexts", "RebootTimes"),
+    QT_TRANSLATE_NOOP("LogicTexts", "Via"),
     QT_TRANSLATE_NOOP("LogicTexts", "Add Device"),
     QT_TRANSLATE_NOOP("LogicTexts", "Edit Device"),
     QT_TRANSLATE_NOOP("LogicTexts", "Mon"),
@@ -102,6 +112,8 @@ namespace {
                       "between devices use \"Add Gap\"."),
     QT_TRANSLATE_NOOP("LogicTexts", "Are you sure you wish to reboot these machines now?"),
     QT_TRANSLATE_NOOP("LogicTexts", "Multiple skins have now been installed!"),
+    QT_TRANSLATE_NOOP("LogicTexts", "The maintenance window would end before it begins.\r\nPlease "
+                                    "choose a later end."),
     // The device tip's free space, the bar's hint while a check runs.
     QT_TRANSLATE_NOOP("LogicTexts", "UNKNOWN"),
     QT_TRANSLATE_NOOP("LogicTexts", ":CHECKING:"),
@@ -164,7 +176,26 @@ constexpr Format kFormats[] = {
      true},
     {QT_TRANSLATE_NOOP("LogicTexts", "The skin archive %1 was not installed:\r\n%2.")},
     {QT_TRANSLATE_NOOP("LogicTexts", "%1 skin has been installed!")},
+    // The device tip's lines of a quiet device.
+    {QT_TRANSLATE_NOOP("LogicTexts", "unreachable through %1")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "maintenance until %1")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "acknowledged at %1")},
+    // A Via choice the device editor refuses, and the reasons it gives.
+    {QT_TRANSLATE_NOOP("LogicTexts", "This Via choice is refused: %1.\r\nA device is reached "
+                                     "through one other device at most, and never through itself."),
+     true},
+    {QT_TRANSLATE_NOOP("LogicTexts", "%1 is already reached through %2")},
+    {QT_TRANSLATE_NOOP("LogicTexts", "a loop: %1")},
 };
+
+std::optional<QString> composedTranslation(const QString& text);
+
+// A part of a composed text as the user reads it: translated when it is a
+// known text or itself composed of one.
+QString partShown(const QString& part) {
+    const QString translation = LogicTexts::translated(part.toUtf8().constData());
+    return translation != part ? translation : composedTranslation(part).value_or(part);
+}
 
 // A format as a pattern that matches the whole text and captures its parts.
 QRegularExpression patternOf(const QString& format) {
@@ -199,8 +230,7 @@ std::optional<QString> composedTranslation(const QString& text) {
             continue;
         const auto part = [&match, &format](int number) {
             const QString captured = match.captured(number);
-            return format.partsTranslated ? LogicTexts::translated(captured.toUtf8().constData())
-                                          : captured;
+            return format.partsTranslated ? partShown(captured) : captured;
         };
         // In one pass, so that a part holding "%2" stays as it is.
         const QString translation = LogicTexts::translated(format.text);

@@ -24,8 +24,11 @@ QAccessibleInterface* TileAccessible::parent() const {
 QString TileAccessible::text(QAccessible::Text kind) const {
     if (!isValid())
         return {};
-    const QString state =
-        LogicTexts::translated(TileDescription::stateText(bar_->tileState(device_)));
+    QString state = LogicTexts::translated(TileDescription::stateText(bar_->tileState(device_)));
+    if (const char* mark = TileDescription::markText(bar_->tileMark(device_)); *mark != '\0')
+        //: A tile's state, then the mark it shows: "not answering, acknowledged".
+        state = QCoreApplication::translate("TileAccessible", "%1, %2")
+                    .arg(state, LogicTexts::translated(mark));
     if (kind == QAccessible::Description)
         return state;
     if (kind != QAccessible::Name)

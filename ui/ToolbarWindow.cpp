@@ -4,6 +4,7 @@
 #include "ui/QtText.h"
 #include "ui/ToolbarAccessible.h"
 #include "ui/models/SkinCatalog.h"
+#include "ui/models/TileMarkLook.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -40,6 +41,34 @@ QPixmap loadBitmap(const SkinCatalog& skin, Orientation orientation, const char*
     if (const auto path = skin.bitmapPath(orientation, name))
         pixmap.load(toQString(*path));
     return pixmap;
+}
+
+// A badge drawn by code, so that it looks the same over every skin: a
+// blue clock face for maintenance, a green tick for an acknowledgement,
+// each ringed in white to stand out from the tile.
+void paintBadge(QPainter& painter, const QRectF& place, TileMarkLook::Badge badge) {
+    const bool clock = badge == TileMarkLook::Badge::Clock;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(clock ? QColor(37, 88, 196) : QColor(28, 150, 64));
+    painter.drawEllipse(place.adjusted(0.5, 0.5, -0.5, -0.5));
+    const qreal unit = place.width() / 8;
+    const QPointF centre = place.center();
+    painter.setPen(
+        QPen(Qt::white, std::max<qreal>(1, unit), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (clock) {
+        // The hands at three o'clock.
+        painter.drawLine(centre, centre - QPointF(0, 2.5 * unit));
+        painter.drawLine(centre, centre + QPointF(2 * unit, 0));
+    } else {
+        const QPointF tick[] = {centre + QPointF(-2.2 * unit, 0),
+                                centre + QPointF(-0.6 * unit, 1.8 * unit),
+                                centre + QPointF(2.4 * unit, -1.8 * unit)};
+        painter.drawPolyline(tick, 3);
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -233,8 +262,7 @@ void ToolbarWindow::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), palette().window());
     painter.drawPixmap(QPoint(0, 0), head_);
     for (std::size_t index = 0; index < tiles_.size(); ++index)
-        painter.drawPixmap(toQRect(layout_.tiles()[index]).topLeft(),
-                           pixmapOf(tiles_[index].state));
+        paintTile(painter, layout_.tiles()[index], tiles_[index]);
     painter.drawPixmap(toQRect(layout_.tail()).topLeft(), tail_);
     if (!highlighterShown_)
         return;
@@ -242,6 +270,22 @@ void ToolbarWindow::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor(214, 135, 48), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(highlighter_.adjusted(0, 0, -1, -1));
+}
+
+void ToolbarWindow::paintTile(QPainter& painter, const PixelRect& place, const Tile& tile) const {
+    const TileMarkLook::Look look = TileMarkLook::of(tile.mark);
+    const QRect rect = toQRect(place);
+    if (look.dimmedFailure) {
+        // Over the bar's background, whether or not the bar is keyed yet.
+        painter.fillRect(rect, palette().window());
+        painter.setOpacity(TileMarkLook::kDimmedOpacity);
+        painter.drawPixmap(rect.topLeft(), pixmapOf(TileState::Dead));
+        painter.setOpacity(1);
+    } else {
+        painter.drawPixmap(rect.topLeft(), pixmapOf(tile.state));
+    }
+    if (look.badge != TileMarkLook::Badge::None)
+        paintBadge(painter, toQRect(TileMarkLook::badgeRect(place)), look.badge);
 }
 
 void ToolbarWindow::mousePressEvent(QMouseEvent* event) {

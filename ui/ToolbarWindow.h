@@ -15,6 +15,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 namespace tally {
 
 class SkinCatalog;
@@ -93,6 +95,8 @@ private:
     };
 
     Element elementAt(QPoint point) const;
+    // The tile's picture, with its mark drawn as TileMarkLook says.
+    void paintTile(QPainter& painter, const PixelRect& place, const Tile& tile) const;
     const QPixmap& pixmapOf(TileState state) const;
     bool validDevice(int device) const;
 

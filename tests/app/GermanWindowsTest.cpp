@@ -24,11 +24,13 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -193,7 +195,8 @@ TEST_F(GermanWindowsTest, BoxesAndScreenReadersSpeakGermanWhileTypedTextsStayAsT
           SettingsModel::kPasswordRefusedText, SettingsModel::kEMailTestUnavailableText,
           SettingsModel::kSmsTestUnavailableText, VendorPages::kNoBrowserText,
           SkinCatalog::kNoSkinsText, DeviceEditor::kSaveQuestion, DeviceEditor::kFullText,
-          DeviceEditor::kNameMissingText, OnDemandReboot::kConfirmText}) {
+          DeviceEditor::kNameMissingText, DeviceEditor::kMaintenancePastText,
+          OnDemandReboot::kConfirmText}) {
         SCOPED_TRACE(english);
         const QString shown = LogicTexts::shown(english);
         EXPECT_NE(shown, QString::fromLatin1(english));
@@ -211,6 +214,9 @@ TEST_F(GermanWindowsTest, BoxesAndScreenReadersSpeakGermanWhileTypedTextsStayAsT
     ASSERT_GT(tiles->childCount(), 0);
     EXPECT_EQ(tiles->child(0)->text(QAccessible::Name),
               QStringLiteral("Here, 127.0.0.1: antwortet"));
+    bar.setTileMark(0, TileMark::Maintenance);
+    EXPECT_EQ(tiles->child(0)->text(QAccessible::Name),
+              QStringLiteral("Here, 127.0.0.1: antwortet, in Wartung"));
 }
 
 // Texts the logic composes around figures, names and addresses read German
@@ -254,6 +260,18 @@ TEST_F(GermanWindowsTest, ComposedTextsReadGermanWithTheirPartsAsTheyAre) {
         {"The skin archive Blue.zip was not installed:\r\nNo bitmaps.",
          "Das Designarchiv Blue.zip wurde nicht installiert:\r\nNo bitmaps."},
         {"Blue skin has been installed!", "Das Design Blue wurde installiert!"},
+        // A quiet device's tip lines, and a refused Via choice with its reason.
+        {"unreachable through Switch 2", "unerreichbar über Switch 2"},
+        {"maintenance until 2026-12-15 08:00", "Wartung bis 2026-12-15 08:00"},
+        {"acknowledged at 2026-12-14 09:05", "bestätigt am 2026-12-14 09:05"},
+        {"This Via choice is refused: a loop: A -> B -> A.\r\nA device is reached through one "
+         "other device at most, and never through itself.",
+         "Diese Wahl für „Über“ wird abgelehnt: eine Schleife: A -> B -> A.\r\nEin Gerät wird "
+         "über höchstens ein anderes Gerät erreicht und nie über sich selbst."},
+        {"This Via choice is refused: Cam is already reached through Hub.\r\nA device is "
+         "reached through one other device at most, and never through itself.",
+         "Diese Wahl für „Über“ wird abgelehnt: Cam wird schon über Hub erreicht.\r\nEin Gerät "
+         "wird über höchstens ein anderes Gerät erreicht und nie über sich selbst."},
         // Only whole texts are composed ones: a device named like a figure
         // stays as it is.
         {"Printer 5 gb free here", "Printer 5 gb free here"},
@@ -281,6 +299,18 @@ TEST_F(GermanWindowsTest, TipCountReleaseAndHistoryReadGermanAndFit) {
     // The free text's box is the panel less its insets (8 left, 12 right).
     EXPECT_GE(tip.width() - 20, QFontMetrics(small).horizontalAdvance(tip.shownFreeSpace()));
     EXPECT_GE(tip.width(), QFontMetrics(small).horizontalAdvance(tip.shownLine()));
+    // A quiet device's line and menu.
+    tip.showTip({"Kamera", "1.2.3.5", 0, 0}, QRect(0, 40, 36, 26), QPoint(300, 200), QPoint(10, 8),
+                {}, "", {}, QuietTip({.unreachableThrough = "Switch", .failing = true}));
+    EXPECT_EQ(tip.quietLines(), QStringList(QString::fromUtf8("unerreichbar über Switch")));
+    for (const DeviceTipWindow::PlacedText& text : tip.texts())
+        EXPECT_LE(QFontMetrics(text.font).horizontalAdvance(text.text), text.rect.width())
+            << text.text.toStdString();
+    QStringList entries;
+    for (const QAction* entry : tip.menu().actions())
+        entries << entry->text();
+    EXPECT_EQ(entries.join(u'|').toStdString(),
+              "Bestätigen|Wartung für 1 h|Wartung für 4 h|Wartung bis morgen 08:00");
     tip.hide();
 
     DeviceEditorWindow& editor = bar.parts().deviceEditor();

@@ -3,17 +3,21 @@
 #include "ProgramFolderFixture.h"
 #include "app/Journal.h"
 #include "app/JournalMessageBoxes.h"
+#include "core/MaintenanceWindow.h"
 #include "fakes/HungMount.h"
 #include "fakes/LocalHttpServer.h"
 #include "reboot/RebootSchedule.h"
 #include "ui/AboutWindow.h"
+#include "ui/DeviceTipWindow.h"
 #include "ui/NewReleaseWindow.h"
 #include "ui/SettingsDialog.h"
 
 #include <fstream>
 #include <sstream>
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +64,52 @@ TEST_F(ProgramPartsTest, FirstCycleMarksTilesLogsAndShowsTheFailureBox) {
     // The release check follows 10 s after the first show.
     EXPECT_TRUE(bar.parts().newReleaseWindow().checkTimer().isActive());
     EXPECT_EQ(bar.parts().newReleaseWindow().checkTimer().interval(), ReleaseCheck::kDelayMs);
+}
+
+// The tip's menu reaches the session: a failed device is acknowledged, an
+// answering one goes into maintenance, and both tiles and tips say so.
+TEST_F(ProgramPartsTest, TheTipsMenuAcknowledgesAndSetsMaintenance) {
+    MainWindow& bar = checked(kDevices);
+    ASSERT_EQ(bar.tileState(3), TileState::Dead);
+    DeviceTipWindow* tip = bar.tipWindow();
+    const auto openTip = [&](int device) {
+        const PixelRect tile = bar.layout().tiles()[static_cast<std::size_t>(device)];
+        QTest::mouseClick(&bar, Qt::LeftButton, {},
+                          QPoint(tile.left + tile.width / 2, tile.top + tile.height / 2));
+        EXPECT_TRUE(tip->isVisible());
+    };
+    const auto entry = [&](const char* caption) -> QAction* {
+        for (QAction* action : tip->menu().actions())
+            if (action->text() == QString::fromLatin1(caption))
+                return action;
+        return nullptr;
+    };
+
+    openTip(3);
+    ASSERT_NE(entry("Acknowledge"), nullptr);
+    entry("Acknowledge")->trigger();
+    EXPECT_EQ(bar.tileMark(3), TileMark::Acknowledged);
+    EXPECT_TRUE(hasLine(bar, "DEVICE ACKNOWLEDGED: Nowhere"));
+    openTip(3);
+    EXPECT_EQ(entry("Acknowledge"), nullptr) << "acknowledged twice";
+    ASSERT_EQ(tip->quietLines().size(), 1);
+    EXPECT_TRUE(tip->quietLines()[0].startsWith(QStringLiteral("acknowledged at ")));
+    tip->closeTip(false);
+
+    openTip(0);
+    EXPECT_EQ(entry("Acknowledge"), nullptr) << "Here answers";
+    ASSERT_NE(entry("Maintenance for 1 h"), nullptr);
+    entry("Maintenance for 1 h")->trigger();
+    EXPECT_EQ(bar.tileMark(0), TileMark::Maintenance);
+    ASSERT_EQ(bar.settings().maintenance.size(), 1u);
+    const MaintenanceWindow& window = bar.settings().maintenance.front();
+    EXPECT_EQ(window.device, "Here");
+    EXPECT_TRUE(window.oneOff);
+    const std::string until = MaintenanceWindow::timeText(window.until);
+    EXPECT_NE(folder.read("TallyLamp.ini").find("Maintenance=Here,until " + until + "\r\n"),
+              std::string::npos);
+    openTip(0);
+    EXPECT_EQ(tip->quietLines(), QStringList(QString::fromStdString("maintenance until " + until)));
 }
 
 TEST_F(ProgramPartsTest, SettingsTestButtonsSendThroughTheGateway) {

@@ -1,7 +1,10 @@
+#include "core/MaintenanceWindow.h"
+#include "core/Settings.h"
 #include "fakes/RecordingDialogHost.h"
 #include "fakes/SettingsFileHarness.h"
 #include "ui/models/DeviceEditor.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -16,6 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 std::vector<std::string> texts(const DeviceList& devices) {
     std::vector<std::string> result;
@@ -29,7 +33,9 @@ std::vector<std::string> texts(const DeviceList& devices) {
 struct EditorFixture : ::testing::Test {
     SettingsFileHarness harness;
     RecordingDialogHost host{harness.ui.calls};
-    DeviceEditor editor{harness.devices, harness.file, harness.ui, harness.log, host};
+    DeviceEditor editor{harness.devices, harness.settings, harness.file,
+                        harness.ui,      harness.log,      host,
+                        harness.clock};
 
     void openWith(const std::vector<std::string>& lines) {
         harness.devices.clear();
@@ -370,6 +376,148 @@ TEST_F(EditorFixture, AFailedSaveKeepsTheEditedList) {
     EXPECT_EQ(harness.devices.size(), 4u);
     EXPECT_EQ(harness.devices.at(0).name(), "B");
     EXPECT_THAT(harness.ui.calls, ::testing::Contains("start check cycle"));
+}
+
+} // namespace
+} // namespace tally
+
+namespace tally {
+namespace {
+
+// Five devices, A to E, with routes and maintenance windows; the clock at
+// 2000-01-01 14:05.
+struct QuietEditorFixture : EditorFixture {
+    void SetUp() override {
+        harness.clock.setTime(14, 5, 0);
+        harness.settings.via = {{"B", "A"}, {"C", "B"}, {"E", "C"}, {"Ghost", "A"}};
+        std::string problem;
+        for (const char* line : {"A,22:00-23:00(MTWTFSS)", "C,until 2000-01-02 08:00",
+                                 "D,until 1999-12-31 08:00", "Ghost,until 2000-01-02 00:00"})
+            harness.settings.maintenance.push_back(*MaintenanceWindow::parse(line, problem));
+        openWith(kFive);
+    }
+    std::vector<std::string> viaCells() const {
+        std::vector<std::string> cells;
+        for (int r = 1; r <= editor.grid().rowCount(); ++r)
+            cells.push_back(editor.grid().row(r)[DeviceGrid::kViaColumn]);
+        return cells;
+    }
+    std::vector<std::string> windowTexts() const {
+        std::vector<std::string> lines;
+        for (const MaintenanceWindow& window : harness.settings.maintenance)
+            lines.push_back(window.text());
+        return lines;
+    }
+    void edit(int row, const std::function<void(DeviceForm&)>& change) {
+        editor.grid().select(row);
+        ASSERT_TRUE(editor.editDevice());
+        enter(change);
+    }
+};
+
+TEST_F(QuietEditorFixture, TheGridShowsEachDevicesViaAndAnUnchangedListKeepsTheLines) {
+    EXPECT_STREQ(DeviceGrid::kTitles[DeviceGrid::kViaColumn], "Via");
+    EXPECT_THAT(viaCells(), ElementsAre("", "A", "B", "", "C"));
+    // Only a one-off window still in force shows.
+    EXPECT_EQ(editor.grid().unseen(3).maintenanceEnd, "2000-01-02 08:00");
+    EXPECT_EQ(editor.grid().unseen(4).maintenanceEnd, "");
+    const std::vector<ViaLink> via = harness.settings.via;
+    const std::vector<std::string> windows = windowTexts();
+    editor.grid().select(2);
+    ASSERT_TRUE(editor.editDevice());
+    EXPECT_THAT(editor.viaChoices(), ElementsAre("A", "C", "D", "E"));
+    EXPECT_EQ(editor.fields().form().via, "A");
+    EXPECT_EQ(editor.fields().form().maintenance, DeviceForm::Maintenance::None);
+    EXPECT_FALSE(editor.refusesDevice());
+    editor.acceptDevice();
+    editor.ok();
+    EXPECT_EQ(harness.settings.via, via);
+    EXPECT_EQ(windowTexts(), windows) << "the ended one-off stays as it was";
+}
+
+TEST_F(QuietEditorFixture, AChoiceThatClosesALoopIsRefusedWithTheReason) {
+    struct Refusal {
+        const char* what;
+        int row;
+        std::string name;
+        std::string via;
+        std::string reason;
+    };
+    const Refusal cases[] = {
+        {"A through C", 1, "A", "C", "a loop: A -> C -> B -> A"},
+        {"E renamed D, through D", 5, "D", "D", "D -> D"},
+        {"E renamed C, a second C through another", 5, "C", "A", "C is already reached through B"},
+        // C renamed A: B is reached through A, and the new A through B.
+        {"a rename that closes a loop", 3, "A", "B", "a loop: A -> B -> A"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.ui.calls.clear();
+        edit(c.row, [&](DeviceForm& form) {
+            form.name = c.name;
+            form.via = c.via;
+        });
+        EXPECT_TRUE(editor.refusesDevice());
+        EXPECT_THAT(harness.ui.calls,
+                    ElementsAre("warning: This Via choice is refused: " + c.reason +
+                                ".\r\nA device is reached through one other device at most, "
+                                "and never through itself."));
+    }
+    EXPECT_THAT(viaCells(), ElementsAre("", "A", "B", "", "C")) << "nothing taken";
+}
+
+TEST_F(QuietEditorFixture, RenamesCarryLinksAndWindowsAndDeletionsDropThem) {
+    edit(1, [](DeviceForm& form) { form.name = "Alpha"; });
+    ASSERT_FALSE(editor.refusesDevice());
+    editor.acceptDevice();
+    EXPECT_THAT(viaCells(), ElementsAre("", "Alpha", "B", "", "C"));
+
+    edit(4, [](DeviceForm& form) {
+        form.via = "Alpha";
+        form.maintenance = DeviceForm::Maintenance::Period;
+        form.period = MaintenanceChoice::Period::FourHours;
+    });
+    ASSERT_FALSE(editor.refusesDevice());
+    editor.acceptDevice();
+    EXPECT_EQ(editor.grid().unseen(4).maintenanceEnd, "2000-01-01 18:05");
+
+    editor.grid().select(3);
+    editor.deleteDevice(); // C: E is no longer reached through it
+    EXPECT_THAT(viaCells(), ElementsAre("", "Alpha", "Alpha", ""));
+
+    harness.ui.confirmAnswer = true;
+    editor.ok();
+    EXPECT_EQ(harness.settings.via,
+              (std::vector<ViaLink>{{"B", "Alpha"}, {"D", "Alpha"}, {"Ghost", "Alpha"}}));
+    EXPECT_THAT(windowTexts(),
+                ElementsAre("Alpha,22:00-23:00(MTWTFSS)", "Ghost,until 2000-01-02 00:00",
+                            "D,until 2000-01-01 18:05"));
+    const std::string written = harness.writtenFile();
+    for (const char* line : {"\r\nVia=B,Alpha\r\n", "\r\nVia=D,Alpha\r\n",
+                             "\r\nMaintenance=D,until 2000-01-01 18:05\r\n"})
+        EXPECT_THAT(written, HasSubstr(line));
+    EXPECT_THAT(written, Not(HasSubstr("C,until")));
+}
+
+TEST_F(QuietEditorFixture, AMaintenanceEndThatHasPassedIsRefused) {
+    const auto until = [this](const char* moment) {
+        edit(2, [&](DeviceForm& form) {
+            form.maintenance = DeviceForm::Maintenance::Until;
+            form.maintenanceUntil = *DeviceFields::momentOf(moment);
+        });
+        harness.ui.calls.clear();
+        return editor.refusesDevice();
+    };
+    EXPECT_TRUE(until("2000-01-01 14:05"));
+    EXPECT_THAT(harness.ui.calls,
+                ElementsAre(std::string("warning: ") + DeviceEditor::kMaintenancePastText));
+    EXPECT_FALSE(until("2000-01-01 14:06"));
+    // A new device starts without a window, ending tomorrow at 08:00 once chosen.
+    ASSERT_TRUE(editor.addDevice());
+    EXPECT_EQ(editor.fields().form().maintenance, DeviceForm::Maintenance::None);
+    EXPECT_EQ(MaintenanceWindow::timeText(editor.fields().form().maintenanceUntil),
+              "2000-01-02 08:00");
+    EXPECT_THAT(editor.viaChoices(), ElementsAre("A", "B", "C", "D", "E"));
 }
 
 } // namespace

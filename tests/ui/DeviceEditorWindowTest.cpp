@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,7 +31,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 struct DeviceEditorWindowTest : test::DialogFixture {
-    DeviceEditorWindow window{devices, settingsFile, links};
+    DeviceEditorWindow window{devices, settings, settingsFile, clock, links};
 
     void openWith(const std::vector<std::string>& lines) {
         for (const std::string& line : lines)
@@ -264,6 +265,72 @@ TEST_F(DeviceEditorWindowTest, CancelLeavesTheListAndNoKeepsItUnsaved) {
     EXPECT_THAT(ui.calls, ElementsAre("confirm: Do you wish to save changes now?", "rebuild bar",
                                       "start check cycle"));
     EXPECT_FALSE(folder.read(SettingsFile::kFileName).size() > 0);
+}
+
+} // namespace
+} // namespace tally
+
+namespace tally {
+namespace {
+
+// Via and a maintenance window chosen in the real dialog reach the grid's
+// Via column and the saved file; a loop keeps the dialog open.
+TEST_F(DeviceEditorWindowTest, ViaAndMaintenanceAreChosenInTheDialogAndSaved) {
+    clock.now = {2026, 12, 14, 9, 30, 0, 1, 3600};
+    openWith({"switch,10.0.0.1,No,None,p,No,", "camera,10.0.0.2,No,None,p,No,"});
+    QTableWidget& table = window.table();
+    EXPECT_EQ(table.columnCount(), DeviceGrid::kColumns);
+    EXPECT_EQ(table.horizontalHeaderItem(DeviceGrid::kViaColumn)->text(), QStringLiteral("Via"));
+
+    doubleClickRow(1);
+    DeviceDialog& dialog = window.deviceDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    QStringList choices;
+    for (int i = 0; i < dialog.viaList().count(); ++i)
+        choices << dialog.viaList().itemText(i);
+    EXPECT_EQ(choices, QStringList({QStringLiteral("(none)"), QStringLiteral("switch")}));
+    EXPECT_EQ(dialog.maintenanceList().currentIndex(), 0);
+    EXPECT_FALSE(dialog.untilEdit().isEnabled());
+    dialog.viaList().setCurrentIndex(1);
+    dialog.maintenanceList().setCurrentIndex(2);
+    EXPECT_EQ(dialog.maintenanceList().currentText(), QStringLiteral("Maintenance for 4 h"));
+    press(dialog, "ok");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(cell(1, DeviceGrid::kViaColumn), "switch");
+
+    // The switch through the camera would close a loop.
+    doubleClickRow(0);
+    dialog.viaList().setCurrentIndex(1);
+    EXPECT_EQ(dialog.viaList().currentText(), QStringLiteral("camera"));
+    ui.calls.clear();
+    press(dialog, "ok");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_THAT(ui.calls, ElementsAre(HasSubstr("refused: a loop: switch -> camera -> switch")));
+    // Until a chosen moment instead.
+    dialog.viaList().setCurrentIndex(0);
+    dialog.maintenanceList().setCurrentIndex(dialog.maintenanceList().count() - 1);
+    EXPECT_TRUE(dialog.untilEdit().isEnabled());
+    EXPECT_EQ(dialog.untilEdit().dateTime(),
+              QDateTime(QDate(2026, 12, 15), QTime(8, 0))); // tomorrow 08:00 to start from
+    dialog.untilEdit().setDateTime(QDateTime(QDate(2026, 12, 20), QTime(17, 45)));
+    press(dialog, "ok");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(cell(0, DeviceGrid::kViaColumn), "");
+
+    ui.confirmAnswer = true;
+    press(window, "ok");
+    EXPECT_THAT(savedSettings(),
+                HasSubstr("\r\nVia=camera,switch\r\nMaintenance=switch,until 2026-12-20 "
+                          "17:45\r\nMaintenance=camera,until 2026-12-14 13:30\r\n"));
+    EXPECT_EQ(settings.via, (std::vector<ViaLink>{{"camera", "switch"}}));
+
+    // Opened again, the dialog shows what was saved.
+    window.openEditor();
+    doubleClickRow(1);
+    EXPECT_EQ(dialog.viaList().currentText(), QStringLiteral("switch"));
+    EXPECT_EQ(dialog.maintenanceList().currentIndex(), dialog.maintenanceList().count() - 1);
+    EXPECT_EQ(dialog.untilEdit().dateTime(), QDateTime(QDate(2026, 12, 14), QTime(13, 30)));
+    press(dialog, "cancel");
 }
 
 } // namespace

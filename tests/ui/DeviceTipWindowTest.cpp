@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -257,6 +259,64 @@ TEST(DeviceTipHistory, UptimeAndLastOutageGoUnderTheChartOnTheWholeWidth) {
                 QPoint(10, 8), checks);
     EXPECT_EQ(tip.size(), without);
     EXPECT_TRUE(tip.historyRect().isEmpty());
+}
+
+} // namespace
+} // namespace tally
+
+namespace tally {
+namespace {
+
+// A quiet device's lines go above its history; its menu holds the tip's
+// commands and passes the chosen one on with the device's name.
+TEST(DeviceTipQuiet, LinesAboveTheHistoryAndTheMenuPassesTheCommandOn) {
+    DeviceTipWindow tip;
+    QSignalSpy chosen(&tip, &DeviceTipWindow::commandChosen);
+    const QuietTip quiet(
+        {.unreachableThrough = "Switch", .acknowledgedAt = "2026-12-14 09:05", .failing = true});
+    const std::vector<std::string> history = {"up 99.93 % 24 h, 99.8 % 7 d, 100 % 30 d"};
+    tip.showTip({"Camera", "10.0.0.7", 1000, 500}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), kChecks, "", history, quiet);
+    EXPECT_EQ(tip.quietLines(), QStringList({QStringLiteral("unreachable through Switch"),
+                                             QStringLiteral("acknowledged at 2026-12-14 09:05")}));
+    EXPECT_EQ(tip.historyLines(), history);
+    std::vector<QString> painted;
+    for (const DeviceTipWindow::PlacedText& text : tip.texts())
+        painted.push_back(text.text);
+    ASSERT_GE(painted.size(), 3u);
+    EXPECT_EQ(std::vector<QString>(painted.end() - 3, painted.end()),
+              (std::vector<QString>{tip.quietLines()[0], tip.quietLines()[1],
+                                    QString::fromStdString(history[0])}));
+    EXPECT_TRUE(tip.historyRect().contains(tip.texts().back().rect));
+
+    // A right click leaves the tip open for its menu.
+    QTest::mouseClick(&tip, Qt::RightButton, {}, QPoint(10, 22));
+    EXPECT_TRUE(tip.isVisible());
+    QStringList captions;
+    for (const QAction* entry : tip.menu().actions())
+        captions << entry->text();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Maintenance for 1 h"),
+                                     QStringLiteral("Maintenance for 4 h"),
+                                     QStringLiteral("Maintenance until tomorrow 08:00")}))
+        << "an acknowledged device is not acknowledged again";
+    tip.menu().actions()[1]->trigger();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].value<std::string>(), "Camera");
+    EXPECT_EQ(chosen[0][1].value<QuietTip::Command>(),
+              (QuietTip::Command{QuietTip::Command::Kind::Maintenance,
+                                 MaintenanceChoice::Period::FourHours}));
+    EXPECT_FALSE(tip.isVisible());
+
+    // Failing and not yet acknowledged: the menu offers it first.
+    tip.showTip({"Printer", "10.0.0.9", 0, 0}, QRect(0, 40, 36, 26), QPoint(300, 200),
+                QPoint(10, 8), {}, "", {}, QuietTip({.failing = true}));
+    EXPECT_TRUE(tip.quietLines().isEmpty());
+    EXPECT_TRUE(tip.historyRect().isEmpty());
+    ASSERT_EQ(tip.menu().actions().size(), 4);
+    tip.menu().actions()[0]->trigger();
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen[1][0].value<std::string>(), "Printer");
+    EXPECT_EQ(chosen[1][1].value<QuietTip::Command>().kind, QuietTip::Command::Kind::Acknowledge);
 }
 
 } // namespace

@@ -186,13 +186,13 @@ int main(int argc, char** argv) {
     }
     settingsDialog.hide();
 
-    DeviceEditorWindow editor(devices, settingsFile, links);
+    DeviceEditorWindow editor(devices, settings, settingsFile, clock, links);
     editor.openEditor();
     editor.editor().grid().select(1);
     shooter.shoot(editor, QStringLiteral("device-editor"));
     editor.editor().editDevice();
     DeviceDialog& deviceDialog = editor.deviceDialog();
-    deviceDialog.openWithTitle(QStringLiteral("Edit Device"));
+    deviceDialog.openWithTitle(QStringLiteral("Edit Device"), editor.editor().viaChoices());
     for (int page = 0; page < deviceDialog.pages().count(); ++page) {
         deviceDialog.pages().setCurrentIndex(page);
         shooter.shoot(deviceDialog, QStringLiteral("device-dialog-%1").arg(page + 1));

@@ -4,6 +4,7 @@
 #include "fakes/TemporaryFolder.h"
 #include "platform/linux/LibZipSkinStore.h"
 #include "ui/models/SkinCatalog.h"
+#include "ui/models/TileMarkLook.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -91,6 +92,24 @@ TEST(ToolbarWindowTest, ScreenReadersHearEachTileByDeviceAndState) {
         EXPECT_EQ(spoken(step.child),
                   std::pair(QString::fromLatin1(step.name), QString::fromLatin1(step.description)));
     }
+    // A mark is said after the state.
+    const struct {
+        TileMark mark;
+        const char* description;
+    } marks[] = {
+        {TileMark::Unreachable, "not answering, unreachable behind a failed device"},
+        {TileMark::Maintenance, "not answering, in maintenance"},
+        {TileMark::Acknowledged, "not answering, acknowledged"},
+        {TileMark::None, "not answering"},
+    };
+    bar.setTileState(0, TileState::Dead);
+    for (const auto& step : marks) {
+        SCOPED_TRACE(step.description);
+        bar.setTileMark(0, step.mark);
+        EXPECT_EQ(spoken(0).second, QString::fromLatin1(step.description));
+        EXPECT_EQ(spoken(0).first,
+                  QStringLiteral("Router, 192.168.1.1: ") + QString::fromLatin1(step.description));
+    }
     // Each tile is where the bar draws it, and found there.
     QAccessibleInterface* server = barInterface->child(1);
     EXPECT_EQ(server->rect(),
@@ -129,6 +148,74 @@ TEST(ToolbarWindowTest, AtTwiceTheScaleTheBitmapsAreDrawnPixelForPixelDoubled) {
             wrong += doubled.pixel(x, y) != CheckerSkin::expected(x / 2, y / 2) ? 1 : 0;
         }
     EXPECT_EQ(wrong, 0) << "pixels blended or misplaced at scale 2";
+}
+
+// The pixels of a device's tile as the bar paints it.
+QImage tileImage(ToolbarWindow& bar, int device) {
+    return bar.grab(bar.tileRect(device)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& inside) {
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+// Each mark shows over the failed tile: the failure picture dimmed over the
+// bar's background for a device behind a failed one, a badge in the corner,
+// and nothing else changed, for maintenance and acknowledgement.
+TEST(ToolbarWindowTest, EachMarkPaintsTheFailedTileDifferently) {
+    CheckerSkin skin;
+    ASSERT_TRUE(skin.resolved());
+    ToolbarWindow bar;
+    bar.build(kDevices, Orientation::Vertical, skin.catalog());
+    bar.setColourKeying(false);
+    bar.setTileState(0, TileState::Dead);
+    const QImage failed = tileImage(bar, 0);
+    const QRect whole = failed.rect();
+    const PixelRect tile{0, 0, whole.width(), whole.height()};
+    const PixelRect corner = TileMarkLook::badgeRect(tile);
+    const QRect badge(corner.left, corner.top, corner.width, corner.height);
+
+    bar.setTileMark(0, TileMark::Unreachable);
+    const QImage dimmed = tileImage(bar, 0);
+    EXPECT_EQ(differingPixels(failed, dimmed, whole), whole.width() * whole.height());
+    const QColor background = bar.palette().window().color();
+    const auto blended = [&](int x, int y) {
+        const QColor picture(CheckerSkin::expected(x, y));
+        const auto mix = [](int over, int under) {
+            return qRound(over * TileMarkLook::kDimmedOpacity +
+                          under * (1 - TileMarkLook::kDimmedOpacity));
+        };
+        return QColor(mix(picture.red(), background.red()),
+                      mix(picture.green(), background.green()),
+                      mix(picture.blue(), background.blue()));
+    };
+    for (const QPoint at : {QPoint(0, 0), QPoint(1, 0), QPoint(17, 11)}) {
+        const QColor shown(dimmed.pixel(at));
+        const QColor expected = blended(at.x(), at.y());
+        EXPECT_NEAR(shown.red(), expected.red(), 2) << at.x() << "," << at.y();
+        EXPECT_NEAR(shown.green(), expected.green(), 2);
+        EXPECT_NEAR(shown.blue(), expected.blue(), 2);
+    }
+
+    std::vector<QImage> badges;
+    for (const TileMark mark : {TileMark::Maintenance, TileMark::Acknowledged}) {
+        bar.setTileMark(0, mark);
+        const QImage marked = tileImage(bar, 0);
+        EXPECT_EQ(differingPixels(failed, marked, whole), differingPixels(failed, marked, badge))
+            << "the mark spills out of its corner";
+        EXPECT_GT(differingPixels(failed, marked, badge), badge.width() * badge.height() / 2);
+        badges.push_back(marked);
+    }
+    EXPECT_GT(differingPixels(badges[0], badges[1], badge), badge.width() * badge.height() / 4)
+        << "maintenance and acknowledgement look alike";
+
+    // Without a mark the plain failure picture is back.
+    bar.setTileMark(0, TileMark::None);
+    EXPECT_EQ(tileImage(bar, 0), failed);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "ui/models/DeviceFields.h"
 
+#include "core/MaintenanceWindow.h"
 #include "support/IntegerText.h"
 #include "ui/models/TypedTextFilter.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace tally {
@@ -12,6 +14,7 @@ namespace {
 
 using DiskCheck = DeviceForm::DiskCheck;
 using Unit = DeviceForm::Unit;
+using Maintenance = DeviceForm::Maintenance;
 
 constexpr std::string_view kPercentPrefix = "%>";
 constexpr std::string_view kFreeSpacePrefix = "mb<";
@@ -52,7 +55,7 @@ std::string padded(std::string text) {
 
 } // namespace
 
-void DeviceFields::loadFrom(const DeviceGrid::Row& row) {
+void DeviceFields::loadFrom(const DeviceGrid::Row& row, const DeviceGrid::Unseen& unseen) {
     form_.name = row[0];
     form_.host = row[1];
     form_.alarmed = row[2] == "Yes";
@@ -86,6 +89,12 @@ void DeviceFields::loadFrom(const DeviceGrid::Row& row) {
         times.substr(afterColon, bracket == std::string::npos ? bracket : bracket - afterColon);
     for (std::size_t day = 0; day < form_.days.size(); ++day)
         form_.days[day] = dayChecked(times, day);
+
+    form_.via = row[DeviceGrid::kViaColumn];
+    const auto until = momentOf(unseen.maintenanceEnd);
+    form_.maintenance = until ? Maintenance::Until : Maintenance::None;
+    if (until)
+        form_.maintenanceUntil = *until;
 }
 
 std::string DeviceFields::withoutSurroundingSpaces(const std::string& text) {
@@ -95,7 +104,8 @@ std::string DeviceFields::withoutSurroundingSpaces(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void DeviceFields::writeInto(DeviceGrid::Row& row) const {
+void DeviceFields::writeInto(DeviceGrid::Row& row, DeviceGrid::Unseen& unseen,
+                             const LocalTime& now) const {
     // Typing cannot put a "," in, but pasting could; it would split the line.
     // Spaces around the name go: a name of spaces alone would read as a gap.
     row[0] = TypedTextFilter::withoutSeparators(withoutSurroundingSpaces(form_.name));
@@ -120,6 +130,26 @@ void DeviceFields::writeInto(DeviceGrid::Row& row) const {
     for (std::size_t day = 0; day < form_.days.size(); ++day)
         times += form_.days[day] ? DeviceForm::kDayLetters[day] : '-';
     row[6] = times + ")";
+    row[DeviceGrid::kViaColumn] = form_.via;
+    unseen.maintenanceEnd = maintenanceEnd(now);
+}
+
+std::optional<LocalTime> DeviceFields::momentOf(const std::string& text) {
+    std::string problem;
+    const auto window = MaintenanceWindow::parse("-,until " + text, problem);
+    return window ? std::optional(window->until) : std::nullopt;
+}
+
+std::string DeviceFields::maintenanceEnd(const LocalTime& now) const {
+    switch (form_.maintenance) {
+    case Maintenance::None:
+        return {};
+    case Maintenance::Period:
+        return MaintenanceWindow::timeText(MaintenanceChoice::endOf(form_.period, now));
+    case Maintenance::Until:
+        return MaintenanceWindow::timeText(form_.maintenanceUntil);
+    }
+    return {};
 }
 
 bool DeviceFields::hasName() const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Clock.h"
+#include "ui/models/MaintenanceChoice.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,6 +14,9 @@ namespace tally {
 struct DeviceForm {
     enum class DiskCheck { Unchosen, None, Percent, FreeSpace };
     enum class Unit { Megabytes, Gigabytes };
+    // A one-off maintenance window: none, one of the periods from when the
+    // dialog is confirmed, or until a moment.
+    enum class Maintenance { None, Period, Until };
 
     static constexpr int kPercentMax = 100;
     // The file keeps up to ten digits of megabytes; a gigabyte figure is
@@ -35,6 +41,10 @@ struct DeviceForm {
     std::string hour = "0";
     std::string minute = "0";
     std::array<bool, 7> days{};
+    std::string via; // the device it is reached through; empty for none
+    Maintenance maintenance = Maintenance::None;
+    MaintenanceChoice::Period period = MaintenanceChoice::Period::OneHour;
+    LocalTime maintenanceUntil;
 
     static std::int64_t freeSpaceMax(Unit unit);
     // The free-space number limited to what the unit allows.

@@ -14,7 +14,7 @@ namespace {
 DeviceGrid::Row cellsOf(const std::string& line) {
     DeviceGrid::Row cells;
     std::size_t start = 0;
-    for (std::size_t column = 0; column < cells.size(); ++column) {
+    for (std::size_t column = 0; column < DeviceGrid::kLineFields; ++column) {
         const std::size_t comma = line.find(',', start);
         std::string field = line.substr(start, comma == std::string::npos ? comma : comma - start);
         cells[column] = field.empty() ? " " : std::move(field);
@@ -30,14 +30,22 @@ DeviceGrid::Row cellsOf(const std::string& line) {
 DeviceGrid::DeviceGrid() : rows_(1) {}
 
 void DeviceGrid::load(const DeviceList& devices) {
-    rows_.assign(1, Row{});
+    rows_.assign(1, Entry{});
     selected_ = 1;
     for (const DeviceLine& entry : devices.entries()) {
         if (!isBlank())
             rows_.emplace_back();
-        rows_.back() = cellsOf(entry.text());
+        rows_.back().cells = cellsOf(entry.text());
+        if (!entry.isGap())
+            rows_.back().unseen.loadedName = rows_.back().cells[0];
     }
     showCountOfLimit();
+}
+
+bool DeviceGrid::hasDevice(const std::string& name) const {
+    return !name.empty() && name != " " &&
+           std::any_of(rows_.begin(), rows_.end(),
+                       [&](const Entry& entry) { return entry.cells[0] == name; });
 }
 
 bool DeviceGrid::isFull() const {
@@ -58,14 +66,14 @@ int DeviceGrid::takeRowForNewEntry() {
 void DeviceGrid::moveUp() {
     if (selected_ <= 1)
         return;
-    std::swap(row(selected_), row(selected_ - 1));
+    std::swap(rows_[index(selected_)], rows_[index(selected_ - 1)]);
     --selected_;
 }
 
 void DeviceGrid::moveDown() {
     if (selected_ >= rowCount())
         return;
-    std::swap(row(selected_), row(selected_ + 1));
+    std::swap(rows_[index(selected_)], rows_[index(selected_ + 1)]);
     ++selected_;
 }
 
@@ -89,7 +97,7 @@ void DeviceGrid::deleteSelected() {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index(selected_)));
         select(selected_);
     } else {
-        rows_.front() = Row{};
+        rows_.front() = Entry{};
     }
     showTotalItems();
 }
@@ -99,10 +107,10 @@ std::vector<DeviceLine> DeviceGrid::lines() const {
     if (isBlank())
         return result;
     result.reserve(rows_.size());
-    for (const Row& cells : rows_) {
-        std::string text = cells[0];
-        for (std::size_t column = 1; column < cells.size(); ++column)
-            text.append(",").append(cells[column]);
+    for (const Entry& entry : rows_) {
+        std::string text = entry.cells[0];
+        for (std::size_t column = 1; column < kLineFields; ++column)
+            text.append(",").append(entry.cells[column]);
         result.emplace_back(std::move(text));
     }
     return result;

@@ -32,6 +32,8 @@ constexpr std::array kAnswers = {
     AnswerRow{AcknowledgeRequests::Outcome::NotADeviceName, 1, "not a device name: ", ""},
 };
 
+constexpr std::size_t kMaxNameBytes = 100;
+
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -126,6 +128,12 @@ void AcknowledgeRequests::take(const std::string& entry) {
     if (status.st_uid != ::geteuid()) {
         if (refused_.insert(entry).second)
             refuse(entry, "another user's file");
+        return;
+    }
+    // The command's names are short; a long one could not be claimed.
+    if (entry.size() > kMaxNameBytes) {
+        ::unlink(path.c_str());
+        refuse(entry.substr(0, kMaxNameBytes) + "...", "its name is too long");
         return;
     }
     // Claimed before it is read: of two programs watching, one answers.

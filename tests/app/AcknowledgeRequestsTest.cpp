@@ -156,13 +156,16 @@ TEST_F(AcknowledgeTest, HostileRequestsAreRefusedAndTheNextOneIsStillAnswered) {
     ASSERT_EQ(::mkfifo((folder() + "/request-fifo").c_str(), 0600), 0);
     runtime_.write("tallylamp/request-huge", std::string(1 << 20, 'A'));
     runtime_.write("tallylamp/request-garbage", std::string("\x1b[2J\xff\x01", 6));
-    ASSERT_TRUE(test::runEventsUntil([&] { return log_.size() >= 3 && !asked_.empty(); },
+    runtime_.write("tallylamp/request-" + std::string(200, 'n'), "ROUTER\n");
+    ASSERT_TRUE(test::runEventsUntil([&] { return log_.size() >= 4 && !asked_.empty(); },
                                      std::chrono::seconds(10)));
 
     const std::vector<std::string> expected = {
         "WARNING: ACKNOWLEDGE: request-fifo refused (not a regular file)",
         "WARNING: ACKNOWLEDGE: request-huge refused (larger than 1024 bytes)",
-        "WARNING: ACKNOWLEDGE: request-link refused (a symbolic link)"};
+        "WARNING: ACKNOWLEDGE: request-link refused (a symbolic link)",
+        "WARNING: ACKNOWLEDGE: request-" + std::string(92, 'n') +
+            "... refused (its name is too long)"};
     std::vector<std::string> logged = log_;
     std::sort(logged.begin(), logged.end());
     EXPECT_EQ(logged, expected);

@@ -6,16 +6,21 @@
 namespace tally {
 
 void GatewayNotifier::sendStatusEmail() {
-    const std::string body =
-        GatewayRequests::statusEMailBody(sources_.devices, sources_.alerts, sources_.lastFreeSpace);
+    const std::string body = GatewayRequests::statusEMailBody(
+        sources_.devices, sources_.alerts, sources_.lastFreeSpace, behindLines());
     window_.sendGatewayRequest(
         GatewayRequests::email(percent_, gatewayUrl_, sources_.settings.emailAddr, body));
 }
 
 void GatewayNotifier::sendStatusSms() {
-    const std::string text = GatewayRequests::statusSmsText(sources_.devices, sources_.alerts);
+    const std::string text =
+        GatewayRequests::statusSmsText(sources_.devices, sources_.alerts, behindLines());
     if (smsRepeat_.shouldSend(text, sources_.settings.smsConsec))
         sendSmsToEachNumber(sources_.settings, text);
+}
+
+std::string GatewayNotifier::behindLines() const {
+    return sources_.behindLines ? sources_.behindLines() : std::string();
 }
 
 void GatewayNotifier::sendTestEMail(const Settings& fields) {

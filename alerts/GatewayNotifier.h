@@ -4,6 +4,7 @@
 #include "alerts/SmsRepeatRule.h"
 #include "core/StatusNotifier.h"
 
+#include <functional>
 #include <string>
 
 namespace tally {
@@ -24,6 +25,9 @@ public:
         const DeviceList& devices;
         const AlertState& alerts;
         GatewayRequests::LastFreeSpace lastFreeSpace;
+        // The behind lines of the failed devices reported (see
+        // AlertDispatcher::behindLinesForReports); none when not given.
+        std::function<std::string()> behindLines = {};
     };
 
     GatewayNotifier(Sources sources, NotificationSender& window, const PercentEncoder& percent,
@@ -43,6 +47,7 @@ public:
 
 private:
     void sendSmsToEachNumber(const Settings& fields, const std::string& text);
+    std::string behindLines() const;
 
     Sources sources_;
     NotificationSender& window_;

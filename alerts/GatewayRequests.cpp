@@ -5,6 +5,7 @@
 #include "platform/PercentEncoder.h"
 #include "support/TextFields.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace tally {
@@ -58,7 +59,8 @@ std::string GatewayRequests::releaseQuery(const std::string& gatewayUrl,
 }
 
 std::string GatewayRequests::statusEMailBody(const DeviceList& devices, const AlertState& alerts,
-                                             const LastFreeSpace& lastFreeSpace) {
+                                             const LastFreeSpace& lastFreeSpace,
+                                             const std::string& behindLines) {
     std::string body;
     for (std::size_t index = 0; index < devices.size(); ++index) {
         const DeviceLine& device = devices.at(index);
@@ -72,10 +74,11 @@ std::string GatewayRequests::statusEMailBody(const DeviceList& devices, const Al
         body += name + "|" + device.host() + "|" + (low ? "Disk Low" : "Unknown") + "|" +
                 (alerts.failedDevices.marked(index, name) ? "Failed" : "OK") + "|";
     }
-    return body;
+    return body + behindLines;
 }
 
-std::string GatewayRequests::statusSmsText(const DeviceList& devices, const AlertState& alerts) {
+std::string GatewayRequests::statusSmsText(const DeviceList& devices, const AlertState& alerts,
+                                           const std::string& behindLines) {
     std::string text;
     for (std::size_t index = 0; index < devices.size(); ++index) {
         const DeviceLine& device = devices.at(index);
@@ -86,6 +89,12 @@ std::string GatewayRequests::statusSmsText(const DeviceList& devices, const Aler
             text += name + " (Disk Low)%0A";
         if (alerts.failedDevices.marked(index, name))
             text += name + " (Failed)%0A";
+    }
+    std::size_t start = 0;
+    while (start < behindLines.size()) {
+        const std::size_t end = std::min(behindLines.find('\n', start), behindLines.size());
+        text += behindLines.substr(start, end - start) + "%0A";
+        start = end + 1;
     }
     return text;
 }

@@ -41,11 +41,15 @@ public:
 
     // Per device "name|host|disk|ping|", per gap "||||". Each entry's disk
     // and ping verdicts are its own (the alert state's marks), never found
-    // by its name in the joined lists.
+    // by its name in the joined lists. After the last bar, the behind lines
+    // ("N device(s) behind NAME unreachable.", one per line) when there are.
     static std::string statusEMailBody(const DeviceList& devices, const AlertState& alerts,
-                                       const LastFreeSpace& lastFreeSpace);
-    // Per device "name (Disk Low)%0A" and/or "name (Failed)%0A"; gaps skipped.
-    static std::string statusSmsText(const DeviceList& devices, const AlertState& alerts);
+                                       const LastFreeSpace& lastFreeSpace,
+                                       const std::string& behindLines = {});
+    // Per device "name (Disk Low)%0A" and/or "name (Failed)%0A"; gaps
+    // skipped; then each behind line and "%0A".
+    static std::string statusSmsText(const DeviceList& devices, const AlertState& alerts,
+                                     const std::string& behindLines = {});
 
     // The ";"-separated entries of the number field; an empty field or a
     // trailing ";" gives an empty number.

@@ -32,8 +32,11 @@ public:
         std::string name;
         std::string host;
         std::string disk; // "Disk Low", "OK" or "Unknown"
-        std::string ping; // "Failed" or "OK"
+        std::string ping; // "Failed", "Unreachable" or "OK"
         bool gap = false; // a spacer: name and host only, an empty row
+        // Why a failed device raises no alert: "acknowledged YYYY-MM-DD HH:MM",
+        // "behind NAME", "in maintenance".
+        std::string note = {};
 
         friend bool operator==(const Row&, const Row&) = default;
     };
@@ -49,6 +52,9 @@ public:
         ReportPrinter& printer;
         std::function<void()> waitWhileChecking;
         std::function<void()> processEvents;
+        // "N device(s) behind NAME unreachable." lines for those failed
+        // devices (see AlertDispatcher::behindLinesForReports); none if empty.
+        std::function<std::string()> behindLines = {};
     };
 
     explicit StatusReport(Links links) : links_(std::move(links)) {}
@@ -62,13 +68,18 @@ public:
     void printStatus() override;
 
     // One row per device-list entry that has a tile, gaps included; each
-    // entry's verdicts are its own marks.
+    // entry's verdicts are its own marks. quiet: the alert state whose
+    // failed devices left out of the alerts (unreachable, acknowledged, in
+    // maintenance) are shown for what they are rather than as answering.
     static std::vector<Row> rows(const DeviceList& devices, const TileBoard& tiles,
-                                 const DeviceMarks& lowDisk, const DeviceMarks& failed);
+                                 const DeviceMarks& lowDisk, const DeviceMarks& failed,
+                                 const AlertState* quiet = nullptr);
     // Five spaces, "hh:mm:ss", " (", "yyyy-mm-dd", ")".
     static std::string timeStamp(const LocalTime& now);
+    // notes: lines printed below the rows (the behind lines).
     static PrintedPage layout(const std::vector<Row>& rows, const std::string& timeStamp,
-                              const std::string& siteName, int width, int height);
+                              const std::string& siteName, int width, int height,
+                              const std::vector<std::string>& notes = {});
 
 private:
     Links links_;

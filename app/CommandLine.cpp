@@ -29,6 +29,7 @@ constexpr std::array kOptions = {
     OptionSpec{"settings", "a file name"},
     OptionSpec{"check"}, // the file is the one argument that is no option
     OptionSpec{"autostart", "on or off"},
+    OptionSpec{"ack", "a device name"},
     OptionSpec{"history"},
     OptionSpec{"outages"},
     OptionSpec{"availability", "a month (YYYY-MM)"},
@@ -65,13 +66,14 @@ constexpr std::array<std::string_view, 7> kHistoryValues = {
     "availability", "since", "until", "device", "format", "pdf", "history-file"};
 
 // The actions, one per command line, in the order of the options' names.
-const std::array<std::pair<const char*, Action>, 6> kActions = {{
+const std::array<std::pair<const char*, Action>, 7> kActions = {{
     {"headless", Action::Headless},
     {"check", Action::Check},
     {"autostart", Action::Autostart},
     {"history", Action::History},
     {"outages", Action::Outages},
     {"availability", Action::Availability},
+    {"ack", Action::Acknowledge},
 }};
 
 // Each argument byte is one character, so values convert back unchanged.
@@ -292,6 +294,7 @@ private:
         history.month = value("availability").value_or("");
         result_.historyFile = value("history-file");
         result_.autostartOn = value("autostart") == "on";
+        result_.ackDevice = value("ack").value_or("");
         result_.platformChosen =
             parser_.isSet(QStringLiteral("platform")) || parser_.isSet(QStringLiteral("display"));
     }
@@ -354,12 +357,17 @@ std::string CommandLine::helpText() {
            "  --check [FILE]   report every problem of the settings file (or FILE)\n"
            "                   as FILE:LINE: message; exit 0 when there is none\n"
            "  --autostart on|off  start the bar with every desktop session, or not\n"
+           "  --ack NAME       acknowledge the failed device NAME in the running bar or\n"
+           "                   service of this user: it raises no alert until it answers\n"
+           "                   again; exit 0 when done, 1 when NAME is not failing or\n"
+           "                   no device has that name, 69 when no program answered\n"
            "  --history-file FILE  keep the history of checks in FILE instead of\n"
            "                   history.sqlite in the state folder\n"
            "  --history        print the checks kept as CSV (hourly or daily\n"
            "                   summaries where single checks are gone); exit 0, 1 for\n"
            "                   a bad argument, 74 when the history cannot be read\n"
-           "  --outages        print the outages: device,host,start,end,duration_s,reason\n"
+           "  --outages        print the outages: device,host,start,end,duration_s,reason,\n"
+           "                   acknowledged\n"
            "  --since DATE, --until DATE  only from or up to that day (YYYY-MM-DD)\n"
            "  --device NAME    only that device\n"
            "  --format csv|json  how to print (csv unless told)\n"

@@ -22,6 +22,7 @@ struct CommandLine {
         History,      // "--history": the checks kept, to standard output
         Outages,      // "--outages"
         Availability, // "--availability YYYY-MM [--pdf FILE]"
+        Acknowledge,  // "--ack NAME": tells the running program, carried out by AcknowledgeCommand
     };
 
     // What the history's actions are asked for, as given; the history
@@ -48,12 +49,14 @@ struct CommandLine {
         "       tallylamp --outages [the same options]\n"
         "       tallylamp --availability YYYY-MM [--pdf FILE] [--device NAME]\n"
         "                 [--format csv|json] [--history-file FILE]\n"
+        "       tallylamp --ack NAME\n"
         "       tallylamp --help | --version\n";
 
     Action action = Action::Bar;
     std::optional<std::string> settingsFile; // --settings FILE, or the file --check names
     std::optional<std::string> historyFile;  // --history-file FILE
     bool autostartOn = false;                // "--autostart on"
+    std::string ackDevice;                   // "--ack NAME"
     bool platformChosen = false;             // the toolkit's -platform or -display
     HistoryOptions history;
     bool historyAsked = false; // one of the history's actions was named

@@ -1,5 +1,6 @@
 #include "app/CommandLineActions.h"
 
+#include "app/AcknowledgeCommand.h"
 #include "app/AutostartCommand.h"
 #include "app/HistoryCommandLine.h"
 #include "app/ProgramLocations.h"
@@ -45,6 +46,8 @@ std::optional<int> CommandLineActions::run(const CommandLine& command,
         return 0;
     case CommandLine::Action::Autostart:
         return AutostartCommand::run(command.autostartOn, executablePath, environment, out, errors);
+    case CommandLine::Action::Acknowledge:
+        return AcknowledgeCommand::run(command.ackDevice, environment, out, errors);
     case CommandLine::Action::Check:
         return checkSettings(settingsPath(command, executablePath, environment), out, errors);
     case CommandLine::Action::History:

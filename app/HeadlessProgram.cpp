@@ -1,5 +1,6 @@
 #include "app/HeadlessProgram.h"
 
+#include "app/AcknowledgeRequests.h"
 #include "app/EventLogRecorder.h"
 #include "app/HeadlessMonitor.h"
 #include "app/ProgramLocations.h"
@@ -47,6 +48,9 @@ int HeadlessProgram::run(int argc, char** argv, const std::optional<std::string>
     const EventLogRecorder recorder(
         monitor.eventLog(), *platform.clock,
         makeRotatingLineFile(folders.eventLogFile(), kLogFileBytes, kLogFileCopies), &std::cerr);
+
+    const auto acknowledgements =
+        AcknowledgeRequests::startFor(monitor.session(), *platform.environment);
 
     const SignalPipe signals({SIGTERM, SIGINT, SIGHUP}, [&monitor](int signal) {
         if (signal == SIGHUP)

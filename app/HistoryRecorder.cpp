@@ -81,6 +81,10 @@ HistoryRecorder::Clock HistoryRecorder::systemClock() {
     };
 }
 
+void HistoryRecorder::deviceAcknowledged(const std::string& name) {
+    writer_->acknowledge(name, clock_());
+}
+
 void HistoryRecorder::cycleFinished(const DeviceList& devices, const TileBoard& board,
                                     const LatencyHistory& latency, int intervalSeconds) {
     const std::int64_t now = clock_();
@@ -94,9 +98,11 @@ std::vector<CheckRecord> HistoryRecorder::recordsOf(const DeviceList& devices,
     std::vector<CheckRecord> records;
     for (const int index : devices.checkableIndexes()) {
         const DeviceLine& device = devices.at(static_cast<std::size_t>(index));
-        const auto verdict = verdictOf(board.tileState(index));
+        auto verdict = verdictOf(board.tileState(index));
         if (!verdict)
             continue;
+        if (verdict == Verdict::Failed && board.tileMark(index) == TileMark::Unreachable)
+            verdict = Verdict::Unreachable;
         CheckRecord record{.time = now,
                            .device = device.name(),
                            .host = device.host(),
@@ -110,7 +116,7 @@ std::vector<CheckRecord> HistoryRecorder::recordsOf(const DeviceList& devices,
             record.lost = last.echoesLost();
             record.roundTrips = roundTripsOf(last.roundTripsMicroseconds);
         }
-        if (*verdict == Verdict::Failed) {
+        if (*verdict == Verdict::Failed || *verdict == Verdict::Unreachable) {
             record.reason = latency.failureReasonOf(device.host());
             if (record.reason.empty())
                 record.reason = failureReason(device.host(), record.sent);

@@ -38,9 +38,12 @@ public:
     static void chooseFile(const std::string& path);
     static std::string chosenFile();
 
-    // A cycle has ended: every checked device's verdict as its tile shows it.
+    // A cycle has ended: every checked device's verdict as its tile shows it
+    // (failed behind a failed device: unreachable).
     void cycleFinished(const DeviceList& devices, const TileBoard& board,
                        const LatencyHistory& latency, int intervalSeconds);
+    // The user acknowledged the failed device name: its open outage says when.
+    void deviceAcknowledged(const std::string& name);
     // The records of a finished cycle, at now.
     static std::vector<CheckRecord> recordsOf(const DeviceList& devices, const TileBoard& board,
                                               const LatencyHistory& latency, int intervalSeconds,

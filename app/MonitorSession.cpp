@@ -1,5 +1,6 @@
 #include "app/MonitorSession.h"
 
+#include "app/HistoryRecorder.h"
 #include "core/MaintenanceWindow.h"
 #include "core/TileBoard.h"
 #include "monitor/CheckCycle.h"
@@ -42,6 +43,11 @@ MonitorSession::MonitorSession(Services services, Face face)
                              .sound = face_.sound,
                              .notifications = face_.notifications(notifications_),
                              .host = *this});
+    QObject::connect(this, &MonitorSession::deviceAcknowledged, this,
+                     [this](const std::string& name) {
+                         if (engine_->history())
+                             engine_->history()->deviceAcknowledged(name);
+                     });
     reload_ = std::make_unique<SettingsReload>(SettingsReload::Links{
         .file = settingsFile_,
         .devices = devices_,

@@ -1,3 +1,4 @@
+#include "app/AcknowledgeRequests.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineActions.h"
 #include "app/EventLogRecorder.h"
@@ -66,6 +67,8 @@ int runBar(int argc, char** argv, const tally::CommandLine& command) {
         mainWindow.eventLog(), *platform.clock,
         tally::makeRotatingLineFile(folders.eventLogFile(), kLogFileBytes, kLogFileCopies),
         nullptr);
+    const auto acknowledgements =
+        tally::AcknowledgeRequests::startFor(mainWindow.session(), *platform.environment);
     QObject::connect(&mainWindow, &tally::MainWindow::programEnded, &application,
                      &QCoreApplication::exit, Qt::QueuedConnection);
 

@@ -43,6 +43,16 @@ bool isMailbox(const std::string& address) {
     });
 }
 
+// "N device(s) behind NAME unreachable."
+bool isBehindLine(const std::string& line) {
+    constexpr std::string_view kMiddle = " device(s) behind ";
+    constexpr std::string_view kEnd = " unreachable.";
+    const auto digits = line.find_first_not_of("0123456789");
+    return digits != 0 && digits != std::string::npos && digits <= 6 &&
+           line.compare(digits, kMiddle.size(), kMiddle) == 0 &&
+           line.size() > digits + kMiddle.size() + kEnd.size() && line.ends_with(kEnd);
+}
+
 GatewayRequest parseEmail(const std::string& fields) {
     const auto bar = fields.find('|');
     if (bar == std::string::npos)
@@ -66,9 +76,18 @@ GatewayRequest parseEmail(const std::string& fields) {
         request.isTest = true;
         return request;
     }
-    if (!body.empty() && body.back() != '|')
-        return BadRequest{"status rows do not end with \"|\""};
     std::vector<std::string> items = split(body, '|');
+    // After the closing bar nothing, or the monitor's behind lines alone: a
+    // body cut short is refused.
+    if (!items.back().empty()) {
+        if (items.size() == 1)
+            return BadRequest{"status rows do not end with \"|\""};
+        for (const std::string& line : split(items.back(), '\n')) {
+            if (!isBehindLine(line))
+                return BadRequest{"status rows do not end with \"|\""};
+            request.behindLines.push_back(singleLine(toUtf8(line)));
+        }
+    }
     items.pop_back(); // after the closing bar
     if (items.size() % 4 != 0)
         return BadRequest{"status rows do not have four fields each"};

@@ -22,6 +22,8 @@ struct EmailRequest {
     std::vector<std::string> recipients;
     bool isTest = false;
     std::vector<StatusRow> rows;
+    // After the rows: "N device(s) behind NAME unreachable.", one a line.
+    std::vector<std::string> behindLines = {};
 };
 
 // Code 11: user, password, number, text ("%0A" already a line feed).

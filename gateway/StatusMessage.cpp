@@ -66,7 +66,12 @@ StatusMessage StatusMessage::fromEmail(const EmailRequest& request) {
         return {std::string(kPrefix) + "test message",
                 std::string(kTestMessage) +
                     "\n\nThis test message came through the notification gateway.\n"};
-    return {statusSubject(request.rows), statusTable(request.rows)};
+    std::string body = statusTable(request.rows);
+    if (!request.behindLines.empty())
+        body += "\n";
+    for (const std::string& line : request.behindLines)
+        body += line + "\n";
+    return {statusSubject(request.rows), body};
 }
 
 std::string fillTemplate(const std::string& text,

@@ -10,8 +10,14 @@ std::string_view verdictName(Verdict verdict) {
         return "failed";
     case Verdict::NotAttempted:
         return "not_attempted";
+    case Verdict::Unreachable:
+        return "unreachable";
     }
     return "failed";
+}
+
+bool countsAsChecked(Verdict verdict) {
+    return verdict == Verdict::Up || verdict == Verdict::Failed;
 }
 
 } // namespace tally

@@ -7,11 +7,16 @@
 
 namespace tally {
 
-// What one check said about a device.
-enum class Verdict { Up = 0, Failed = 1, NotAttempted = 2 };
+// What one check said about a device. Unreachable: it did not answer while
+// a device it is reached through had failed; that is no failure of its own.
+enum class Verdict { Up = 0, Failed = 1, NotAttempted = 2, Unreachable = 3 };
 
-// "up", "failed", "not_attempted".
+// "up", "failed", "not_attempted", "unreachable".
 std::string_view verdictName(Verdict verdict);
+
+// Whether the check's time counts as checked time for uptime: only what the
+// device itself said, answered or failed.
+bool countsAsChecked(Verdict verdict);
 
 // Round trips of the answered echoes (or the connect or response time of a
 // service check), in microseconds.

@@ -107,6 +107,12 @@ void HistoryOutput::outage(const OutageRecord& outage, std::int64_t now) {
     }
     number("duration_s", outage.durationSeconds(now));
     text("reason", outage.reason);
+    if (outage.acknowledged) {
+        separator("acknowledged");
+        time(*outage.acknowledged);
+    } else {
+        raw("acknowledged", format_ == HistoryFormat::Json ? "null" : "");
+    }
     endRow();
 }
 

@@ -32,7 +32,8 @@ class HistoryOutput : public HistoryVisitor {
 public:
     static constexpr std::string_view kChecksHeader =
         "time,device,host,verdict,reason,sent,lost,rtt_min_ms,rtt_avg_ms,rtt_max_ms";
-    static constexpr std::string_view kOutagesHeader = "device,host,start,end,duration_s,reason";
+    static constexpr std::string_view kOutagesHeader =
+        "device,host,start,end,duration_s,reason,acknowledged";
     static constexpr std::string_view kAvailabilityHeader =
         "device,host,uptime_percent,outages,longest_outage_s,downtime_s";
 

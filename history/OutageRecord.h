@@ -14,6 +14,8 @@ struct OutageRecord {
     std::int64_t start = 0;          // seconds since 1970 UTC
     std::optional<std::int64_t> end; // none while it lasts
     std::string reason;              // of its first failed check
+    // When the user acknowledged it, seconds since 1970 UTC; none if never.
+    std::optional<std::int64_t> acknowledged = std::nullopt;
 
     // Up to now for an open outage.
     std::int64_t durationSeconds(std::int64_t now) const { return end.value_or(now) - start; }

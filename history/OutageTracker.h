@@ -14,7 +14,8 @@ namespace tally {
 
 // Turns each device's sequence of verdicts into outages: one opens when a
 // device's check fails while none is open, and closes at the first check it
-// answers. A check that was not attempted says nothing and changes nothing.
+// answers. A check that was not attempted, or of a device unreachable behind
+// a failed one, says nothing and changes nothing.
 class OutageTracker {
 public:
     struct Change {

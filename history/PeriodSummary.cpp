@@ -18,7 +18,9 @@ void PeriodSummary::add(const CheckRecord& check) {
         ++failures;
         secondsChecked += check.intervalSeconds;
         break;
+    // Neither says anything of the device itself: no checked time.
     case Verdict::NotAttempted:
+    case Verdict::Unreachable:
         ++notAttempted;
         break;
     }

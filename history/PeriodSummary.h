@@ -18,7 +18,7 @@ struct PeriodSummary {
     std::string host;
     std::int64_t checks = 0;
     std::int64_t failures = 0;
-    std::int64_t notAttempted = 0;
+    std::int64_t notAttempted = 0; // and unreachable: checks that do not count as checked
     std::int64_t sent = 0;
     std::int64_t lost = 0;
     // Over the answered echoes; the average weighted by their number.

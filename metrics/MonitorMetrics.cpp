@@ -116,6 +116,11 @@ std::vector<DeviceFigures> MonitorMetrics::devicesOf(const DeviceList& devices,
         each.probe = probeKindName(parseServiceAddress(each.host).kind);
         const int tile = static_cast<int>(index);
         each.up = upOf(board.tileState(tile), history.checksOf(each.host));
+        // Whether it is up is not known while the way to it is down.
+        if (each.up == false && board.tileMark(tile) == TileMark::Unreachable) {
+            each.up.reset();
+            each.unreachable = true;
+        }
         readHistory(history, each);
         readDisk(device, board.diskFigures(tile), each);
         figures.push_back(std::move(each));
@@ -134,9 +139,15 @@ std::string MonitorMetrics::text(const std::vector<DeviceFigures>& devices,
     ExpositionText out;
     deviceFamily(out, devices, "tallylamp_device_up",
                  "1 when the device answered its last check, 0 when it did not; no sample "
-                 "while that is not known.",
+                 "while that is not known or the device is unreachable.",
                  [](const DeviceFigures& d) {
                      return d.up ? std::optional<double>(*d.up ? 1.0 : 0.0) : std::nullopt;
+                 });
+    deviceFamily(out, devices, "tallylamp_device_unreachable",
+                 "1 while the device does not answer because a device it is reached through "
+                 "has failed; no sample otherwise.",
+                 [](const DeviceFigures& d) {
+                     return d.unreachable ? std::optional<double>(1.0) : std::nullopt;
                  });
     deviceFamily(out, devices, "tallylamp_device_round_trip_seconds",
                  "Round trip of the last answered echo of the device's last check.",

@@ -20,8 +20,10 @@ struct DeviceFigures {
     // How the device is checked: "icmp", "tcp" or "http".
     std::string probe = "icmp";
     // Answered its last check or not; nothing while that is not known
-    // (no result yet, or pinging was not possible).
+    // (no result yet, pinging was not possible, or unreachable).
     std::optional<bool> up;
+    // Did not answer while a device it is reached through had failed.
+    bool unreachable = false;
     std::optional<double> lastRoundTripSeconds;
     std::optional<double> lossRatio; // over the kept checks, 0 to 1
     std::optional<std::int64_t> diskFreeBytes;

@@ -78,6 +78,17 @@ void HistoryWriter::submit(std::vector<CheckRecord> checks, std::int64_t now) {
     wake_.notify_all();
 }
 
+void HistoryWriter::acknowledge(std::string device, std::int64_t time) {
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back({{}, time, std::move(device)});
+        while (queue_.size() > kCyclesKeptWhilePaused)
+            queue_.pop_front();
+        fresh_ = true;
+    }
+    wake_.notify_all();
+}
+
 void HistoryWriter::moveTo(std::string path) {
     {
         const std::lock_guard lock(mutex_);
@@ -243,6 +254,11 @@ bool HistoryWriter::open(std::unique_lock<std::mutex>& lock) {
 bool HistoryWriter::write(const Cycle& cycle) {
     const auto start = std::chrono::steady_clock::now();
     try {
+        if (!cycle.acknowledged.empty()) {
+            store_->acknowledgeOutage(cycle.acknowledged, cycle.now);
+            markAcknowledged(cycle.acknowledged, cycle.now);
+            return true;
+        }
         const bool summarized = store_->writeCycle(cycle.checks, cycle.now);
         addToUptime(cycle.checks);
         if (summarized)
@@ -353,13 +369,21 @@ void HistoryWriter::moveUptimeWindows(std::int64_t now) {
     uptimeHour_ = hour;
 }
 
+void HistoryWriter::markAcknowledged(const std::string& device, std::int64_t time) {
+    const std::lock_guard lock(mutex_);
+    for (auto& [key, uptime] : uptime_)
+        if (key.first == device && uptime.lastOutage && !uptime.lastOutage->end &&
+            !uptime.lastOutage->acknowledged)
+            uptime.lastOutage->acknowledged = time;
+}
+
 // Between the hourly refreshes each cycle adds to every window, and opens
 // or closes the last outage as the store's tracker does.
 void HistoryWriter::addToUptime(const std::vector<CheckRecord>& checks) {
     const std::lock_guard lock(mutex_);
     for (const CheckRecord& check : checks) {
         DeviceUptime& uptime = uptime_[{check.device, check.host}];
-        if (check.verdict != Verdict::NotAttempted) {
+        if (countsAsChecked(check.verdict)) {
             const std::int64_t up = check.verdict == Verdict::Up ? check.intervalSeconds : 0;
             for (UptimeFigures* window : {&uptime.day, &uptime.week, &uptime.month}) {
                 window->secondsChecked += check.intervalSeconds;

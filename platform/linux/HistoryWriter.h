@@ -52,6 +52,9 @@ public:
 
     // A finished cycle's checks, at now; returns at once.
     void submit(std::vector<CheckRecord> checks, std::int64_t now);
+    // The user acknowledged the failed device at time: its open outage keeps
+    // it. Written after the cycles handed over before; returns at once.
+    void acknowledge(std::string device, std::int64_t time);
     // Writes from now on to another file; a file that is not there yet
     // starts as a copy of the history so far (the old file is kept).
     void moveTo(std::string path);
@@ -71,9 +74,12 @@ public:
     std::int64_t lastWriteMicroseconds() const;
 
 private:
+    // A finished cycle, or an acknowledgement (in turn with the cycles, so
+    // that the outage it marks has been written).
     struct Cycle {
         std::vector<CheckRecord> checks;
         std::int64_t now = 0;
+        std::string acknowledged = {}; // the device, for an acknowledgement
     };
 
     void run();
@@ -84,6 +90,7 @@ private:
     void refreshUptime(std::int64_t now);
     void moveUptimeWindows(std::int64_t now);
     void addToUptime(const std::vector<CheckRecord>& checks);
+    void markAcknowledged(const std::string& device, std::int64_t time);
     void runCheckpoints();
 
     const LogLine log_;

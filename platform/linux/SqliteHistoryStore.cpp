@@ -12,7 +12,8 @@ namespace tally {
 
 namespace {
 
-constexpr std::int64_t kSchemaVersion = 1;
+// 2: outages keep when they were acknowledged; checks may be unreachable (3).
+constexpr std::int64_t kSchemaVersion = 2;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 // Single checks are kept in the order they are made (time, then device),
@@ -37,7 +38,7 @@ CREATE TABLE IF NOT EXISTS daily(device INTEGER NOT NULL, start INTEGER NOT NULL
     rtt_max INTEGER, seconds_checked INTEGER NOT NULL,
     seconds_up INTEGER NOT NULL, PRIMARY KEY(device, start)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS outages(id INTEGER PRIMARY KEY, device INTEGER NOT NULL,
-    start INTEGER NOT NULL, end INTEGER, reason TEXT NOT NULL);
+    start INTEGER NOT NULL, end INTEGER, reason TEXT NOT NULL, acknowledged INTEGER);
 CREATE INDEX IF NOT EXISTS outages_by_start ON outages(start);
 CREATE INDEX IF NOT EXISTS outages_open ON outages(device) WHERE end IS NULL;
 CREATE INDEX IF NOT EXISTS outages_by_device ON outages(device, start);
@@ -159,14 +160,42 @@ void SqliteHistoryStore::createSchema() {
     Transaction transaction(db_);
     db_.execute(kSchema);
     auto& version = (*statements_)("SELECT value FROM meta WHERE key = 'schema'");
-    if (!version.step()) {
-        version.reset();
-        setMark("schema", kSchemaVersion);
-    } else if (version.integer(0) > kSchemaVersion) {
-        throw SqliteError(1, "the history file was made by a newer program (schema " +
-                                 std::to_string(version.integer(0)) + ")");
-    }
+    const std::optional<std::int64_t> found =
+        version.step() ? std::optional(version.integer(0)) : std::nullopt;
     version.reset();
+    if (found > kSchemaVersion)
+        throw SqliteError(1, "the history file was made by a newer program (schema " +
+                                 std::to_string(*found) + ")");
+    // A file of the first schema keeps its rows and gains the column.
+    if (found && *found < 2 && !hasAcknowledgedColumn())
+        db_.execute("ALTER TABLE outages ADD COLUMN acknowledged INTEGER");
+    if (found != kSchemaVersion)
+        setMark("schema", kSchemaVersion);
+    transaction.commit();
+}
+
+bool SqliteHistoryStore::hasAcknowledgedColumn() {
+    auto& columns = (*statements_)("SELECT 1 FROM pragma_table_info('outages') "
+                                   "WHERE name = 'acknowledged'");
+    const bool has = columns.step();
+    columns.reset();
+    return has;
+}
+
+std::string SqliteHistoryStore::acknowledgedColumn() {
+    // A reader of a file no writer of this version has opened yet.
+    if (!acknowledgedColumn_)
+        acknowledgedColumn_ = hasAcknowledgedColumn() ? "acknowledged" : "NULL";
+    return *acknowledgedColumn_;
+}
+
+void SqliteHistoryStore::acknowledgeOutage(const std::string& device, std::int64_t time) {
+    Transaction transaction(db_);
+    (*statements_)("UPDATE outages SET acknowledged = ? WHERE end IS NULL AND acknowledged IS NULL "
+                   "AND device IN (SELECT id FROM devices WHERE name = ?)")
+        .bind(1, time)
+        .bind(2, device)
+        .run();
     transaction.commit();
 }
 
@@ -577,10 +606,10 @@ std::map<SqliteHistoryStore::DeviceKey, DeviceUptime> SqliteHistoryStore::uptime
             addAt(uptime, rows.integer(0), rows.integer(1), rows.integer(2));
         rows.reset();
     }
-    auto& recent =
-        (*statements_)("SELECT device, SUM(CASE WHEN verdict = 2 THEN 0 ELSE interval_s END), "
-                       "SUM(CASE WHEN verdict = 0 THEN interval_s ELSE 0 END) FROM checks" +
-                       std::string(kIntervalJoin) + " WHERE time >= ? GROUP BY device");
+    auto& recent = (*statements_)(
+        "SELECT device, SUM(CASE WHEN verdict IN (0, 1) THEN interval_s ELSE 0 END), "
+        "SUM(CASE WHEN verdict = 0 THEN interval_s ELSE 0 END) FROM checks" +
+        std::string(kIntervalJoin) + " WHERE time >= ? GROUP BY device");
     recent.bind(1, std::max(summarizedTo, monthFrom));
     while (recent.step()) {
         const auto key = keys_.find(recent.integer(0));
@@ -588,14 +617,15 @@ std::map<SqliteHistoryStore::DeviceKey, DeviceUptime> SqliteHistoryStore::uptime
             addAt(result[key->second], now, recent.integer(1), recent.integer(2));
     }
     recent.reset();
-    auto& last = (*statements_)("SELECT device, start, end, reason FROM outages WHERE id IN "
+    auto& last = (*statements_)("SELECT device, start, end, reason, " + acknowledgedColumn() +
+                                " FROM outages WHERE id IN "
                                 "(SELECT MAX(id) FROM outages GROUP BY device)");
     while (last.step()) {
         const auto key = keys_.find(last.integer(0));
         if (key != keys_.end())
             result[key->second].lastOutage =
-                OutageRecord{key->second.first, key->second.second, last.integer(1),
-                             last.optionalInteger(2), last.text(3)};
+                OutageRecord{key->second.first,       key->second.second, last.integer(1),
+                             last.optionalInteger(2), last.text(3),       last.optionalInteger(4)};
     }
     last.reset();
     return result;
@@ -682,7 +712,8 @@ bool SqliteHistoryStore::readOutages(const HistoryRange& range, std::vector<Outa
                                      std::string& error) {
     try {
         idsOf(range.device);
-        auto& rows = (*statements_)("SELECT device, start, end, reason FROM outages WHERE "
+        auto& rows = (*statements_)("SELECT device, start, end, reason, " + acknowledgedColumn() +
+                                    " FROM outages WHERE "
                                     "start < ? AND (end IS NULL OR end >= ?) ORDER BY start, id");
         rows.bind(1, range.to).bind(2, range.from);
         while (rows.step()) {
@@ -690,7 +721,7 @@ bool SqliteHistoryStore::readOutages(const HistoryRange& range, std::vector<Outa
             if (key == keys_.end() || (range.device && key->second.first != *range.device))
                 continue;
             outages.push_back({key->second.first, key->second.second, rows.integer(1),
-                               rows.optionalInteger(2), rows.text(3)});
+                               rows.optionalInteger(2), rows.text(3), rows.optionalInteger(4)});
         }
         rows.reset();
         return true;
@@ -722,7 +753,7 @@ bool SqliteHistoryStore::readUptime(const HistoryRange& range,
         addRows("hourly", std::max(range.from, hoursFrom), std::min(range.to, summarizedTo));
         const std::set<std::int64_t> wanted(ids.begin(), ids.end());
         auto& recent = (*statements_)(
-            "SELECT device, SUM(CASE WHEN verdict = 2 THEN 0 ELSE interval_s END), "
+            "SELECT device, SUM(CASE WHEN verdict IN (0, 1) THEN interval_s ELSE 0 END), "
             "SUM(CASE WHEN verdict = 0 THEN interval_s ELSE 0 END) FROM checks" +
             std::string(kIntervalJoin) + " WHERE time >= ? AND time < ? GROUP BY device");
         recent.bind(1, std::max(range.from, summarizedTo)).bind(2, range.to);

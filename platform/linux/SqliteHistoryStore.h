@@ -41,6 +41,9 @@ public:
     // close, the summaries due at now and the rows past their keeping.
     // Returns true when hourly summaries were made.
     bool writeCycle(const std::vector<CheckRecord>& checks, std::int64_t now);
+    // The open outage of every device named device (any host) was
+    // acknowledged at time; one acknowledged already keeps its time.
+    void acknowledgeOutage(const std::string& device, std::int64_t time);
     // Summaries and pruning alone, as at start for what was missed.
     bool keepTiers(std::int64_t now);
     // Summaries written as they are, hourly or daily by their length (the
@@ -83,6 +86,9 @@ private:
     };
 
     void createSchema();
+    bool hasAcknowledgedColumn();
+    // "acknowledged", or "NULL" in a file of the first schema read as it is.
+    std::string acknowledgedColumn();
     void loadDevices();
     std::int64_t deviceId(const std::string& name, const std::string& host);
     std::vector<std::int64_t> idsOf(const std::optional<std::string>& device);
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<Statements> statements_;
     std::map<DeviceKey, std::int64_t> ids_;
     std::map<std::int64_t, DeviceKey> keys_;
+    std::optional<std::string> acknowledgedColumn_;
 };
 
 } // namespace tally

@@ -105,6 +105,25 @@ TEST(GatewayRequestsTest, StatusSmsTextHasOnePartPerConditionInListOrder) {
               "A (Failed)%0AC (Disk Low)%0AC (Failed)%0A");
 }
 
+// The failed parent's message says how many devices behind it are
+// unreachable: in the e-mail after the rows' closing bar, in the SMS as parts.
+TEST(GatewayRequestsTest, BehindLinesFollowTheDevicesInBothTexts) {
+    const DeviceList devices = deviceListOf({"Router,r,Yes,,,No,", "Gw,g,Yes,,,No,"});
+    AlertState alerts;
+    alerts.failedNow = "Router, Gw";
+    alerts.failedDevices = test::marksOf(devices, alerts.failedNow);
+    const std::string behind =
+        "3 device(s) behind Router unreachable.\n1 device(s) behind Gw unreachable.";
+    EXPECT_EQ(GatewayRequests::statusSmsText(devices, alerts, behind),
+              "Router (Failed)%0AGw (Failed)%0A3 device(s) behind Router unreachable.%0A"
+              "1 device(s) behind Gw unreachable.%0A");
+    const std::string body = GatewayRequests::statusEMailBody(devices, alerts, {}, behind);
+    EXPECT_EQ(body, "Router|r|Unknown|Failed|Gw|g|Unknown|Failed|" + behind);
+    EXPECT_EQ(GatewayRequests::email(kPercent, "G", "a@x.example", body),
+              "G?10,a@x.example|Router|r|Unknown|Failed|Gw|g|Unknown|Failed|3%20device(s)"
+              "%20behind%20Router%20unreachable.%0A1%20device(s)%20behind%20Gw%20unreachable.");
+}
+
 TEST(GatewayRequestsTest, SmsNumbersAreTheSemicolonSeparatedEntries) {
     struct Case {
         std::string field;

@@ -70,6 +70,43 @@ TEST(StatusReportTest, RowsGiveEachDeviceItsDiskAndPingStatus) {
                                   Row{"PC2", "10.0.0.6", "Disk Low", "Failed", false}));
 }
 
+// Failed devices that raise no alert are no answering devices: each shows
+// why it is quiet; one failing with an alert shows nothing more.
+TEST(StatusReportTest, QuietFailedDevicesShowWhyTheyRaiseNoAlert) {
+    ReportBench bench;
+    AlertState quiet;
+    quiet.quietFailed = {"Mail", "PC", "PC2"};
+    quiet.unreachable = {{"Mail", "Router"}};
+    quiet.acknowledged = {{"PC", "2026-12-14 09:05"}, {"Router", "2026-12-14 09:00"}};
+    const auto rows = StatusReport::rows(bench.devices, bench.recorder.tiles, bench.marksOf(""),
+                                         bench.marksOf("Router"), &quiet);
+    EXPECT_THAT(
+        rows,
+        ElementsAre(Row{"Router", "192.168.1.1", "Unknown", "Failed", false},
+                    Row{" ", " ", "", "", true},
+                    Row{"Mail", "mail", "OK", "Unreachable", false, "behind Router"},
+                    Row{"PC", "10.0.0.5", "OK", "Failed", false, "acknowledged 2026-12-14 09:05"},
+                    Row{"PC2", "10.0.0.6", "Unknown", "Failed", false, "in maintenance"}));
+}
+
+TEST(StatusReportTest, NotesAndBehindLinesArePrintedBesideAndBelowTheRows) {
+    const std::vector<Row> rows = {
+        {"Router", "192.168.1.1", "OK", "Failed", false},
+        {"Cam", "10.0.0.9", "OK", "Unreachable", false, "behind Router"},
+    };
+    const PrintedPage page = StatusReport::layout(rows, "stamp", "site", 6600, 5100,
+                                                  {"1 device(s) behind Router unreachable."});
+    const PageFont row{"Arial", 8, false};
+    const std::vector<PageText> last(page.texts.end() - 6, page.texts.end() - 1);
+    // No mark for an unreachable device: the failed one is marked.
+    EXPECT_THAT(last,
+                ElementsAre(PageText{200, 650, "Cam", row}, PageText{700, 650, "10.0.0.9", row},
+                            PageText{1200, 650, "OK", row}, PageText{1700, 650, "Unreachable", row},
+                            PageText{2300, 650, "behind Router", row}));
+    EXPECT_EQ(page.texts.back(),
+              (PageText{200, 790, "1 device(s) behind Router unreachable.", row}));
+}
+
 TEST(StatusReportTest, PageHasItsHeadingsRowsAndMarksInDevicePixels) {
     const std::vector<Row> rows = {
         {"Router", "192.168.1.1", "OK", "Failed", false},

@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--autostart", "maybe"}, Action::Usage, {}, "--autostart needs on or off"},
         CommandLineCase{{"--autostart", "ON"}, Action::Usage, {}, "--autostart needs on or off"},
         CommandLineCase{{"--autostart"}, Action::Usage, {}, "--autostart needs on or off"},
+        CommandLineCase{{"--ack", "ROUTER"}, Action::Acknowledge},
+        CommandLineCase{{"--ack"}, Action::Usage, {}, "--ack needs a device name"},
+        CommandLineCase{{"--ack", "A", "--headless"},
+                        Action::Usage,
+                        {},
+                        "--headless cannot be combined with --ack"},
         CommandLineCase{{"--check", "--headless"},
                         Action::Usage,
                         {},
@@ -165,6 +171,11 @@ TEST(CommandLineTest, ReadsTheHistorysActionsAndOptions) {
     EXPECT_EQ(CommandLine::parse({"--outages"}).action, Action::Outages);
     // The bar and the service keep their history where they are told.
     EXPECT_EQ(CommandLine::parse({"--headless", "--history-file", "x"}).historyFile, "x");
+}
+
+TEST(CommandLineTest, TakesTheDeviceToAcknowledgeAsGiven) {
+    EXPECT_EQ(CommandLine::parse({"--ack", "mail server"}).ackDevice, "mail server");
+    EXPECT_EQ(CommandLine::parse({"--ack=Caf\xE9"}).ackDevice, "Caf\xE9");
 }
 
 TEST(CommandLineTest, ReadsTheAutostartChoiceAndAChosenPlatform) {

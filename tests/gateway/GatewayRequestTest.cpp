@@ -1,5 +1,7 @@
 #include "gateway/GatewayRequest.h"
 
+#include "gateway/StatusMessage.h"
+
 #include <gtest/gtest.h>
 
 namespace tally::gateway {
@@ -17,6 +19,23 @@ TEST(GatewayRequestTest, StatusEMailIsDecodedThenSplitIntoRowsInListOrder) {
     EXPECT_EQ(email->rows, (std::vector<StatusRow>{{"Router", "192.168.1.1", "Unknown", "Failed"},
                                                    {"", "", "", ""},
                                                    {"Mail", "mail", "Disk Low", "OK"}}));
+}
+
+TEST(GatewayRequestTest, BehindLinesAfterTheRowsGoIntoTheMessage) {
+    const auto request = parseGatewayQuery(
+        "10,a@x.example|Router|r|Unknown|Failed|3%20device(s)%20behind%20Router%20unreachable."
+        "%0A12%20device(s)%20behind%20Core%20Switch%20unreachable.");
+    const auto* email = std::get_if<EmailRequest>(&request);
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(email->behindLines,
+              (std::vector<std::string>{"3 device(s) behind Router unreachable.",
+                                        "12 device(s) behind Core Switch unreachable."}));
+    EXPECT_EQ(StatusMessage::fromEmail(*email).body,
+              "Device  Address  Disk     Ping\n"
+              "Router  r        Unknown  Failed\n"
+              "\n"
+              "3 device(s) behind Router unreachable.\n"
+              "12 device(s) behind Core Switch unreachable.\n");
 }
 
 TEST(GatewayRequestTest, AnEMailNamesAtMostTenRecipients) {
@@ -95,6 +114,12 @@ TEST(GatewayRequestTest, MalformedQueriesAreBadRequests) {
         "10,a@x.example|Router|1.2.3.4|Unknown",       // row not closed
         "10,a@x.example|Router|1.2.3.4|Unknown|",      // three fields
         "10,a@x.example|Router|1.2.3.4|Broken|OK|",
+        // After the rows only whole behind lines.
+        "10,a@x.example|Router|1.2.3.4|Unknown|Failed|Mail",
+        "10,a@x.example|Router|1.2.3.4|Unknown|Failed|3 device(s) behind Router",
+        "10,a@x.example|Router|1.2.3.4|Unknown|Failed|device(s) behind Router unreachable.",
+        "10,a@x.example|Router|1.2.3.4|Unknown|Failed|3 device(s) behind  unreachable.%0AX",
+        "10,a@x.example|3 device(s) behind Router unreachable.",
         "11,user,pass,555",   // no text
         "11,user,pass,,text", // no number
         "11,user,pass,call me,text",

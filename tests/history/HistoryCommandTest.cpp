@@ -61,10 +61,11 @@ public:
     bool readOutages(const HistoryRange& range, std::vector<OutageRecord>& outages,
                      std::string&) override {
         ranges->push_back(range);
-        // One from November into December, one still open.
+        // One from November into December, one still open and acknowledged.
         outages.push_back(
             {"mail", "https://mail.lan/", kDecember - 7200, kDecember + 600, "HTTP 502"});
-        outages.push_back({"nas", "198.18.0.2", kNow - 3600, std::nullopt, "timed out"});
+        outages.push_back(
+            {"nas", "198.18.0.2", kNow - 3600, std::nullopt, "timed out", kNow - 1800});
         return true;
     }
     bool readUptime(const HistoryRange& range, std::vector<DeviceUptimeFigures>& figures,
@@ -196,18 +197,21 @@ TEST_F(HistoryCommandTest, JsonIsOneArrayOfObjects) {
               "[\n"
               "{\"device\":\"mail\",\"host\":\"https://mail.lan/\",\"start\":\"2026-11-30T23:00:00+"
               "01:00\",\"end\":\"2026-12-01T01:10:00+01:00\",\"duration_s\":7800,\"reason\":"
-              "\"HTTP 502\"},\n"
+              "\"HTTP 502\",\"acknowledged\":null},\n"
               "{\"device\":\"nas\",\"host\":\"198.18.0.2\",\"start\":\"2026-12-21T00:00:00+01:00\","
-              "\"end\":null,\"duration_s\":3600,\"reason\":\"timed out\"}\n"
+              "\"end\":null,\"duration_s\":3600,\"reason\":\"timed out\",\"acknowledged\":"
+              "\"2026-12-21T00:30:00+01:00\"}\n"
               "]\n");
 }
 
 TEST_F(HistoryCommandTest, OutagesPrintWithAnOpenOneLastingUntilNow) {
     const RunResult result = run({.kind = HistoryRequest::Kind::Outages});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_THAT(result.out, HasSubstr("device,host,start,end,duration_s,reason\n"));
-    EXPECT_THAT(result.out,
-                HasSubstr("nas,198.18.0.2,2026-12-21T00:00:00+01:00,,3600,timed out\n"));
+    EXPECT_THAT(result.out, HasSubstr("device,host,start,end,duration_s,reason,acknowledged\n"));
+    EXPECT_THAT(result.out, HasSubstr("mail,https://mail.lan/,2026-11-30T23:00:00+01:00,"
+                                      "2026-12-01T01:10:00+01:00,7800,HTTP 502,\n"));
+    EXPECT_THAT(result.out, HasSubstr("nas,198.18.0.2,2026-12-21T00:00:00+01:00,,3600,timed out,"
+                                      "2026-12-21T00:30:00+01:00\n"));
 }
 
 TEST_F(HistoryCommandTest, AvailabilityCountsTheMonthsPartOfEachOutage) {

@@ -145,6 +145,94 @@ TEST_F(HistoryStoreTest, OutagesFollowTheVerdictsAcrossARestart) {
     EXPECT_EQ(store.uptime(t + 90).at({"nas", "nas.lan"}).lastOutage, outages[0]);
 }
 
+// Unreachable behind a failed device: kept as such, but no outage of its
+// own and no checked time, so its uptime is what it said itself.
+TEST_F(HistoryStoreTest, AnUnreachableCheckOpensNoOutageAndCountsNoCheckedTime) {
+    const std::int64_t t = kStart;
+    CheckRecord unreachable = checkOf(t + 600, "nas", Verdict::Failed);
+    unreachable.verdict = Verdict::Unreachable;
+    {
+        SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Write);
+        store.writeCycle({checkOf(t, "nas", Verdict::Up)}, t);
+        store.writeCycle({unreachable}, t + 600);
+        store.writeCycle({checkOf(t + 1200, "nas", Verdict::Up)}, t + 1200);
+        EXPECT_EQ(store.uptime(t + 1200).at({"nas", "nas.lan"}).day,
+                  (UptimeFigures{2 * kInterval, 2 * kInterval}));
+    }
+    SqliteHistoryStore reader(path(), SqliteHistoryStore::Mode::Read);
+    std::vector<OutageRecord> outages;
+    std::vector<DeviceUptimeFigures> figures;
+    std::string error;
+    ASSERT_TRUE(reader.readOutages({0, t + 1800, std::nullopt}, outages, error)) << error;
+    EXPECT_TRUE(outages.empty());
+    ASSERT_TRUE(reader.readUptime({0, t + 1800, std::nullopt}, figures, error)) << error;
+    ASSERT_EQ(figures.size(), 1U);
+    EXPECT_EQ(figures[0].figures, (UptimeFigures{2 * kInterval, 2 * kInterval}));
+    Collected collected = readAll(t + 1800);
+    EXPECT_EQ(collected.checks["nas"].secondsChecked, 2 * kInterval);
+    EXPECT_EQ(collected.checkRows, 3);
+}
+
+// The open outage of the device gets the time of the first
+// acknowledgement; a closed one and other devices' stay as they were.
+TEST_F(HistoryStoreTest, AnAcknowledgementMarksTheOpenOutageOnce) {
+    const std::int64_t t = kStart;
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Write);
+    store.writeCycle({checkOf(t, "mail", Verdict::Failed), checkOf(t, "nas", Verdict::Failed)}, t);
+    store.writeCycle({checkOf(t + 30, "mail", Verdict::Up), checkOf(t + 30, "nas", Verdict::Up)},
+                     t + 30);
+    store.writeCycle(
+        {checkOf(t + 60, "mail", Verdict::Failed), checkOf(t + 60, "nas", Verdict::Failed)},
+        t + 60);
+    store.acknowledgeOutage("mail", t + 70);
+    store.acknowledgeOutage("mail", t + 80);
+    std::vector<OutageRecord> outages;
+    std::string error;
+    ASSERT_TRUE(store.readOutages({0, t + 100, std::nullopt}, outages, error)) << error;
+    ASSERT_EQ(outages.size(), 4U);
+    EXPECT_EQ(outages[0].acknowledged, std::nullopt); // closed before
+    EXPECT_EQ(outages[2].device, "mail");
+    EXPECT_EQ(outages[2].acknowledged, t + 70);
+    EXPECT_EQ(outages[3].acknowledged, std::nullopt);
+    EXPECT_EQ(store.uptime(t + 90).at({"mail", "mail.lan"}).lastOutage->acknowledged, t + 70);
+}
+
+// A file of the first schema: read as it is, then opened for writing it
+// gains the column and keeps every row.
+TEST_F(HistoryStoreTest, AFileOfTheFirstSchemaKeepsItsOutagesAndGainsTheColumn) {
+    {
+        SqliteConnection old(path(), SqliteConnection::Mode::ReadWrite, 1000);
+        old.execute(R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE devices(id INTEGER PRIMARY KEY, name TEXT NOT NULL, host TEXT NOT NULL,
+    UNIQUE(name, host));
+CREATE TABLE outages(id INTEGER PRIMARY KEY, device INTEGER NOT NULL,
+    start INTEGER NOT NULL, end INTEGER, reason TEXT NOT NULL);
+INSERT INTO meta VALUES('schema', 1);
+INSERT INTO devices VALUES(1, 'mail', 'mail.lan');
+INSERT INTO outages VALUES(1, 1, 1796083200, 1796083800, 'HTTP 502');
+INSERT INTO outages VALUES(2, 1, 1796090000, NULL, 'timed out');
+)sql");
+    }
+    const std::vector<OutageRecord> kept = {
+        {"mail", "mail.lan", kStart, kStart + 600, "HTTP 502"},
+        {"mail", "mail.lan", 1796090000, std::nullopt, "timed out"}};
+    std::vector<OutageRecord> outages;
+    std::string error;
+    {
+        SqliteHistoryStore reader(path(), SqliteHistoryStore::Mode::Read);
+        ASSERT_TRUE(reader.readOutages({0, kStart + 86400, std::nullopt}, outages, error)) << error;
+        EXPECT_EQ(outages, kept);
+    }
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Write);
+    store.acknowledgeOutage("mail", 1796090100);
+    outages.clear();
+    ASSERT_TRUE(store.readOutages({0, kStart + 86400, std::nullopt}, outages, error)) << error;
+    ASSERT_EQ(outages.size(), 2U);
+    EXPECT_EQ(outages[0], kept[0]);
+    EXPECT_EQ(outages[1].acknowledged, 1796090100);
+}
+
 TEST_F(HistoryStoreTest, AMissingFileIsNoStoreToRead) {
     EXPECT_THROW(SqliteHistoryStore(path(), SqliteHistoryStore::Mode::Read), SqliteError);
     folder.write("history.sqlite", std::string(8192, 'x'));

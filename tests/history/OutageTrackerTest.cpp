@@ -25,6 +25,9 @@ TEST(OutageTracker, ScriptedVerdictsOpenAndCloseOutages) {
         // Later failures keep the first reason; not attempted says nothing.
         {160, "mail", Verdict::Failed, "connection refused", std::nullopt, 0, ""},
         {190, "mail", Verdict::NotAttempted, "", std::nullopt, 0, ""},
+        // Unreachable behind a failed device: neither closes nor opens one.
+        {200, "mail", Verdict::Unreachable, "timed out", std::nullopt, 0, ""},
+        {200, "printer", Verdict::Unreachable, "timed out", std::nullopt, 0, ""},
         {220, "mail", Verdict::Up, "", Kind::Closed, 130, "HTTP 502"},
         {250, "mail", Verdict::Up, "", std::nullopt, 0, ""},
         {280, "mail", Verdict::Failed, "timed out", Kind::Opened, 280, "timed out"},

@@ -91,7 +91,15 @@ TEST_F(MonitorMetricsTest, DeviceFiguresFollowTilesHistoryAndMeasuredShares) {
         // Service addresses: one check each, the connect or answer time.
         {"Shop,https://shop.lan/health,Yes,,,No,", TileState::OK, DiskFigures{}, {{1, {30000}}}},
         {"Db,tcp://db.lan:5432,Yes,,,No,", TileState::Dead, DiskFigures{}, {{1, {}}}},
+        // Behind a failed device: neither up nor down, unreachable; a mark
+        // left on a device that answers says nothing.
+        {"Cam,10.0.0.7,Yes,,,No,", TileState::Dead, DiskFigures{}, {{2, {}}}},
+        {"Hub,10.0.0.8,Yes,,,No,", TileState::OK, DiskFigures{}, {{2, {700, 700}}}},
     });
+    board.marks[11] = TileMark::Unreachable;
+    board.marks[12] = TileMark::Unreachable;
+    DeviceFigures cam = figures("Cam", "10.0.0.7", std::nullopt, std::nullopt, 1.0);
+    cam.unreachable = true;
     const std::vector<DeviceFigures> expected = {
         figures("Router", "10.0.0.1", true, 0.0006, 0.0),
         figures("Printer", "10.0.0.2", false, std::nullopt, 0.75),
@@ -101,6 +109,8 @@ TEST_F(MonitorMetricsTest, DeviceFiguresFollowTilesHistoryAndMeasuredShares) {
         figures("Moved", "10.0.0.6", true, 0.0015, 0.0),
         figures("Shop", "https://shop.lan/health", true, 0.03, 0.0, {}, {}, "http"),
         figures("Db", "tcp://db.lan:5432", false, std::nullopt, 1.0, {}, {}, "tcp"),
+        cam,
+        figures("Hub", "10.0.0.8", true, 0.0007, 0.0),
     };
     const auto actual = MonitorMetrics::devicesOf(devices, board, history);
     ASSERT_EQ(actual.size(), expected.size());
@@ -125,6 +135,7 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
         figures("Db", "tcp://db.lan:5432", false, std::nullopt, 1.0, {}, {}, "tcp"),
     };
     shown[2].failureReason = "connection refused";
+    shown[1].unreachable = true;
     // The history knows a day of "Db" only, and a month of "Disk A".
     shown[0].uptime24h = 0.9993;
     shown[0].uptime7d = 0.998;
@@ -133,10 +144,14 @@ TEST_F(MonitorMetricsTest, TextHoldsEveryFamilyWithItsSamples) {
     EXPECT_EQ(
         MonitorMetrics::text(shown, timing, alerts, {"2.22", 1700000000.5}),
         "# HELP tallylamp_device_up 1 when the device answered its last check, 0 when it did "
-        "not; no sample while that is not known.\n"
+        "not; no sample while that is not known or the device is unreachable.\n"
         "# TYPE tallylamp_device_up gauge\n"
         "tallylamp_device_up{device=\"Disk \\\"A\\\"\",host=\"10.0.0.1\",probe=\"icmp\"} 1\n"
         "tallylamp_device_up{device=\"Db\",host=\"tcp://db.lan:5432\",probe=\"tcp\"} 0\n"
+        "# HELP tallylamp_device_unreachable 1 while the device does not answer because a device "
+        "it is reached through has failed; no sample otherwise.\n"
+        "# TYPE tallylamp_device_unreachable gauge\n"
+        "tallylamp_device_unreachable{device=\"Web\",host=\"10.0.0.4\",probe=\"icmp\"} 1\n"
         "# HELP tallylamp_device_round_trip_seconds Round trip of the last answered echo of the "
         "device's last check.\n"
         "# TYPE tallylamp_device_round_trip_seconds gauge\n"

@@ -53,12 +53,24 @@ class SilentSubnet:
         self._inside("ip", "link", "set", "lo", "up")
         self.set_answering(True)
 
-    def _inside(self, *command):
-        return support.run("ip", "netns", "exec", self.namespace, *command)
+    def _inside(self, *command, check=True):
+        return support.run("ip", "netns", "exec", self.namespace, *command, check=check)
 
     def set_answering(self, answering):
         value = "0" if answering else "1"
         self._inside("sysctl", "-q", "-w", f"net.ipv4.icmp_echo_ignore_all={value}")
+
+    def set_dropped(self, addresses):
+        """Echo requests to these addresses are dropped inside the namespace;
+        an empty list drops none."""
+        self._inside("nft", "delete", "table", "inet", "tallyqd", check=False)
+        if not addresses:
+            return
+        self._inside("nft", "add", "table", "inet", "tallyqd")
+        self._inside("nft", "add", "chain", "inet", "tallyqd", "input",
+                     "{ type filter hook input priority 0 ; }")
+        self._inside("nft", "add", "rule", "inet", "tallyqd", "input", "ip", "daddr",
+                     "{ " + ", ".join(addresses) + " }", "icmp", "type", "echo-request", "drop")
 
     def close(self):
         support.run("ip", "netns", "del", self.namespace, check=False)
@@ -218,6 +230,41 @@ class QuietDevicesTest(unittest.TestCase):
         self.assertEqual(len(self.failure_emails()), 1, self.failure_emails())
         closed = self.history("--outages")
         self.assertEqual([(o["device"], o["end"] is not None) for o in closed], [("Router", True)])
+
+    @unittest.skipUnless(support.have_tools("nft"), "needs nft")
+    def test_devices_still_silent_when_their_router_answers_are_checked_again_at_once(self):
+        self.start()
+        self.subnet.set_answering(False)
+        self.assertTrue(support.wait_for(
+            lambda: len(self.samples("tallylamp_device_unreachable")) == 3, 60), self.errors.all())
+
+        # The router answers; those behind it still do not. They stay quiet in
+        # that cycle and are checked again at once, then alert on their own.
+        self.subnet.set_dropped(self.subnet.addresses[1:])
+        self.subnet.set_answering(True)
+        self.assertTrue(support.wait_for(
+            lambda: self.samples("tallylamp_device_up").get("Router") == "1", 45),
+            self.errors.all())
+        self.assertTrue(support.wait_for(
+            lambda: self.samples("tallylamp_device_up") == {
+                "Loop": "1", "Router": "1", **{name: "0" for name in BEHIND}}, 15),
+            self.errors.all())
+        self.assertEqual(self.samples("tallylamp_device_unreachable"), {})
+        checks = self.history("--history")
+        router_back = min(c["time"] for c in checks
+                          if c["device"] == "Router" and c["verdict"] == "up"
+                          and any(d["device"] == "Router" and d["verdict"] == "failed"
+                                  and d["time"] < c["time"] for d in checks))
+        for name in BEHIND:
+            failed = [c["time"] for c in checks if c["device"] == name
+                      and c["verdict"] == "failed" and c["time"] > router_back]
+            self.assertTrue(failed, (name, checks))
+            # The next interval would be 30 s away; the check made at once is
+            # one batch with its time-outs later.
+            self.assertLess(seconds_between(router_back, min(failed)), 10, (name, checks))
+        self.assertTrue(support.wait_for(
+            lambda: any("|Cam|" in email for email in self.failure_emails()), 15),
+            self.failure_emails())
 
 
 def seconds_between(earlier, later):

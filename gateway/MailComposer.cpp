@@ -15,11 +15,17 @@ std::string base64(const std::string& bytes) {
         .toStdString();
 }
 
-bool isPlainAscii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7F;
-    });
+// SMTP's limit for a line, less "Subject: " and the line end.
+constexpr std::size_t kLongestPlainHeader = 998 - 9;
+
+// Text a reader shows as it is: printable ASCII that does not look like an
+// encoded word and fits on one header line.
+bool isPlainHeaderText(const std::string& text) {
+    return text.size() <= kLongestPlainHeader && text.find("=?") == std::string::npos &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte >= 0x20 && byte < 0x7F;
+           });
 }
 
 // Splits UTF-8 text into pieces of at most maxBytes without cutting a
@@ -55,7 +61,7 @@ std::string crlfLines(const std::string& text) {
 
 std::string encodedHeaderWord(const std::string& utf8) {
     const std::string text = singleLine(utf8);
-    if (isPlainAscii(text))
+    if (isPlainHeaderText(text))
         return text;
     std::string out;
     for (const std::string& piece : utf8Pieces(text, 45))

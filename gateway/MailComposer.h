@@ -24,6 +24,8 @@ MailMessage composeMail(const std::string& from, const std::vector<std::string>&
                         const StatusMessage& message, const std::string& date,
                         const std::string& messageId);
 
+// The text as is when a reader would show it unchanged, else as encoded
+// words folded onto lines of their own.
 std::string encodedHeaderWord(const std::string& utf8);
 
 } // namespace tally::gateway

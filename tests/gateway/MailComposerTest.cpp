@@ -22,6 +22,10 @@ TEST(MailComposerTest, HeadersCannotBeInjectedAndNonAsciiSubjectsAreEncoded) {
     EXPECT_EQ(mail.body, "a\r\n\r\nb\r\n");
     EXPECT_EQ(encodedHeaderWord("plain"), "plain");
     EXPECT_EQ(encodedHeaderWord("\xC3\xA9"), "=?UTF-8?B?w6k=?=");
+    EXPECT_EQ(encodedHeaderWord("=?UTF-8?Q?x?="), "=?UTF-8?B?PT9VVEYtOD9RP3g/PQ==?=");
+    const std::string longest(989, 'x');
+    EXPECT_EQ(encodedHeaderWord(longest), longest);
+    EXPECT_EQ(encodedHeaderWord(longest + "x").substr(0, 10), "=?UTF-8?B?");
 }
 
 } // namespace

@@ -137,10 +137,11 @@ class GatewayTest(unittest.TestCase):
         cases = [
             ("umlauts", "Tally Lamp: Grüße aus Köln, " + "Düsseldorf " * 8,
              "Grüße aus Köln\nÄÖÜ äöü ß €\n"),
-            ("long lines and equals signs", "Tally Lamp: a=b",
+            ("long lines and equals signs", "Tally Lamp: a=b, =?UTF-8?Q?x?=",
              "x=y " * 40 + "end\n" + "é" * 100 + "\n=\n==3D\n"),
             ("trailing blanks", "Tally Lamp: trailing ", "spaces   \ntab\t\n \n\nlast line "),
             ("dots alone", "Tally Lamp: .", ".\n..\n.x\nend\n.\n"),
+            ("subject past a line's limit", "Tally Lamp: " + "Router failed; " * 80, "x\n"),
         ]
         for name, subject, body in cases:
             with self.subTest(case=name):

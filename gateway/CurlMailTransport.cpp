@@ -1,24 +1,39 @@
 #include "gateway/CurlMailTransport.h"
 
 #include <algorithm>
-#include <cstring>
 #include <curl/curl.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tally::gateway {
 namespace {
 
-struct Upload {
-    const std::string& text;
-    std::size_t position = 0;
-};
+using Mime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
+using TextList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* data) {
-    auto* upload = static_cast<Upload*>(data);
-    const std::size_t length = std::min(size * count, upload->text.size() - upload->position);
-    std::memcpy(buffer, upload->text.data() + upload->position, length);
-    upload->position += length;
-    return length;
+TextList textList(const std::vector<std::string>& texts) {
+    TextList list(nullptr, &curl_slist_free_all);
+    for (const std::string& text : texts) {
+        curl_slist* longer = curl_slist_append(list.get(), text.c_str());
+        if (longer == nullptr)
+            return TextList(nullptr, &curl_slist_free_all);
+        list.release();
+        list.reset(longer);
+    }
+    return list;
+}
+
+// The message as one quoted-printable text part; libcurl wraps it in
+// multipart/mixed and adds the MIME version. Null when out of memory.
+Mime mailBody(CURL* handle, const std::string& body) {
+    Mime mime(curl_mime_init(handle), &curl_mime_free);
+    curl_mimepart* part = mime ? curl_mime_addpart(mime.get()) : nullptr;
+    if (part == nullptr || curl_mime_data(part, body.data(), body.size()) != CURLE_OK ||
+        curl_mime_type(part, "text/plain; charset=UTF-8") != CURLE_OK ||
+        curl_mime_encoder(part, "quoted-printable") != CURLE_OK)
+        return Mime(nullptr, &curl_mime_free);
+    return mime;
 }
 
 } // namespace
@@ -52,11 +67,14 @@ CurlMailTransport::Attempt CurlMailTransport::attempt(const MailMessage& message
                                                                    &curl_easy_cleanup);
     if (!curl)
         return {{false, "could not start the SMTP client"}, false};
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(nullptr,
-                                                                           &curl_slist_free_all);
+    std::vector<std::string> bracketed;
     for (const std::string& recipient : message.recipients)
-        recipients.reset(curl_slist_append(recipients.release(), ("<" + recipient + ">").c_str()));
-    Upload upload{message.text};
+        bracketed.push_back("<" + recipient + ">");
+    const TextList recipients = textList(bracketed);
+    const TextList headers = textList(message.headers);
+    const Mime body = mailBody(curl.get(), message.body);
+    if ((!recipients && !bracketed.empty()) || !headers || !body)
+        return {{false, "could not build the message"}, false};
     char error[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, smtp_.url.c_str());
@@ -76,9 +94,10 @@ CurlMailTransport::Attempt CurlMailTransport::attempt(const MailMessage& message
     from += '>';
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &readUpload);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    // For SMTP these are the message's own headers, written after libcurl's
+    // Content-Type and Mime-Version.
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_MIMEPOST, body.get());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(smtp_.timeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT,

@@ -7,7 +7,8 @@ namespace tally::gateway {
 
 // Sends through the configured SMTP server with libcurl: smtp:// with
 // STARTTLS (as configured) or smtps://, optional login, time-outs. The login
-// goes over TLS only, unless starttls is off.
+// goes over TLS only, unless starttls is off. libcurl writes the message from
+// the given headers and body: one quoted-printable UTF-8 part.
 class CurlMailTransport : public MailTransport {
 public:
     explicit CurlMailTransport(const SmtpSettings& smtp) : smtp_(smtp) {}

@@ -7,20 +7,25 @@
 
 namespace tally::gateway {
 
-// An e-mail as handed to the SMTP client: envelope and the message text.
+// An e-mail as handed to the SMTP client: the envelope, the message's own
+// headers and its plain-text body. The client writes the MIME structure and
+// encodes the body.
 struct MailMessage {
     std::string from;
     std::vector<std::string> recipients;
-    std::string text; // headers and body, CRLF line ends
+    std::vector<std::string> headers; // whole header lines, folded with CRLF and a space
+    std::string body;                 // UTF-8, CRLF line ends
 };
 
-// Builds the message text: UTF-8 plain text in quoted-printable, the subject
-// as an encoded word when it is not plain ASCII.
+// From, To, Subject (an encoded word when it is not plain ASCII), Date,
+// Message-ID and the mark of an automatic message; the body with CRLF line
+// ends.
 MailMessage composeMail(const std::string& from, const std::vector<std::string>& recipients,
                         const StatusMessage& message, const std::string& date,
                         const std::string& messageId);
 
-std::string quotedPrintable(const std::string& text);
+// The text as is when a reader would show it unchanged, else as encoded
+// words folded onto lines of their own.
 std::string encodedHeaderWord(const std::string& utf8);
 
 } // namespace tally::gateway

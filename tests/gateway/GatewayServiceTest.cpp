@@ -85,8 +85,7 @@ TEST(GatewayServiceTest, StatusEMailIsSentAndAnsweredSuccessThenPostedToWebhooks
     EXPECT_EQ(b.ask("10,a@x.example|Router|1.1.1.1|Unknown|Failed|"), (Answer{200, "Success\n"}));
     ASSERT_EQ(b.mail.sent.size(), 1u);
     EXPECT_EQ(b.mail.sent[0].from, "gateway@x.example");
-    EXPECT_NE(b.mail.sent[0].text.find("Subject: Tally Lamp: Router failed\r\n"),
-              std::string::npos);
+    EXPECT_EQ(b.mail.sent[0].headers.at(2), "Subject: Tally Lamp: Router failed");
     EXPECT_EQ(b.postsBeforeAnswer, 0u); // the webhook waits for the answer
     ASSERT_EQ(b.http.requests.size(), 1u);
     EXPECT_EQ(b.http.requests[0].url, "http://127.0.0.1:1/hook/T0KEN");

@@ -22,12 +22,13 @@ import gateway_support as support
 STATUS_QUERY = ("10,ops@example.com;%20boss@example.com|Router|192.168.1.1|Unknown|Failed|"
                 "||||Mail|mail|Disk%20Low|OK|Caf%E9|10.0.0.9|Unknown|OK|")
 TEST_MAIL_QUERY = "10,ops@example.com|Tally%20Lamp%20Test%20Message"
+SEND_MAIL = os.environ.get("TALLY_SEND_MAIL", "")
 
 
 def content_of(sent):
-    """The message's subject and its text with plain line feeds."""
+    """The message and the text of its plain-text part with plain line feeds."""
     message = email.message_from_bytes(sent["content"], policy=email.policy.default)
-    return message, message.get_content().replace("\r\n", "\n")
+    return message, message.get_body(("plain",)).get_content().replace("\r\n", "\n")
 
 
 def smtp_section(server, certificate, scheme="smtp", password="s3cret"):
@@ -128,6 +129,42 @@ class GatewayTest(unittest.TestCase):
         self.assertEqual(gateway.process.wait(timeout=30), 0)
         self.assertEqual(len(hook.requests), 1)
         self.assertTrue(gateway.logged(f"webhook 1 ({hook.url}) delivered"), gateway.log)
+
+    @unittest.skipUnless(os.path.isfile(SEND_MAIL), "TALLY_SEND_MAIL must name gateway_send_mail")
+    def test_a_recipient_reads_back_each_subject_and_body_as_written(self):
+        server = self.smtp(plain=True)
+        url = f"smtp://127.0.0.1:{server.port}"
+        cases = [
+            ("umlauts", "Tally Lamp: Grüße aus Köln, " + "Düsseldorf " * 8,
+             "Grüße aus Köln\nÄÖÜ äöü ß €\n"),
+            ("long lines and equals signs", "Tally Lamp: a=b, =?UTF-8?Q?x?=",
+             "x=y " * 40 + "end\n" + "é" * 100 + "\n=\n==3D\n"),
+            ("trailing blanks", "Tally Lamp: trailing ", "spaces   \ntab\t\n \n\nlast line "),
+            ("dots alone", "Tally Lamp: .", ".\n..\n.x\nend\n.\n"),
+            ("subject past a line's limit", "Tally Lamp: " + "Router failed; " * 80, "x\n"),
+        ]
+        for name, subject, body in cases:
+            with self.subTest(case=name):
+                before = len(server.messages)
+                sent = subprocess.run([SEND_MAIL, url, "ops@example.com", subject, body],
+                                      capture_output=True, text=True, timeout=60)
+                self.assertEqual(sent.returncode, 0, sent.stderr)
+                self.assertEqual(len(server.messages), before + 1)
+                message = email.message_from_bytes(server.messages[-1]["content"],
+                                                   policy=email.policy.default)
+                self.assertEqual(message["Subject"], subject)
+                # Line ends as the standard has them in text, CRLF.
+                part = message.get_body(("plain",))
+                self.assertEqual(part.get_content(), body.replace("\n", "\r\n"))
+                # One inline text part in UTF-8, its encoded lines short
+                # enough for any relay.
+                self.assertEqual(message["Mime-Version"], "1.0")
+                self.assertEqual(len(list(message.iter_parts())), 1)
+                self.assertEqual(part.get_content_charset(), "utf-8")
+                self.assertIsNone(part.get_content_disposition())
+                self.assertEqual(part["Content-Transfer-Encoding"], "quoted-printable")
+                encoded = part.get_payload(decode=False).split("\r\n")
+                self.assertLessEqual(max(len(line) for line in encoded), 76)
 
     def test_webhooks_without_smtp_take_the_status_and_decide_the_answer(self):
         hook = self.http()

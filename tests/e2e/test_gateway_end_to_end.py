@@ -97,7 +97,9 @@ class GatewayEndToEndTest(unittest.TestCase):
         self.assertEqual(message["Subject"], "Tally Lamp: Silent Box failed")
         address = self.host.address
         width = max(len("Address"), len(address), len("127.0.0.1"))
-        self.assertEqual(message.get_content().replace("\r\n", "\n"),
+        # The text is the message's one plain-text part.
+        self.assertEqual(message.get_body(preferencelist=("plain",)).get_content()
+                         .replace("\r\n", "\n"),
                          "Device      " + "Address".ljust(width) + "  Disk     Ping\n"
                          "Loop1       " + "127.0.0.1".ljust(width) + "  Unknown  OK\n"
                          "\n"

@@ -1,6 +1,17 @@
 #include "core/DeviceRoutes.h"
 
+#include <algorithm>
+
 namespace tally {
+
+namespace {
+
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+} // namespace
 
 DeviceRoutes::DeviceRoutes(const std::vector<ViaLink>& links) {
     for (const ViaLink& link : links)
@@ -8,6 +19,10 @@ DeviceRoutes::DeviceRoutes(const std::vector<ViaLink>& links) {
 }
 
 std::optional<ViaLink> DeviceRoutes::parse(const std::string& value, std::string& problem) {
+    if (std::any_of(value.begin(), value.end(), isControl)) {
+        problem = "Via holds a control character";
+        return std::nullopt;
+    }
     const std::size_t comma = value.find(',');
     if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) {
         problem = "Via needs CHILD,PARENT (two device names)";

@@ -1,5 +1,6 @@
 #include "core/MaintenanceWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -102,7 +103,11 @@ std::string clockText(int minutes) {
 std::optional<MaintenanceWindow> MaintenanceWindow::parse(const std::string& value,
                                                           std::string& problem) {
     const std::size_t comma = value.find(',');
-    if (comma == std::string::npos || comma == 0) {
+    const auto isControl = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+    };
+    if (comma == std::string::npos || comma == 0 ||
+        std::any_of(value.begin(), value.end(), isControl)) {
         problem = kExpected;
         return std::nullopt;
     }

@@ -12,6 +12,7 @@
 #include "support/PasswordScrambling.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tally {
 
@@ -263,9 +264,10 @@ bool SettingsFile::anchorWritten(const ForeignLine& line) const {
     case SettingKind::Skin:
         return line.occurrence < links_.skins.selectedNames().size();
     case SettingKind::Via:
-        return line.occurrence < settings_.via.size();
+        return line.occurrence < settings_.via.size() || line.occurrence >= ForeignLine::kUnused;
     case SettingKind::Maintenance:
-        return line.occurrence < settings_.maintenance.size();
+        return line.occurrence < settings_.maintenance.size() ||
+               line.occurrence >= ForeignLine::kUnused;
     default:
         return line.occurrence == 0;
     }
@@ -276,6 +278,22 @@ void SettingsFile::writeForeign(std::string_view anchor, std::size_t occurrence,
     for (const ForeignLine& line : foreignLines_)
         if (line.anchor == anchor && line.occurrence == occurrence)
             out.append(line.text).append(kLineEnd);
+}
+
+// The used lines of a key in order, then its unused ones, each followed by
+// the lines kept after it: read again, each line is used or not as before.
+void SettingsFile::writeEntries(std::string_view name, const std::vector<std::string>& values,
+                                std::string& out) const {
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        appendLine(out, name, withoutLineBreaks(values[index]));
+        writeForeign(name, index, out);
+    }
+    std::set<std::size_t> unused;
+    for (const ForeignLine& line : foreignLines_)
+        if (line.anchor == name && line.occurrence >= ForeignLine::kUnused)
+            unused.insert(line.occurrence);
+    for (const std::size_t occurrence : unused)
+        writeForeign(name, occurrence, out);
 }
 
 void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
@@ -326,18 +344,18 @@ void SettingsFile::writeKey(const SettingKey& key, std::string& out) const {
             writeForeign(key.name, index, out);
         }
         break;
-    case SettingKind::Via:
-        for (std::size_t index = 0; index < settings_.via.size(); ++index) {
-            appendLine(out, key.name, withoutLineBreaks(DeviceRoutes::text(settings_.via[index])));
-            writeForeign(key.name, index, out);
-        }
-        break;
-    case SettingKind::Maintenance:
-        for (std::size_t index = 0; index < settings_.maintenance.size(); ++index) {
-            appendLine(out, key.name, withoutLineBreaks(settings_.maintenance[index].text()));
-            writeForeign(key.name, index, out);
-        }
-        break;
+    case SettingKind::Via: {
+        std::vector<std::string> values;
+        for (const ViaLink& link : settings_.via)
+            values.push_back(DeviceRoutes::text(link));
+        writeEntries(key.name, values, out);
+    } break;
+    case SettingKind::Maintenance: {
+        std::vector<std::string> values;
+        for (const MaintenanceWindow& window : settings_.maintenance)
+            values.push_back(window.text());
+        writeEntries(key.name, values, out);
+    } break;
     }
 }
 

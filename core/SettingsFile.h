@@ -137,6 +137,8 @@ private:
     bool writeBeside(const std::string& text, FailureReport report);
     bool writeTo(const std::string& path, const std::string& text, FailureReport report);
     void writeKey(const SettingKey& key, std::string& out) const;
+    void writeEntries(std::string_view name, const std::vector<std::string>& values,
+                      std::string& out) const;
     bool anchorWritten(const ForeignLine& line) const;
     void writeForeign(std::string_view anchor, std::size_t occurrence, std::string& out) const;
 

@@ -297,6 +297,10 @@ private:
     void readLine(int line, const std::string& text) {
         const SettingKey* setting = checkLine(line, text);
         if (setting == nullptr) {
+            if (const SettingKey* unused = unusedEntryKey(text)) {
+                anchor_ = std::string(unused->name);
+                occurrence_ = ForeignLine::kUnused + unusedOccurrences_[anchor_]++;
+            }
             keepForeign(text);
             return;
         }
@@ -361,6 +365,17 @@ private:
         if (!added)
             add(line, "device name " + quoted(device.name()) + " is already used on line " +
                           std::to_string(first->second));
+    }
+
+    // The key of a route or window line that checkLine did not take.
+    static const SettingKey* unusedEntryKey(const std::string& text) {
+        const std::size_t equals = text.find('=');
+        const SettingKey* setting =
+            equals == std::string::npos ? nullptr : SettingsKeys::find(text.substr(0, equals));
+        if (setting != nullptr &&
+            (setting->kind == SettingKind::Via || setting->kind == SettingKind::Maintenance))
+            return setting;
+        return nullptr;
     }
 
     // A route that is malformed, gives a device a second parent or closes a
@@ -467,7 +482,8 @@ private:
     std::size_t deviceLines_ = 0;
     std::string anchor_; // the known key read last; "" for the header
     std::size_t occurrence_ = 0;
-    std::map<std::string, std::size_t> occurrences_; // lines of each known key so far
+    std::map<std::string, std::size_t> occurrences_;       // lines of each known key so far
+    std::map<std::string, std::size_t> unusedOccurrences_; // its lines not used so far
 };
 
 } // namespace

@@ -13,7 +13,15 @@ namespace tally {
 // A line of the file that the program does not know (a comment, an unknown
 // key, a blank line): written back in its place. Its place is after the
 // occurrence-th line of the known key anchor ("" for the header line).
+//
+// A route or window line that is not used is kept too, and anchors the
+// lines after it: its occurrence is kUnused plus its place among the unused
+// lines of its key. Whether such a line is used depends on the lines of its
+// key before it, so it is written after all the used ones, and a saved file
+// reads back as itself.
 struct ForeignLine {
+    static constexpr std::size_t kUnused = static_cast<std::size_t>(-1) / 2;
+
     std::string anchor;
     std::size_t occurrence = 0;
     std::string text;

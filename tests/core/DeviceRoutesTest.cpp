@@ -47,11 +47,14 @@ INSTANTIATE_TEST_SUITE_P(Routes, DeviceRoutesTest, testing::ValuesIn(kRouteCases
                          [](const auto& test) { return test.param.name; });
 
 TEST(DeviceRoutesLineTest, ReadsTwoNamesAndRefusesTheRest) {
-    const std::vector<std::pair<std::string, bool>> values = {
-        {"PC,Router", true},     {"Print server,Core switch", true},
-        {"PC", false},           {"PC,", false},
-        {",Router", false},      {"A,B,C", false},
-        {"Router,Router", false}};
+    const std::vector<std::pair<std::string, bool>> values = {{"PC,Router", true},
+                                                              {"Print server,Core switch", true},
+                                                              {"PC", false},
+                                                              {"PC,", false},
+                                                              {",Router", false},
+                                                              {"A,B,C", false},
+                                                              {"Router,Router", false},
+                                                              {"PC\r1,Router", false}};
     for (const auto& [value, taken] : values) {
         std::string problem;
         const auto link = DeviceRoutes::parse(value, problem);

@@ -54,7 +54,7 @@ TEST(MaintenanceWindowLineTest, RefusesWhatIsNotAWindow) {
          {"S", ",02:00-03:00(MTWTFSS)", "S,2:00-3:00(MTWTFSS)", "S,24:00-03:00(MTWTFSS)",
           "S,02:00-03:60(MTWTFSS)", "S,02:00-03:00(MTWTFS)", "S,02:00-03:00(XTWTFSS)",
           "S,02:00-03:00(TMWTFSS)", "S,02:00-03:00 MTWTFSS", "S,until 2026-02-30 08:00",
-          "S,until 2026-12-15 8:00", "S,until tomorrow"}) {
+          "S,until 2026-12-15 8:00", "S,until tomorrow", "S\r1,02:00-03:00(MTWTFSS)"}) {
         std::string problem;
         EXPECT_FALSE(MaintenanceWindow::parse(value, problem)) << value;
         EXPECT_NE(problem.find("Maintenance needs"), std::string::npos) << value;

@@ -150,6 +150,22 @@ TEST_F(SettingsFileKeepsTest, ViaAndMaintenanceLinesSurviveASave) {
     EXPECT_EQ(h.settings.maintenance.size(), 1u);
 }
 
+// Whether a route is used depends on the routes before it: a saved file puts
+// the used ones first, so it reads back as itself.
+TEST_F(SettingsFileKeepsTest, AnUnusedRouteStaysBehindTheUsedOnes) {
+    h.load(kHeader + "Device=Router,10.0.0.1,Yes,None, ,No,\r\nVia=PC,Router\r\n" +
+           "Device=PC,10.0.0.3,Yes,None, ,No,\r\nVia=PC,Cam\r\nVia=Router,PC\r\n" +
+           "Device=Cam,10.0.0.4,Yes,None, ,No,\r\n");
+    const std::string saved = h.file.formatted();
+    EXPECT_TRUE(saved.ends_with("Device=Cam,10.0.0.4,Yes,None, ,No,\r\nVia=PC,Router\r\n"
+                                "Via=PC,Cam\r\nVia=Router,PC\r\n"))
+        << saved;
+    SettingsFileHarness again;
+    again.load(saved);
+    EXPECT_EQ(again.file.formatted(), saved);
+    EXPECT_EQ(again.settings.via, (std::vector<ViaLink>{{"PC", "Router"}}));
+}
+
 TEST_F(SettingsFileKeepsTest, BackupIsMadeBesideTheFileActuallyRead) {
     h.files.files["/srv/site/tally.ini"] = kHeader;
     h.file.useFile("/srv/site/tally.ini");

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
@@ -137,19 +138,23 @@ bool ToolbarWindow::tileIsGap(int device) const {
     return validDevice(device) && tiles_[static_cast<std::size_t>(device)].gap;
 }
 
+// Only where the frame was and where it goes are painted again: a cycle
+// moves it once a batch, and the bar need not be painted whole for that.
 void ToolbarWindow::showHighlighter(int firstDevice, int lastDevice) {
+    if (highlighterShown_)
+        update(highlighter_);
     highlighter_ = toQRect(layout_.highlighterSpan(firstDevice, lastDevice));
     highlighterShown_ = true;
-    update();
+    update(highlighter_);
 }
 
 void ToolbarWindow::bringHighlighterToFront() {
-    update();
+    update(highlighter_);
 }
 
 void ToolbarWindow::hideHighlighter() {
     highlighterShown_ = false;
-    update();
+    update(highlighter_);
 }
 
 QRect ToolbarWindow::highlighterRect() const {
@@ -214,15 +219,22 @@ bool ToolbarWindow::event(QEvent* event) {
     return true;
 }
 
-void ToolbarWindow::paintEvent(QPaintEvent*) {
+// Draws only the elements the damaged region touches: a result repaints
+// its own tile, not the whole bar.
+void ToolbarWindow::paintEvent(QPaintEvent* event) {
+    const QRegion& damaged = event->region();
     QPainter painter(this);
     if (!colourKeying_)
-        painter.fillRect(rect(), palette().window());
-    painter.drawPixmap(QPoint(0, 0), head_);
+        painter.fillRect(damaged.boundingRect(), palette().window());
+    const auto draw = [&](const PixelRect& place, const QPixmap& pixmap) {
+        const QRect area = toQRect(place);
+        if (damaged.intersects(area))
+            painter.drawPixmap(area.topLeft(), pixmap);
+    };
+    draw(layout_.head(), head_);
     for (std::size_t index = 0; index < tiles_.size(); ++index)
-        painter.drawPixmap(toQRect(layout_.tiles()[index]).topLeft(),
-                           pixmapOf(tiles_[index].state));
-    painter.drawPixmap(toQRect(layout_.tail()).topLeft(), tail_);
+        draw(layout_.tiles()[index], pixmapOf(tiles_[index].state));
+    draw(layout_.tail(), tail_);
     if (!highlighterShown_)
         return;
     painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);

@@ -4,11 +4,12 @@
 // requests seen and the span from the first to the last of them.
 //
 // Usage: echo_request_counter --interface IF [--cycles N] [--gap-ms G]
-//                             [--seconds S] [--ready FILE]
+//                             [--seconds S] [--ready FILE] [--stamps yes]
 // Ends once N cycles are complete (default 3), after S seconds (default 120)
 // or on SIGTERM/SIGINT, printing what it has. --ready names a file written
 // once the capture is open, so a caller starts sending only then. Needs
-// CAP_NET_RAW (an AF_PACKET socket).
+// CAP_NET_RAW (an AF_PACKET socket). --stamps yes also prints each request's
+// time from its cycle's first, in microseconds, to see where a cycle waits.
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -44,6 +45,7 @@ struct Options {
     int cycles = 3;
     long gapNs = 200'000'000;
     int seconds = 120;
+    bool stamps = false;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -60,6 +62,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.gapNs = std::atol(value) * 1'000'000L;
         else if (name == "--seconds")
             options.seconds = std::atoi(value);
+        else if (name == "--stamps")
+            options.stamps = std::string_view(value) == "yes";
         else
             return false;
     }
@@ -146,12 +150,19 @@ struct Cycle {
     long firstNs = 0;
     long lastNs = 0;
     int requests = 0;
+    std::vector<long> stamps;
 };
 
-void print(const std::vector<Cycle>& cycles) {
-    for (std::size_t i = 0; i < cycles.size(); ++i)
+void print(const std::vector<Cycle>& cycles, bool stamps) {
+    for (std::size_t i = 0; i < cycles.size(); ++i) {
         std::printf("cycle %zu requests %d span_ms %.3f\n", i + 1, cycles[i].requests,
                     static_cast<double>(cycles[i].lastNs - cycles[i].firstNs) / 1e6);
+        if (!stamps)
+            continue;
+        for (const long stamp : cycles[i].stamps)
+            std::printf(" %ld", (stamp - cycles[i].firstNs) / 1000);
+        std::printf("\n");
+    }
     std::fflush(stdout);
 }
 
@@ -190,11 +201,12 @@ int main(int argc, char** argv) {
         if (cycles.empty() || stamp - cycles.back().lastNs > options.gapNs) {
             if (static_cast<int>(cycles.size()) >= options.cycles)
                 break;
-            cycles.push_back({stamp, stamp, 0});
+            cycles.push_back({stamp, stamp, 0, {}});
         }
+        cycles.back().stamps.push_back(stamp);
         cycles.back().lastNs = stamp;
         ++cycles.back().requests;
     }
-    print(cycles);
+    print(cycles, options.stamps);
     return static_cast<int>(cycles.size()) >= options.cycles ? 0 : 3;
 }

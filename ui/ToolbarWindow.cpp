@@ -50,6 +50,12 @@ ToolbarWindow::ToolbarWindow(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFixedSize(32, 10);
+    repaintFrame_.setSingleShot(true);
+    repaintFrame_.setInterval(kFrameMs);
+    connect(&repaintFrame_, &QTimer::timeout, this, [this] {
+        update(dueRepaint_);
+        dueRepaint_ = QRegion();
+    });
     // Before anything asks for the bar's accessible interface, which Qt keeps.
     ToolbarAccessible::installFactory();
     setAccessibleName(tr("Devices"));
@@ -103,7 +109,7 @@ void ToolbarWindow::setTileState(int device, TileState state) {
         return;
     const bool changed = tiles_[static_cast<std::size_t>(device)].state != state;
     tiles_[static_cast<std::size_t>(device)].state = state;
-    update(tileRect(device));
+    repaintSoon(tileRect(device));
     if (changed)
         ToolbarAccessible::tileChanged(this, device);
 }
@@ -142,19 +148,25 @@ bool ToolbarWindow::tileIsGap(int device) const {
 // moves it once a batch, and the bar need not be painted whole for that.
 void ToolbarWindow::showHighlighter(int firstDevice, int lastDevice) {
     if (highlighterShown_)
-        update(highlighter_);
+        repaintSoon(highlighter_);
     highlighter_ = toQRect(layout_.highlighterSpan(firstDevice, lastDevice));
     highlighterShown_ = true;
-    update(highlighter_);
+    repaintSoon(highlighter_);
 }
 
 void ToolbarWindow::bringHighlighterToFront() {
-    update(highlighter_);
+    repaintSoon(highlighter_);
 }
 
 void ToolbarWindow::hideHighlighter() {
     highlighterShown_ = false;
-    update(highlighter_);
+    repaintSoon(highlighter_);
+}
+
+void ToolbarWindow::repaintSoon(const QRect& area) {
+    dueRepaint_ += area;
+    if (!repaintFrame_.isActive())
+        repaintFrame_.start();
 }
 
 QRect ToolbarWindow::highlighterRect() const {

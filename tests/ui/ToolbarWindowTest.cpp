@@ -85,8 +85,11 @@ private:
 };
 
 // What the window shows (its backing store, painted region by region as
-// updates come) against the whole bar painted afresh: the pixels that differ.
+// updates come) once the painting due is done, against the whole bar
+// painted afresh: the pixels that differ.
 int pixelsShownWrongly(ToolbarWindow& bar) {
+    if (!QTest::qWaitFor([&] { return !bar.repaintDue(); }, 5000))
+        return -1;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     const QImage shown =
@@ -182,7 +185,8 @@ TEST(ToolbarWindowTest, AtTwiceTheScaleTheBitmapsAreDrawnPixelForPixelDoubled) {
 }
 
 // A cycle repaints only the tiles that changed and where the frame was and
-// went; the window must still show what a full painting shows, at every step.
+// went, a frame's changes together; the window must still show what a full
+// painting shows, at every step.
 TEST(ToolbarWindowTest, ACycleShowsWhatTheWholeBarPaintedAfreshShows) {
     StateColourSkin skin;
     ASSERT_TRUE(skin.ready());

@@ -107,11 +107,11 @@ void ToolbarWindow::setTileState(int device, TileState state) {
     // A gap's tile never changes.
     if (!validDevice(device) || tiles_[static_cast<std::size_t>(device)].gap)
         return;
-    const bool changed = tiles_[static_cast<std::size_t>(device)].state != state;
+    if (tiles_[static_cast<std::size_t>(device)].state == state)
+        return; // the same bitmap: nothing to paint or to tell
     tiles_[static_cast<std::size_t>(device)].state = state;
     repaintSoon(tileRect(device));
-    if (changed)
-        ToolbarAccessible::tileChanged(this, device);
+    ToolbarAccessible::tileChanged(this, device);
 }
 
 TileState ToolbarWindow::tileState(int device) const {

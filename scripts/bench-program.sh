@@ -14,9 +14,12 @@
 # seen, per round, then the median and range over the rounds and the ratio
 # of each program's median to the floor's.
 #
-# Usage: scripts/bench-program.sh [program folder]   (default build/program,
-# built first). ROUNDS=n sets the rounds (default 3); each takes about 75 s.
-# Needs root (namespaces, AF_PACKET); exits 77 without it.
+# Usage: scripts/bench-program.sh [FOLDER [FOLDER2]]: the program in FOLDER
+# (default build/program, built first); with FOLDER2 that program is run too
+# in every round, as bar2 and headless2, for a before-and-after comparison
+# under the same load. ROUNDS=n sets the rounds (default 3); each takes
+# about 65 s a program run. Needs root (namespaces, AF_PACKET); exits 77
+# without it. No packet capture tool is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +30,7 @@ fi
 rounds=${ROUNDS:-3}
 devices=120
 source=${1:-build/program}
+second=${2:-}
 cmake --build build --parallel 2 --target echo_request_counter echo_floor_loop >/dev/null
 if [ $# -eq 0 ]; then
     cmake --build build --parallel 2 --target tallylamp >/dev/null
@@ -70,17 +74,24 @@ done | ip -n "$dev" -batch -
 # One echo first, so the neighbour is known before anything is measured.
 ip netns exec "$mon" "$floor" "$net.1.1" 1 1 0
 
-# The program's folder: a portable program with its settings beside it.
-folder="$work/program"
-mkdir -p "$folder"
-cp -r "$source/tallylamp" "$source/skins" "$folder/"
-cp "$source"/tallylamp-*.so "$folder/" 2>/dev/null || true
-{
-    printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=3"
-    for ((n = 1; n <= devices; n++)); do
-        printf 'Device=Device %s,%s,No,,,No,\r\n' "$n" "$net.1.$n"
-    done
-} >"$folder/TallyLamp.ini"
+# A program's folder: a portable program with its settings beside it.
+makeFolder() {
+    mkdir -p "$2"
+    cp -r "$1/tallylamp" "$1/skins" "$2/"
+    cp "$1"/tallylamp-*.so "$2/" 2>/dev/null || true
+    {
+        printf '%s\r\n' "[Tally Lamp 2.20]" "Interval=3"
+        for ((n = 1; n <= devices; n++)); do
+            printf 'Device=Device %s,%s,No,,,No,\r\n' "$n" "$net.1.$n"
+        done
+    } >"$2/TallyLamp.ini"
+}
+makeFolder "$source" "$work/program"
+runs="floor bar headless"
+if [ -n "$second" ]; then
+    makeFolder "$second" "$work/program2"
+    runs="$runs bar2 headless2"
+fi
 
 # Starts the counter in the devices' namespace and returns once it listens.
 startCounter() {
@@ -105,7 +116,10 @@ runFloor() {
     wait "$counting" || true
 }
 
+# runProgram FOLDER [ARGUMENT...]
 runProgram() {
+    local folder=$1
+    shift
     rm -rf "${folder:?}/home" "$folder"/history.sqlite*
     mkdir -p "$folder/home"
     startCounter
@@ -124,11 +138,13 @@ echo "$devices answering devices in a namespace; span of each cycle's echo reque
 echo "as the devices receive them. Load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-6s %-9s %9s %9s %9s\n' round run cycle1 cycle2 cycle3
 for ((round = 1; round <= rounds; round++)); do
-    for run in floor bar headless; do
+    for run in $runs; do
         case $run in
         floor) runFloor ;;
-        bar) runProgram ;;
-        headless) runProgram --headless ;;
+        bar) runProgram "$work/program" ;;
+        headless) runProgram "$work/program" --headless ;;
+        bar2) runProgram "$work/program2" ;;
+        headless2) runProgram "$work/program2" --headless ;;
         esac
         line=$(spans)
         # shellcheck disable=SC2086
@@ -139,7 +155,7 @@ done
 echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "median (range) over $rounds rounds, and the median's ratio to the floor's"
-awk '
+awk -v runs="$runs" '
     function median(list, count,   sorted, i, j, t) {
         for (i = 1; i <= count; i++) sorted[i] = list[i]
         for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++)
@@ -147,10 +163,10 @@ awk '
         low = sorted[1]; high = sorted[count]
         return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
     }
-    { runs[$1] = 1; for (c = 2; c <= 4; c++) if ($c != "-") { n = ++count[$1, c]; value[$1, c, n] = $c } }
+    { for (c = 2; c <= 4; c++) if ($c != "-") { n = ++count[$1, c]; value[$1, c, n] = $c } }
     END {
-        order[1] = "floor"; order[2] = "bar"; order[3] = "headless"
-        for (r = 1; r <= 3; r++) {
+        kinds = split(runs, order, " ")
+        for (r = 1; r <= kinds; r++) {
             run = order[r]; line = sprintf("%-9s", run)
             for (c = 2; c <= 4; c++) {
                 n = count[run, c]

@@ -204,8 +204,12 @@ void MainWindow::chooseOrientation(Orientation orientation) {
 }
 
 void MainWindow::startCheckCycle() {
-    if (!ending_)
-        session_.startCycle();
+    if (ending_)
+        return;
+    // A bar just built or shown is painted now, before the first batch's
+    // pings go out, rather than between that batch and the next.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    session_.startCycle();
 }
 
 void MainWindow::installWaitingSkins() {

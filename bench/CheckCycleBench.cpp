@@ -4,6 +4,7 @@
 // only: the silent host lives in a network namespace the benchmark
 // creates); the memory a long run of cycles keeps; and, for scale, the
 // floor: one socket sending each batch's echoes and reading the replies.
+#include "FloorSocket.h"
 #include "fakes/CycleStandIns.h"
 #include "fakes/EventLoopUntil.h"
 #include "fakes/ManualHandOver.h"
@@ -16,18 +17,13 @@
 #include "ui/QueuedCompletion.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <netinet/ip_icmp.h>
-#include <poll.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -241,99 +237,14 @@ BENCHMARK(ResidentGrowthOverLongRun)
     ->UseRealTime()
     ->Iterations(1);
 
-// The floor: one socket sends the two echoes of each of a batch's twelve
-// hosts and reads the replies, batch after batch. A ping socket where the
-// system allows one, else a raw socket, which also sees other traffic.
-class FloorSocket {
-public:
-    FloorSocket() {
-        socket_ = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
-        if (socket_ < 0) {
-            socket_ = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
-            raw_ = true;
-        }
-    }
-    ~FloorSocket() {
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    FloorSocket(const FloorSocket&) = delete;
-    FloorSocket& operator=(const FloorSocket&) = delete;
-    bool open() const { return socket_ >= 0; }
-
-    void send(const std::string& host, std::uint16_t sequence) const {
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        ::inet_pton(AF_INET, host.c_str(), &target.sin_addr);
-        icmphdr request{};
-        request.type = ICMP_ECHO;
-        request.un.echo.id = kIdentifier;
-        request.un.echo.sequence = htons(sequence);
-        request.checksum = checksum(request);
-        ::sendto(socket_, &request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target),
-                 sizeof target);
-    }
-    // Reads one packet within the time-out; true when it was one of our replies.
-    bool readReply(bool& timedOut) const {
-        pollfd watch{socket_, POLLIN, 0};
-        timedOut = ::poll(&watch, 1, 2000) <= 0;
-        unsigned char packet[256];
-        const ssize_t length = timedOut ? 0 : ::recv(socket_, packet, sizeof packet, 0);
-        if (!raw_ || length <= 0)
-            return length > 0;
-        const std::size_t header = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
-        icmphdr reply{};
-        if (static_cast<std::size_t>(length) < header + sizeof reply)
-            return false;
-        std::memcpy(&reply, packet + header, sizeof reply);
-        return reply.type == ICMP_ECHOREPLY && reply.un.echo.id == kIdentifier;
-    }
-
-private:
-    static constexpr std::uint16_t kIdentifier = 0x7A11;
-
-    static std::uint16_t checksum(const icmphdr& header) {
-        std::uint16_t words[sizeof header / 2];
-        std::memcpy(words, &header, sizeof header);
-        std::uint32_t sum = 0;
-        for (const std::uint16_t word : words)
-            sum += word;
-        while (sum > 0xFFFF)
-            sum = (sum & 0xFFFF) + (sum >> 16);
-        return static_cast<std::uint16_t>(~sum);
-    }
-
-    int socket_ = -1;
-    bool raw_ = false;
-};
-
-bool floorBatches(const FloorSocket& socket, int hosts) {
-    std::uint16_t sequence = 0;
-    for (int first = 0; first < hosts; first += 12) {
-        const int batch = std::min(12, hosts - first);
-        for (int i = first; i < first + batch; ++i) {
-            socket.send(loopbackHost(i), ++sequence);
-            socket.send(loopbackHost(i), ++sequence);
-        }
-        for (int replies = 0; replies < 2 * batch;) {
-            bool timedOut = false;
-            if (socket.readReply(timedOut))
-                ++replies;
-            if (timedOut)
-                return false;
-        }
-    }
-    return true;
-}
-
 void PlainSocketFloor(benchmark::State& state) {
-    const FloorSocket socket;
+    const bench::FloorSocket socket;
     if (!socket.open()) {
         state.SkipWithError("no ICMP socket may be opened");
         return;
     }
     for (auto _ : state) {
-        if (!floorBatches(socket, static_cast<int>(state.range(0)))) {
+        if (!bench::floorBatches(socket, static_cast<int>(state.range(0)), loopbackHost)) {
             state.SkipWithError("a reply did not come within 2 s");
             return;
         }

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
@@ -78,6 +79,12 @@ ToolbarWindow::ToolbarWindow(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFixedSize(32, 10);
+    repaintFrame_.setSingleShot(true);
+    repaintFrame_.setInterval(kFrameMs);
+    connect(&repaintFrame_, &QTimer::timeout, this, [this] {
+        update(dueRepaint_);
+        dueRepaint_ = QRegion();
+    });
     // Before anything asks for the bar's accessible interface, which Qt keeps.
     ToolbarAccessible::installFactory();
     setAccessibleName(tr("Devices"));
@@ -129,11 +136,11 @@ void ToolbarWindow::setTileState(int device, TileState state) {
     // A gap's tile never changes.
     if (!validDevice(device) || tiles_[static_cast<std::size_t>(device)].gap)
         return;
-    const bool changed = tiles_[static_cast<std::size_t>(device)].state != state;
+    if (tiles_[static_cast<std::size_t>(device)].state == state)
+        return; // the same bitmap: nothing to paint or to tell
     tiles_[static_cast<std::size_t>(device)].state = state;
-    update(tileRect(device));
-    if (changed)
-        ToolbarAccessible::tileChanged(this, device);
+    repaintSoon(tileRect(device));
+    ToolbarAccessible::tileChanged(this, device);
 }
 
 TileState ToolbarWindow::tileState(int device) const {
@@ -179,19 +186,29 @@ bool ToolbarWindow::tileIsGap(int device) const {
     return validDevice(device) && tiles_[static_cast<std::size_t>(device)].gap;
 }
 
+// Only where the frame was and where it goes are painted again: a cycle
+// moves it once a batch, and the bar need not be painted whole for that.
 void ToolbarWindow::showHighlighter(int firstDevice, int lastDevice) {
+    if (highlighterShown_)
+        repaintSoon(highlighter_);
     highlighter_ = toQRect(layout_.highlighterSpan(firstDevice, lastDevice));
     highlighterShown_ = true;
-    update();
+    repaintSoon(highlighter_);
 }
 
 void ToolbarWindow::bringHighlighterToFront() {
-    update();
+    repaintSoon(highlighter_);
 }
 
 void ToolbarWindow::hideHighlighter() {
     highlighterShown_ = false;
-    update();
+    repaintSoon(highlighter_);
+}
+
+void ToolbarWindow::repaintSoon(const QRect& area) {
+    dueRepaint_ += area;
+    if (!repaintFrame_.isActive())
+        repaintFrame_.start();
 }
 
 QRect ToolbarWindow::highlighterRect() const {
@@ -256,14 +273,23 @@ bool ToolbarWindow::event(QEvent* event) {
     return true;
 }
 
-void ToolbarWindow::paintEvent(QPaintEvent*) {
+// Draws only the elements the damaged region touches: a result repaints
+// its own tile, not the whole bar.
+void ToolbarWindow::paintEvent(QPaintEvent* event) {
+    const QRegion& damaged = event->region();
     QPainter painter(this);
     if (!colourKeying_)
-        painter.fillRect(rect(), palette().window());
-    painter.drawPixmap(QPoint(0, 0), head_);
+        painter.fillRect(damaged.boundingRect(), palette().window());
+    const auto draw = [&](const PixelRect& place, const QPixmap& pixmap) {
+        const QRect area = toQRect(place);
+        if (damaged.intersects(area))
+            painter.drawPixmap(area.topLeft(), pixmap);
+    };
+    draw(layout_.head(), head_);
     for (std::size_t index = 0; index < tiles_.size(); ++index)
-        paintTile(painter, layout_.tiles()[index], tiles_[index]);
-    painter.drawPixmap(toQRect(layout_.tail()).topLeft(), tail_);
+        if (damaged.intersects(toQRect(layout_.tiles()[index])))
+            paintTile(painter, layout_.tiles()[index], tiles_[index]);
+    draw(layout_.tail(), tail_);
     if (!highlighterShown_)
         return;
     painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 class QPainter;
@@ -65,6 +67,9 @@ public:
     void setLocked(bool locked) { locked_ = locked; }
     void setTopMost(bool on);
     bool topMost() const;
+    // Changes of a cycle drawn within a frame are painted together once the
+    // frame is over; true while such a painting is due.
+    bool repaintDue() const { return repaintFrame_.isActive(); }
 
 Q_SIGNALS:
     void menuRequested(QPoint globalPosition);
@@ -94,6 +99,12 @@ private:
         bool isTile = false;
     };
 
+    // A cycle's batches follow each other within a millisecond or two: their
+    // tiles and frame are painted together after a frame of the screen
+    // (60 Hz), instead of once a batch between its sends.
+    static constexpr int kFrameMs = 16;
+
+    void repaintSoon(const QRect& area);
     Element elementAt(QPoint point) const;
     // The tile's picture, with its mark drawn as TileMarkLook says.
     void paintTile(QPainter& painter, const PixelRect& place, const Tile& tile) const;
@@ -106,6 +117,8 @@ private:
     QPixmap head_;
     QPixmap tail_;
     std::array<QPixmap, 5> statePixmaps_;
+    QRegion dueRepaint_;
+    QTimer repaintFrame_;
     QRect highlighter_;
     bool highlighterShown_ = false;
     bool colourKeying_ = true;

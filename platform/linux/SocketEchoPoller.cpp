@@ -153,15 +153,28 @@ SocketEchoPoller::~SocketEchoPoller() {
 }
 
 void SocketEchoPoller::submit(EchoRequest request, Done done) {
-    if (isLiteralAddress(request.host)) {
-        const icmp::Target target = icmp::resolve(request.host);
+    if (const icmp::Target* target = literalTarget(request.host)) {
         const std::uint64_t now = icmp::monotonicMicroseconds();
-        send(request, done, target, now, deadlineOf(request, now));
+        send(request, done, *target, now, deadlineOf(request, now));
     } else {
         lookUp(std::move(request), std::move(done));
     }
     tellCompleted();
     rearm();
+}
+
+// A literal address reads the same every time: its target is worked out
+// once, not on every send of every cycle. The table is emptied when full,
+// so addresses no longer checked do not pile up.
+const icmp::Target* SocketEchoPoller::literalTarget(const std::string& host) {
+    const auto known = literalTargets_.find(host);
+    if (known != literalTargets_.end())
+        return &known->second;
+    if (!isLiteralAddress(host))
+        return nullptr;
+    if (literalTargets_.size() >= kLiteralTargetsKept)
+        literalTargets_.clear();
+    return &literalTargets_.emplace(host, icmp::resolve(host)).first->second;
 }
 
 // Requests for a name already being looked up wait for the same answer;
@@ -359,7 +372,8 @@ void SocketEchoPoller::judge(const unsigned char* packet, std::size_t length,
         outcome.reply.address = from.ss_family == AF_INET
                                     ? reinterpret_cast<const sockaddr_in&>(from).sin_addr.s_addr
                                     : 0;
-        outcome.reply.addressText = icmp::textOf(from);
+        // The reply came from the request's address, whose text is known.
+        outcome.reply.addressText = request.target.addressText;
         outcome.reply.status = IcmpStatus::Success;
         outcome.reply.roundTripMicroseconds = static_cast<std::uint32_t>(elapsed);
         outcome.reply.roundTripTime = static_cast<std::uint32_t>(elapsed / 1000);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QObject>
@@ -85,6 +86,9 @@ private:
     };
     struct LookupMailbox;
 
+    static constexpr std::size_t kLiteralTargetsKept = 4096;
+
+    const icmp::Target* literalTarget(const std::string& host);
     void lookUp(EchoRequest request, Done done);
     void lookedUp(const std::string& host, const NameLookups::Answer& answer);
     void send(const EchoRequest& request, Done& done, icmp::Target target, std::uint64_t startUs,
@@ -109,7 +113,8 @@ private:
     std::uint16_t identifier_ = 0;
     std::uint16_t nextSequence_ = 0;
     std::vector<InFlight> inFlight_;
-    std::map<std::string, LookingUp> lookingUp_; // by host name
+    std::map<std::string, LookingUp> lookingUp_;                   // by host name
+    std::unordered_map<std::string, icmp::Target> literalTargets_; // by address text
     std::vector<Completed> completed_;
     std::vector<unsigned char> buffer_;
     std::uint64_t armedUs_ = 0; // what the deadline timer is set for

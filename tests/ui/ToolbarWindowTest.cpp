@@ -12,8 +12,11 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 namespace tally {
 namespace {
@@ -51,6 +54,56 @@ private:
     SkinCatalog skins_{store_, folder_.path().string() + "/"};
     bool resolved_ = false;
 };
+
+// A vertical skin with one plain colour per bitmap, so a tile painted in
+// the wrong state, or a frame left behind, shows in the pixels.
+class StateColourSkin {
+public:
+    StateColourSkin() {
+        std::filesystem::create_directories(folder_.path() / "opus");
+        const std::vector<std::pair<const char*, QRgb>> colours = {
+            {"Part1", 0xFF101010}, {"Part2", 0xFF202020}, {"Unknown", 0xFF808080},
+            {"Space", 0xFF000040}, {"OK", 0xFF00C000},    {"Dead", 0xFFC00000},
+            {"Low", 0xFFC0C000}};
+        for (const auto& [part, colour] : colours) {
+            QImage image(part[0] == 'P' ? QSize(32, 12) : QSize(32, 24), QImage::Format_RGB32);
+            image.fill(colour);
+            saved_ = saved_ && image.save(QString::fromStdString(folder_.pathOf(
+                                              std::string("opus/v") + part + ".bmp")),
+                                          "BMP");
+        }
+        skins_.refresh();
+        saved_ = saved_ && skins_.resolveForRebuild().has_value();
+    }
+    const SkinCatalog& catalog() const { return skins_; }
+    bool ready() const { return saved_; }
+
+private:
+    test::TemporaryFolder folder_;
+    LibZipSkinStore store_;
+    SkinCatalog skins_{store_, folder_.path().string() + "/"};
+    bool saved_ = true;
+};
+
+// What the window shows (its backing store, painted region by region as
+// updates come) once the painting due is done, against the whole bar
+// painted afresh: the pixels that differ.
+int pixelsShownWrongly(ToolbarWindow& bar) {
+    if (!QTest::qWaitFor([&] { return !bar.repaintDue(); }, 5000))
+        return -1;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QImage shown =
+        bar.screen()->grabWindow(bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != whole.size())
+        return shown.width() * shown.height() + 1;
+    int wrong = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            wrong += shown.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+    return wrong;
+}
 
 const DeviceList kDevices = test::deviceListOf({
     "Router,192.168.1.1,Yes,None, ,No,",
@@ -216,6 +269,41 @@ TEST(ToolbarWindowTest, EachMarkPaintsTheFailedTileDifferently) {
     // Without a mark the plain failure picture is back.
     bar.setTileMark(0, TileMark::None);
     EXPECT_EQ(tileImage(bar, 0), failed);
+}
+
+// A cycle repaints only the tiles that changed and where the frame was and
+// went, a frame's changes together; the window must still show what a full
+// painting shows, at every step.
+TEST(ToolbarWindowTest, ACycleShowsWhatTheWholeBarPaintedAfreshShows) {
+    StateColourSkin skin;
+    ASSERT_TRUE(skin.ready());
+    std::vector<const char*> lines(30, "Host,10.0.0.1,Yes,None, ,No,");
+    lines[7] = " , , , , ,,"; // a gap never changes
+    DeviceList devices;
+    for (const char* line : lines)
+        devices.append(DeviceLine(line));
+    ToolbarWindow bar;
+    bar.build(devices, Orientation::Vertical, skin.catalog());
+    bar.setColourKeying(false);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_EQ(pixelsShownWrongly(bar), 0) << "at first";
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (int first = 0; first < 30; first += 12) {
+            const int last = std::min(first + 11, 29);
+            bar.showHighlighter(first, last);
+            bar.bringHighlighterToFront();
+            ASSERT_EQ(pixelsShownWrongly(bar), 0) << "cycle " << cycle << ", batch from " << first;
+            for (int device = first; device <= last; ++device)
+                bar.setTileState(device,
+                                 (device + cycle) % 3 == 0 ? TileState::Dead : TileState::OK);
+            ASSERT_EQ(pixelsShownWrongly(bar), 0)
+                << "cycle " << cycle << ", results from " << first;
+        }
+        bar.hideHighlighter();
+        ASSERT_EQ(pixelsShownWrongly(bar), 0) << "after cycle " << cycle;
+    }
+    EXPECT_EQ(bar.tileState(2), TileState::Dead);
 }
 
 } // namespace

@@ -40,14 +40,13 @@ std::string joined(const std::vector<std::string>& names) {
     return list;
 }
 
-// The list without the quiet devices; the list itself when none is in it, so
-// that its text stays exactly as the cycle built it.
-std::string withoutQuiet(const std::string& list, const QuietCycle& quiet) {
+// The list without the devices set aside; the list itself when none is in
+// it, so that its text stays exactly as the cycle built it.
+template <typename SetAside> std::string without(const std::string& list, SetAside setAside) {
     std::vector<std::string> entries = entriesOf(list);
-    if (std::none_of(entries.begin(), entries.end(),
-                     [&](const std::string& name) { return quiet.isQuiet(name); }))
+    if (std::none_of(entries.begin(), entries.end(), setAside))
         return list;
-    std::erase_if(entries, [&](const std::string& name) { return quiet.isQuiet(name); });
+    std::erase_if(entries, setAside);
     return joined(entries);
 }
 
@@ -82,11 +81,11 @@ void AlertDispatcher::handleChecksComplete() {
 }
 
 const std::string& AlertDispatcher::failedListForReports() const {
-    return handling_ ? state_.failedNow : lastCompletedFailed_;
+    return handling_ ? failedForReports_ : lastCompletedFailed_;
 }
 
 const DeviceMarks& AlertDispatcher::failedDevicesForReports() const {
-    return handling_ ? state_.failedDevices : lastCompletedFailedDevices_;
+    return handling_ ? failedDevicesForReports_ : lastCompletedFailedDevices_;
 }
 
 std::string AlertDispatcher::deviceText(const std::string& text, const std::string& devices) {
@@ -111,8 +110,10 @@ AlertDispatcher::CycleChanges AlertDispatcher::compareWithBefore() const {
 void AlertDispatcher::logChanges(const CycleChanges& changes) {
     if (!changes.backOnline.empty())
         links_.log.addToLog("DEVICE(S) BACK ON-LINE: " + changes.backOnline);
-    if (!changes.newlyFailed.empty())
-        links_.log.addToLog("DEVICE(S) OFF-LINE: " + changes.newlyFailed, EventPriority::kFailure);
+    // Every failing device not failing before, also those that have not yet
+    // failed long enough to alert.
+    if (!offLine_.empty())
+        links_.log.addToLog("DEVICE(S) OFF-LINE: " + offLine_, EventPriority::kFailure);
     if (changes.lowDiskChanged && !state_.lowDiskNow.empty())
         links_.log.addToLog("LOW DISK: " + state_.lowDiskNow, EventPriority::kWarning);
 }
@@ -155,9 +156,11 @@ bool AlertDispatcher::acknowledge(const std::string& name) {
     return true;
 }
 
-// Takes the failed devices that are to stay quiet out of this cycle's lists
-// and out of the remembered one, so that going quiet is no recovery and
-// each device's own run of failed cycles is counted only while it alerts.
+// Takes out of this cycle's lists, and out of the remembered one, the failed
+// devices that are to stay quiet and those that have not yet failed
+// Threshold cycles in a row themselves: going quiet is no recovery, each
+// device's own run of failed cycles is counted only while it could alert,
+// and an alert names only devices that have failed long enough.
 void AlertDispatcher::setQuietDevicesAside() {
     const std::vector<std::string> failed = entriesOf(state_.failedNow);
     quiet_ = QuietDevices::sort(failed, settings_, state_, links_.clock.localNow());
@@ -171,14 +174,34 @@ void AlertDispatcher::setQuietDevicesAside() {
     for (const std::string& name : failed) {
         if (quiet_.isQuiet(name)) {
             state_.quietFailed.insert(name);
-            state_.failedDevices.unmarkName(name);
         } else {
             runs[name] = state_.failedRuns[name] + 1;
         }
     }
     state_.failedRuns = std::move(runs);
-    state_.failedNow = withoutQuiet(state_.failedNow, quiet_);
-    state_.failedBefore = withoutQuiet(state_.failedBefore, quiet_);
+    const auto setAside = [this](const std::string& name) {
+        const auto run = state_.failedRuns.find(name);
+        return quiet_.isQuiet(name) ||
+               (run != state_.failedRuns.end() && run->second < settings_.threshold);
+    };
+    state_.failedBefore = without(state_.failedBefore, setAside);
+    // Off-line: failing and alerting, but not already so before.
+    std::vector<std::string> offLine;
+    for (const std::string& name : failed)
+        if (!quiet_.isQuiet(name) && !NameList::contains(state_.failedBefore, name))
+            offLine.push_back(name);
+    offLine_ = joined(offLine);
+    // A report shows every device whose check failed, quiet ones apart.
+    const auto isQuiet = [this](const std::string& name) { return quiet_.isQuiet(name); };
+    failedForReports_ = without(state_.failedNow, isQuiet);
+    failedDevicesForReports_ = state_.failedDevices;
+    for (const std::string& name : failed)
+        if (isQuiet(name))
+            failedDevicesForReports_.unmarkName(name);
+    for (const std::string& name : failed)
+        if (setAside(name))
+            state_.failedDevices.unmarkName(name);
+    state_.failedNow = without(state_.failedNow, setAside);
     state_.unreachable.clear();
     for (const auto& [name, cause] : quiet_.unreachable)
         if (!quiet_.awaitingRecheck.contains(name))
@@ -327,8 +350,8 @@ void AlertDispatcher::remember() {
     if (state_.failStreak == 0)
         state_.failedBefore = state_.failedNow;
     state_.lowDiskBefore = state_.lowDiskNow;
-    lastCompletedFailed_ = state_.failedNow;
-    lastCompletedFailedDevices_ = state_.failedDevices;
+    lastCompletedFailed_ = failedForReports_;
+    lastCompletedFailedDevices_ = failedDevicesForReports_;
     state_.failedNow.clear();
     state_.failedDevices.clear();
     handling_ = false;

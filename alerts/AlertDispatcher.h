@@ -61,7 +61,8 @@ public:
 
     // The failed list a status report should show: the cycle being handled
     // while the alert pass runs, otherwise the last completed cycle's (the
-    // live list is emptied at the end of each pass).
+    // live list is emptied at the end of each pass). Quiet devices are left
+    // out; devices that have not yet failed long enough to alert are in.
     const std::string& failedListForReports() const;
     // The entries behind that list, for the same callers.
     const DeviceMarks& failedDevicesForReports() const;
@@ -124,6 +125,11 @@ private:
     std::string lastCompletedFailed_;
     DeviceMarks lastCompletedFailedDevices_;
     QuietCycle quiet_;
+    std::string offLine_; // the cycle's failing devices not failing before
+    // The cycle's failed devices as reports show them: quiet ones left out,
+    // those that have not yet failed long enough to alert kept.
+    std::string failedForReports_;
+    DeviceMarks failedDevicesForReports_;
 };
 
 } // namespace tally

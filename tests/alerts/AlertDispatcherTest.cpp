@@ -147,6 +147,23 @@ const std::vector<Timeline> kTimelines = {
           {"log DEVICE(S) OFF-LINE: E.", "print", "run /usr/local/bin/page ops", "sms", "email",
            "warning: Device failure: E."}},
      }},
+    {"AFiringCycleNamesOnlyDevicesThatFailedLongEnough",
+     failureAlertsOn,
+     {
+         {"A", "", {"log DEVICE(S) OFF-LINE: A."}},
+         {"A",
+          "",
+          {"log DEVICE(S) OFF-LINE: A.", "print", "run /usr/local/bin/page ops", "sms", "email",
+           "warning: Device failure: A."}},
+         {"A", "", {}},
+         // B's first lost check falls in A's next firing cycle: B is not named.
+         {"A, B", "", {"log DEVICE(S) OFF-LINE: B.", "sms"}},
+         {"A, B", "", {"log DEVICE(S) OFF-LINE: B."}},
+         {"A, B",
+          "",
+          {"log DEVICE(S) OFF-LINE: B.", "print", "run /usr/local/bin/page ops", "sms", "email",
+           "warning: Device failure: B."}},
+     }},
     {"DevicesBehindAFailedDeviceStayQuietAndAreCountedInItsAlert",
      routerWithFourBehind,
      {

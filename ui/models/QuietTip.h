@@ -23,9 +23,9 @@ public:
 
     // Where the device stands now.
     struct Facts {
-        std::string unreachableThrough; // the failed device it is behind; empty when none
-        std::optional<LocalTime> maintenanceUntil;
-        std::string acknowledgedAt; // "YYYY-MM-DD HH:MM"; empty when not acknowledged
+        std::string unreachableThrough = {}; // the failed device it is behind; empty when none
+        std::optional<LocalTime> maintenanceUntil = {};
+        std::string acknowledgedAt = {}; // "YYYY-MM-DD HH:MM"; empty when not acknowledged
         bool failing = false;
     };
 

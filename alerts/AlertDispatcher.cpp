@@ -133,10 +133,18 @@ std::string AlertDispatcher::behindLinesForReports() const {
 
 std::string AlertDispatcher::behindLines(const std::string& failedList) const {
     std::string lines;
-    for (const auto& [cause, count] : quiet_.behind)
-        if (NameList::contains(failedList, cause))
-            lines += (lines.empty() ? "" : "\n") + std::to_string(count) + " device(s) behind " +
-                     cause + " unreachable.";
+    // Appended piece by piece: GCC 12 misreads a literal prepended to a
+    // temporary string as an overlapping copy (-Wrestrict) at -O3.
+    for (const auto& [cause, count] : quiet_.behind) {
+        if (!NameList::contains(failedList, cause))
+            continue;
+        if (!lines.empty())
+            lines += '\n';
+        lines += std::to_string(count);
+        lines += " device(s) behind ";
+        lines += cause;
+        lines += " unreachable.";
+    }
     return lines;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace tally {
 
@@ -33,8 +34,12 @@ std::string parentOf(const std::vector<ViaLink>& links, const std::string& child
 
 // Replaces "%1" in format with part.
 std::string filledIn(const std::string& format, const std::string& part) {
-    std::string text = format;
-    text.replace(text.find("%1"), 2, part);
+    const std::size_t at = format.find("%1");
+    if (at == std::string::npos)
+        return format;
+    std::string text = format.substr(0, at);
+    text += part;
+    text += std::string_view(format).substr(at + 2);
     return text;
 }
 

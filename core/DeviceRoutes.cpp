@@ -1,17 +1,8 @@
 #include "core/DeviceRoutes.h"
 
-#include <algorithm>
+#include "support/ControlEscapes.h"
 
 namespace tally {
-
-namespace {
-
-bool isControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-}
-
-} // namespace
 
 DeviceRoutes::DeviceRoutes(const std::vector<ViaLink>& links) {
     for (const ViaLink& link : links)
@@ -19,7 +10,7 @@ DeviceRoutes::DeviceRoutes(const std::vector<ViaLink>& links) {
 }
 
 std::optional<ViaLink> DeviceRoutes::parse(const std::string& value, std::string& problem) {
-    if (std::any_of(value.begin(), value.end(), isControl)) {
+    if (holdsControlCharacter(value)) {
         problem = "Via holds a control character";
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "core/MaintenanceWindow.h"
 
-#include <algorithm>
+#include "support/ControlEscapes.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -103,11 +104,7 @@ std::string clockText(int minutes) {
 std::optional<MaintenanceWindow> MaintenanceWindow::parse(const std::string& value,
                                                           std::string& problem) {
     const std::size_t comma = value.find(',');
-    const auto isControl = [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
-    };
-    if (comma == std::string::npos || comma == 0 ||
-        std::any_of(value.begin(), value.end(), isControl)) {
+    if (comma == std::string::npos || comma == 0 || holdsControlCharacter(value)) {
         problem = kExpected;
         return std::nullopt;
     }

@@ -13,4 +13,7 @@ namespace tally {
 // Everything else, other UTF-8 and backslashes included, is kept as it is.
 std::string escapeControlCharacters(std::string_view text);
 
+// True when the text holds a C0 control character or DEL.
+bool holdsControlCharacter(std::string_view text);
+
 } // namespace tally

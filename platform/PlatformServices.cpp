@@ -1,6 +1,7 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/linux/DesktopBrowserOpener.h"
+#include "platform/linux/InotifyFolderChanges.h"
 #include "platform/linux/LazyReportPrinter.h"
 #include "platform/linux/LazySkinStore.h"
 #include "platform/linux/LazySoundPlayer.h"
@@ -63,6 +64,10 @@ PlatformServices makePlatformServices(const std::vector<std::string>& moduleFold
 
 std::unique_ptr<FileStore> makeFileStore() {
     return std::make_unique<LocalFileStore>();
+}
+
+std::unique_ptr<FolderChanges> makeFolderChanges(const std::string& folder, const Clock& clock) {
+    return std::make_unique<InotifyFolderChanges>(folder, clock);
 }
 
 std::unique_ptr<Environment> makeEnvironment() {

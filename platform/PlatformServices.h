@@ -6,6 +6,7 @@
 #include "platform/EchoPoller.h"
 #include "platform/Environment.h"
 #include "platform/FileStore.h"
+#include "platform/FolderChanges.h"
 #include "platform/HttpClient.h"
 #include "platform/MachineAddresses.h"
 #include "platform/PercentEncoder.h"
@@ -58,5 +59,7 @@ PlatformServices makePlatformServices(const std::vector<std::string>& moduleFold
 std::unique_ptr<Environment> makeEnvironment();
 // The program's own files alone, for "--check" before the toolkit starts.
 std::unique_ptr<FileStore> makeFileStore();
+// What changes in one folder (the skins folder, where archives are dropped).
+std::unique_ptr<FolderChanges> makeFolderChanges(const std::string& folder, const Clock& clock);
 
 } // namespace tally

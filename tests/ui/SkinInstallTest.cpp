@@ -2,6 +2,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/RecordingUi.h"
 #include "fakes/TemporaryFolder.h"
+#include "platform/linux/InotifyFolderChanges.h"
 #include "platform/linux/LazySkinStore.h"
 #include "ui/models/SkinCatalog.h"
 #include "ui/models/SkinInstaller.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <zip.h>
@@ -60,17 +62,20 @@ protected:
     void SetUp() override { fs::create_directories(skins()); }
     fs::path skins() const { return folder.path() / "program" / "skins"; }
     std::string skinsFolder() const { return skins().string() + "/"; }
-    // One installer for the test, unpacking at once on this thread; returns
-    // how many archives this start installed.
+    // One installer for the test, watching the folder as the program's does
+    // and unpacking at once on this thread; returns how many archives this
+    // start installed.
     int install() {
         if (!installer)
             installer.emplace(
                 SkinInstaller::Links{store, ui, log}, skinsFolder(),
                 [this](SkinInstaller::Work work, SkinInstaller::Done done) {
+                    ++listings;
                     lastOutcomes = work();
                     done(lastOutcomes);
                 },
-                [this] { ++refreshes; });
+                [this] { ++refreshes; },
+                std::make_unique<InotifyFolderChanges>(skinsFolder(), clock));
         lastOutcomes.clear();
         installer->installSkins();
         return static_cast<int>(std::count_if(lastOutcomes.begin(), lastOutcomes.end(),
@@ -94,6 +99,7 @@ protected:
     std::optional<SkinInstaller> installer;
     SkinInstaller::Outcomes lastOutcomes;
     int refreshes = 0;
+    int listings = 0; // starts that listed the folder
 };
 
 TEST_F(SkinInstallTest, OneArchiveWithFoldersIsUnpackedAndDeleted) {
@@ -106,6 +112,48 @@ TEST_F(SkinInstallTest, OneArchiveWithFoldersIsUnpackedAndDeleted) {
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(logged("SKINS: Installed blue from blue.zip"));
     EXPECT_EQ(allButArchives(skins()), std::vector<std::string>{"blue"}); // nothing left over
+}
+
+// Batches start often; the folder is listed only when something in it may
+// have changed, and an archive still being copied when it was first seen is
+// taken once the copy is done.
+TEST_F(SkinInstallTest, TheFolderIsListedAgainOnlyAfterItChanged) {
+    const fs::path whole = folder.path() / "whole.zip";
+    writeZip(whole.string(), {{"vOK.bmp", "ok"}});
+    const std::string bytes = folder.read("whole.zip");
+    const auto copy = [&](std::size_t length) {
+        std::ofstream(skins() / "blue.zip", std::ios::binary | std::ios::trunc)
+            << bytes.substr(0, length);
+    };
+    EXPECT_EQ(install(), 0);
+    EXPECT_EQ(install(), 0);
+    EXPECT_EQ(listings, 1);
+
+    copy(bytes.size() / 2); // half copied
+    EXPECT_EQ(install(), 0);
+    EXPECT_EQ(listings, 2);
+    EXPECT_EQ(install(), 0);
+    EXPECT_EQ(listings, 2);
+    copy(bytes.size()); // the copy done, in place
+    EXPECT_EQ(install(), 1);
+    EXPECT_EQ(fileText(skins() / "blue" / "vOK.bmp"), "ok");
+
+    install(); // sees its own unpacking
+    const int settled = listings;
+    EXPECT_EQ(install(), 0);
+    EXPECT_EQ(listings, settled);
+    // A network file system does not tell of changes made elsewhere.
+    clock.ticks += InotifyFolderChanges::kListedAnywayEveryMs;
+    EXPECT_EQ(install(), 0);
+    EXPECT_EQ(listings, settled + 1);
+
+    // The folder removed and made again is watched afresh.
+    fs::remove_all(skins());
+    fs::create_directories(skins());
+    writeZip((skins() / "green.zip").string(), {{"vOK.bmp", "g"}});
+    EXPECT_EQ(install(), 1);
+    writeZip((skins() / "red.zip").string(), {{"vOK.bmp", "r"}});
+    EXPECT_EQ(install(), 1);
 }
 
 TEST_F(SkinInstallTest, TwoArchivesGiveOneMessageAndADottedNameIsCutAtItsFirstDot) {

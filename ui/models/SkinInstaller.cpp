@@ -2,6 +2,7 @@
 
 #include "core/EventLog.h"
 #include "core/MessageBoxes.h"
+#include "platform/FolderChanges.h"
 #include "platform/SkinStore.h"
 
 namespace tally {
@@ -15,9 +16,11 @@ std::string refusalKey(const std::string& archive, const std::string& stamp) {
 } // namespace
 
 SkinInstaller::SkinInstaller(Links links, std::string skinsFolder, RunAway runAway,
-                             Installed installed)
+                             Installed installed, std::unique_ptr<FolderChanges> changes)
     : links_(links), skinsFolder_(std::move(skinsFolder)), runAway_(std::move(runAway)),
-      installed_(std::move(installed)) {}
+      installed_(std::move(installed)), changes_(std::move(changes)) {}
+
+SkinInstaller::~SkinInstaller() = default;
 
 std::string SkinInstaller::skinNameOf(const std::string& archiveName) {
     return archiveName.substr(0, archiveName.find('.'));
@@ -26,16 +29,24 @@ std::string SkinInstaller::skinNameOf(const std::string& archiveName) {
 void SkinInstaller::installSkins() {
     if (busy_)
         return;
+    if (changes_ && !changes_->changedSinceLastAsked())
+        return;
     busy_ = true;
-    // The work gets copies: it may run while this thread goes on.
-    runAway_([&store = links_.store, folder = skinsFolder_,
-              refused = refused_] { return unpackWaiting(store, folder, refused); },
-             [this](Outcomes outcomes) {
-                 // Still busy while its message boxes wait for OK, so a cycle
-                 // started meanwhile does not unpack or tell again.
-                 tell(outcomes);
-                 busy_ = false;
-             });
+    // The work gets copies: it may run while this thread goes on. The watch
+    // starts before the listing, so what is dropped after it is seen.
+    runAway_(
+        [&store = links_.store, folder = skinsFolder_, refused = refused_,
+         changes = changes_.get()] {
+            if (changes)
+                changes->watch();
+            return unpackWaiting(store, folder, refused);
+        },
+        [this](Outcomes outcomes) {
+            // Still busy while its message boxes wait for OK, so a cycle
+            // started meanwhile does not unpack or tell again.
+            tell(outcomes);
+            busy_ = false;
+        });
 }
 
 SkinInstaller::Outcomes SkinInstaller::unpackWaiting(SkinStore& store,

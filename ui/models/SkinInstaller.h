@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 namespace tally {
 
 class EventLog;
+class FolderChanges;
 class MessageBoxes;
 class SkinStore;
 
@@ -15,7 +17,8 @@ class SkinStore;
 // folder named after the archive up to its first ".", and deletes them. The
 // unpacking runs away from the user-interface thread; what came of it is
 // told on that thread. A refused archive is kept where it is, and told once
-// until the file changes.
+// until the file changes. Given the folder's changes, it lists the folder
+// only when something may have been dropped there since it last looked.
 class SkinInstaller {
 public:
     // What came of one archive; failure is empty when it was installed.
@@ -40,11 +43,15 @@ public:
         EventLog& log;
     };
 
-    // skinsFolder ends with "/".
-    SkinInstaller(Links links, std::string skinsFolder, RunAway runAway, Installed installed);
+    // skinsFolder ends with "/". Without changes, every start lists it.
+    SkinInstaller(Links links, std::string skinsFolder, RunAway runAway, Installed installed,
+                  std::unique_ptr<FolderChanges> changes = nullptr);
+    ~SkinInstaller();
+    SkinInstaller(const SkinInstaller&) = delete;
+    SkinInstaller& operator=(const SkinInstaller&) = delete;
 
     // Starts installing the archives waiting; does nothing while an earlier
-    // start is still unpacking.
+    // start is still unpacking, or when the folder has not changed.
     void installSkins();
     bool busy() const { return busy_; }
 
@@ -62,6 +69,7 @@ private:
     std::string skinsFolder_;
     RunAway runAway_;
     Installed installed_;
+    std::unique_ptr<FolderChanges> changes_; // used by the work while busy_
     bool busy_ = false;
     std::set<std::string> refused_; // archive name and stamp of each refusal told
 };

@@ -24,7 +24,7 @@ bool isBlank(const std::string& text) {
 
 CheckCycle::CheckCycle(Parts parts, std::shared_ptr<EchoPoller> poller,
                        std::shared_ptr<CompletionHandOver> handOver, ServiceProbes probes)
-    : parts_(parts), handOver_(std::move(handOver)) {
+    : parts_(parts), poller_(poller), handOver_(std::move(handOver)) {
     for (int index = 0; index < kCheckers; ++index) {
         auto checker = std::make_unique<HostChecker>(index, poller, handOver_, probes);
         checker->setPingCount(2);
@@ -116,6 +116,9 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
     phase_ = Phase::Checking;
     batchOutstanding_ = batchSize;
     parts_.board.showHighlighter(batch_.front().device, batch_.back().device);
+    // The batch's echoes go out together once every check is set up, so the
+    // last one leaves as soon after the first as the network allows.
+    poller_->holdSends();
     for (int slot = 0; slot < kCheckers; ++slot) {
         HostChecker& slotChecker = checker(slot);
         if (slot >= batchSize)
@@ -134,6 +137,7 @@ void CheckCycle::startChecks(const std::vector<int>& checkable, int batchSize) {
         slotChecker.setHostName(host);
         slotChecker.startCheck();
     }
+    poller_->sendHeld();
     parts_.board.bringHighlighterToFront();
     parts_.checkTimer.start();
     parts_.alerts.cycleHandled = false;

@@ -97,6 +97,7 @@ private:
     void tellPingsNotAttempted();
 
     Parts parts_;
+    std::shared_ptr<EchoPoller> poller_;
     std::shared_ptr<CompletionHandOver> handOver_;
     LatencyHistory history_;
     std::array<std::unique_ptr<HostChecker>, kCheckers> checkers_;

@@ -47,6 +47,13 @@ public:
 
     virtual ~EchoPoller() = default;
     virtual void submit(EchoRequest request, Done done) = 0;
+
+    // Requests submitted from holdSends() on wait, set up, until sendHeld(),
+    // and then go out one right after the other: a batch's echoes leave as
+    // one burst, with the work of setting them up done before the first.
+    // A request that cannot be sent ends as it would at submit(). Not nested.
+    virtual void holdSends() {}
+    virtual void sendHeld() {}
 };
 
 } // namespace tally

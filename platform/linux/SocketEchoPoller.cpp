@@ -143,6 +143,9 @@ SocketEchoPoller::~SocketEchoPoller() {
     for (InFlight& request : inFlight_)
         complete(std::move(request.done), shortage("pinging stopped"));
     inFlight_.clear();
+    for (Outgoing& request : held_)
+        complete(std::move(request.done), shortage("pinging stopped"));
+    held_.clear();
     for (auto& [host, lookup] : lookingUp_) {
         lookups_->cancel(lookup.ticket);
         for (Waiting& request : lookup.waiting)
@@ -154,10 +157,34 @@ SocketEchoPoller::~SocketEchoPoller() {
 
 void SocketEchoPoller::submit(EchoRequest request, Done done) {
     if (const icmp::Target* target = literalTarget(request.host)) {
-        const std::uint64_t now = icmp::monotonicMicroseconds();
-        send(request, done, *target, now, deadlineOf(request, now));
+        if (holding_) {
+            if (auto outgoing = prepare(request, done, *target, {}))
+                held_.push_back(std::move(*outgoing));
+        } else {
+            const std::uint64_t now = icmp::monotonicMicroseconds();
+            send(request, done, *target, now, deadlineOf(request, now));
+        }
     } else {
         lookUp(std::move(request), std::move(done));
+    }
+    tellCompleted();
+    if (!holding_)
+        rearm();
+}
+
+void SocketEchoPoller::holdSends() {
+    holding_ = true;
+}
+
+// Each request's round trip and time-out count from its own send.
+void SocketEchoPoller::sendHeld() {
+    holding_ = false;
+    std::vector<Outgoing> held;
+    held.swap(held_);
+    inFlight_.reserve(inFlight_.size() + held.size());
+    for (Outgoing& outgoing : held) {
+        const std::uint64_t now = icmp::monotonicMicroseconds();
+        transmit(outgoing, now, now + std::uint64_t{outgoing.timeOutMs} * 1000);
     }
     tellCompleted();
     rearm();
@@ -223,44 +250,68 @@ void SocketEchoPoller::lookedUp(const std::string& host, const NameLookups::Answ
     rearm();
 }
 
-// The IPv4 socket first, so a system that allows no pinging says so
-// whatever the host.
 void SocketEchoPoller::send(const EchoRequest& request, Done& done, icmp::Target target,
                             std::uint64_t startUs, std::uint64_t deadlineUs, std::string name) {
+    if (auto outgoing = prepare(request, done, std::move(target), std::move(name)))
+        transmit(*outgoing, startUs, deadlineUs);
+}
+
+// The IPv4 socket first, so a system that allows no pinging says so
+// whatever the host.
+std::optional<SocketEchoPoller::Outgoing> SocketEchoPoller::prepare(const EchoRequest& request,
+                                                                    Done& done, icmp::Target target,
+                                                                    std::string name) {
+    const auto refuse = [&done, this](EchoOutcome outcome) {
+        complete(std::move(done), std::move(outcome));
+        return std::optional<Outgoing>{};
+    };
     EchoOutcome unsent;
     if (!openFamily(AF_INET, v4_, unsent))
-        return complete(std::move(done), std::move(unsent));
+        return refuse(std::move(unsent));
     if (!target.resolved || (target.family == AF_INET && target.address == icmp::kNoAddress))
-        return complete(std::move(done), failed(IcmpStatus::BadDestination));
+        return refuse(failed(IcmpStatus::BadDestination));
     if (request.dataSize < 0 || request.dataSize > icmp::kMaxDataSize)
-        return complete(std::move(done), failed(IcmpStatus::BadRequest));
+        return refuse(failed(IcmpStatus::BadRequest));
     FamilySocket& socket = target.family == AF_INET6 ? v6_ : v4_;
     if (!openFamily(target.family, socket, unsent))
-        return complete(std::move(done), std::move(unsent));
-    if (socket.ttl != request.ttl) {
-        if (!icmp::applyOptions(socket.fd, target.family, request.ttl))
-            return complete(std::move(done), failed(IcmpStatus::BadOption));
-        socket.ttl = request.ttl;
-    }
+        return refuse(std::move(unsent));
     const std::uint16_t sequence = nextSequence_++;
-    const std::vector<unsigned char> packet = icmp::requestPacket(
-        target.family, identifier_, sequence, icmp::requestData(request.dataSize));
-    sockaddr_storage to{};
-    const socklen_t length = icmp::socketAddress(target, to);
+    std::vector<unsigned char> packet = icmp::requestPacket(target.family, identifier_, sequence,
+                                                            icmp::requestData(request.dataSize));
+    const std::size_t room = 60 + icmp::kHeader + static_cast<std::size_t>(request.dataSize) + 64;
+    if (buffer_.size() < room)
+        buffer_.resize(room);
+    Outgoing outgoing{.done = std::move(done),
+                      .target = std::move(target),
+                      .name = std::move(name),
+                      .socket = &socket,
+                      .packet = std::move(packet),
+                      .sequence = sequence,
+                      .ttl = request.ttl,
+                      .timeOutMs = request.timeOutMs};
+    outgoing.toLength = icmp::socketAddress(outgoing.target, outgoing.to);
+    return outgoing;
+}
+
+void SocketEchoPoller::transmit(Outgoing& outgoing, std::uint64_t startUs,
+                                std::uint64_t deadlineUs) {
+    FamilySocket& socket = *outgoing.socket;
+    if (socket.ttl != outgoing.ttl) {
+        if (!icmp::applyOptions(socket.fd, outgoing.target.family, outgoing.ttl))
+            return complete(std::move(outgoing.done), failed(IcmpStatus::BadOption));
+        socket.ttl = outgoing.ttl;
+    }
     const auto sendOnce = [&] {
-        return ::sendto(socket.fd, packet.data(), packet.size(), MSG_DONTWAIT,
-                        reinterpret_cast<const sockaddr*>(&to), length) >= 0;
+        return ::sendto(socket.fd, outgoing.packet.data(), outgoing.packet.size(), MSG_DONTWAIT,
+                        reinterpret_cast<const sockaddr*>(&outgoing.to), outgoing.toLength) >= 0;
     };
     // An error report about an earlier request stays pending on the socket
     // (its details wait in the error queue) and fails the next send, which
     // clears it: only a second failure is this request's own.
     if (!sendOnce() && !sendOnce())
-        return complete(std::move(done), failed(icmp::sendErrorStatus(errno)));
-    const std::size_t room = 60 + icmp::kHeader + static_cast<std::size_t>(request.dataSize) + 64;
-    if (buffer_.size() < room)
-        buffer_.resize(room);
-    inFlight_.push_back(
-        {std::move(done), std::move(target), sequence, startUs, deadlineUs, std::move(name)});
+        return complete(std::move(outgoing.done), failed(icmp::sendErrorStatus(errno)));
+    inFlight_.push_back({std::move(outgoing.done), std::move(outgoing.target), outgoing.sequence,
+                         startUs, deadlineUs, std::move(outgoing.name)});
 }
 
 bool SocketEchoPoller::openFamily(int family, FamilySocket& socket, EchoOutcome& failure) {

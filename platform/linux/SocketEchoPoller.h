@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,8 @@ namespace tally {
 
 // Echo requests of every checker on the thread that made the poller, which
 // runs a Qt event loop (the user-interface thread): each request is sent as
-// it is submitted, on one ICMP socket per address family (a ping socket
+// it is submitted (or, while sends are held, set up then and sent with the
+// others held), on one ICMP socket per address family (a ping socket
 // where the system allows one, else a raw one), and the event loop watches
 // those sockets for every reply at once, each request with its own
 // deadline. Sending and reading never wait: the sockets are non-blocking,
@@ -55,6 +57,8 @@ public:
     SocketEchoPoller& operator=(const SocketEchoPoller&) = delete;
 
     void submit(EchoRequest request, Done done) override;
+    void holdSends() override;
+    void sendHeld() override;
 
 private:
     struct InFlight {
@@ -84,6 +88,19 @@ private:
         std::uint32_t ttl = 0; // as last set, 0 for none yet
         std::unique_ptr<QSocketNotifier> notifier;
     };
+    // A request set up to be sent: its packet built, its socket open.
+    struct Outgoing {
+        Done done;
+        icmp::Target target;
+        std::string name;
+        FamilySocket* socket = nullptr;
+        std::vector<unsigned char> packet;
+        sockaddr_storage to{};
+        socklen_t toLength = 0;
+        std::uint16_t sequence = 0;
+        std::uint32_t ttl = 0;
+        std::uint32_t timeOutMs = 0;
+    };
     struct LookupMailbox;
 
     static constexpr std::size_t kLiteralTargetsKept = 4096;
@@ -93,6 +110,10 @@ private:
     void lookedUp(const std::string& host, const NameLookups::Answer& answer);
     void send(const EchoRequest& request, Done& done, icmp::Target target, std::uint64_t startUs,
               std::uint64_t deadlineUs, std::string name = {});
+    // Builds what send() transmits; a request that cannot go ends here.
+    std::optional<Outgoing> prepare(const EchoRequest& request, Done& done, icmp::Target target,
+                                    std::string name);
+    void transmit(Outgoing& outgoing, std::uint64_t startUs, std::uint64_t deadlineUs);
     bool openFamily(int family, FamilySocket& socket, EchoOutcome& failure);
     void closeSockets();
     void serviceSockets();
@@ -116,6 +137,8 @@ private:
     std::map<std::string, LookingUp> lookingUp_;                   // by host name
     std::unordered_map<std::string, icmp::Target> literalTargets_; // by address text
     std::vector<Completed> completed_;
+    std::vector<Outgoing> held_;
+    bool holding_ = false;
     std::vector<unsigned char> buffer_;
     std::uint64_t armedUs_ = 0; // what the deadline timer is set for
     std::shared_ptr<LookupMailbox> mailbox_;

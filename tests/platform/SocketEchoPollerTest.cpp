@@ -40,9 +40,13 @@ struct Outcomes {
     std::vector<int> calls;
     int finished = 0;
 
-    void submitAll(EchoPoller& poller, const std::vector<EchoRequest>& requests) {
+    // held: the requests go out together, as a cycle's batch does.
+    void submitAll(EchoPoller& poller, const std::vector<EchoRequest>& requests,
+                   bool held = false) {
         outcomes.resize(requests.size());
         calls.resize(requests.size());
+        if (held)
+            poller.holdSends();
         for (std::size_t i = 0; i < requests.size(); ++i) {
             poller.submit(requests[i], [this, i](EchoOutcome outcome) {
                 outcomes[i] = std::move(outcome);
@@ -50,6 +54,8 @@ struct Outcomes {
                 ++finished;
             });
         }
+        if (held)
+            poller.sendHeld();
     }
     bool waitAll() {
         return test::runEventsUntil([&] { return finished >= static_cast<int>(outcomes.size()); });
@@ -70,8 +76,7 @@ EchoRequest request(std::string host, std::int32_t size = 20, std::uint32_t time
 
 // Many requests out at once, to many addresses and to the same one with
 // different sizes: each takes its own reply and no other.
-TEST_F(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
-    SKIP_WITHOUT_PINGING();
+void everyRequestGetsItsOwnReply(bool held) {
     std::vector<EchoRequest> requests;
     for (int i = 1; i <= 24; ++i)
         requests.push_back(request("127.0.0." + std::to_string(i), i));
@@ -80,7 +85,7 @@ TEST_F(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
     requests.push_back(request("::ffff:127.0.0.9", 7)); // pinged on IPv4
     SocketEchoPoller poller;
     Outcomes got;
-    got.submitAll(poller, requests);
+    got.submitAll(poller, requests, held);
     ASSERT_TRUE(got.waitAll());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         SCOPED_TRACE(requests[i].host);
@@ -92,6 +97,38 @@ TEST_F(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
             requests[i].host.rfind("::ffff:", 0) == 0 ? "127.0.0.9" : requests[i].host;
         EXPECT_EQ(outcome.reply.addressText, expected);
         EXPECT_LT(outcome.reply.roundTripTime, 2000u);
+    }
+}
+
+TEST_F(SocketEchoPollerTest, EveryRequestOfABatchGetsItsOwnReply) {
+    SKIP_WITHOUT_PINGING();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "sent together" : "sent as submitted");
+        everyRequestGetsItsOwnReply(held);
+    }
+}
+
+// Requests held wait until they are sent together, and each one's round
+// trip and time-out count from its own send, not from its submit.
+TEST_F(SocketEchoPollerTest, HeldRequestsLeaveTogetherAndCountFromTheirSend) {
+    SKIP_WITHOUT_PINGING();
+    SocketEchoPoller poller;
+    Outcomes got;
+    poller.holdSends();
+    std::vector<EchoRequest> requests;
+    for (int i = 1; i <= 12; ++i)
+        requests.push_back(request("127.0.0." + std::to_string(i), 20, kBatchTimeOutMs));
+    requests.push_back(request("255.255.255.255")); // refused at once, held or not
+    got.submitAll(poller, requests);
+    test::runEventsUntil([] { return false; }, std::chrono::milliseconds(kBatchTimeOutMs + 100));
+    EXPECT_EQ(got.finished, 1);
+    EXPECT_EQ(got.outcomes.back().errorText, IcmpStatus::text(IcmpStatus::BadDestination));
+    poller.sendHeld();
+    ASSERT_TRUE(got.waitAll());
+    for (std::size_t i = 0; i + 1 < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i].host);
+        EXPECT_TRUE(got.outcomes[i].answered) << got.outcomes[i].errorText;
+        EXPECT_LT(got.outcomes[i].reply.roundTripMicroseconds, kBatchTimeOutMs * 1000);
     }
 }
 
@@ -300,9 +337,17 @@ TEST_F(SocketEchoPollerTest, DestroyedWithRequestsOutEndsEachOnce) {
         SocketEchoPoller poller;
         got.submitAll(
             poller, {request(silent.address(), 20, 60'000), request(silent.address(), 20, 60'000)});
+        poller.holdSends(); // and one never sent
+        got.outcomes.emplace_back();
+        got.calls.push_back(0);
+        poller.submit(request("127.0.0.1"), [&got](EchoOutcome outcome) {
+            got.outcomes.back() = std::move(outcome);
+            ++got.calls.back();
+            ++got.finished;
+        });
     }
     ASSERT_TRUE(got.waitAll());
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < got.outcomes.size(); ++i) {
         EXPECT_EQ(got.calls[i], 1);
         EXPECT_FALSE(got.outcomes[i].shortage.empty());
     }

@@ -6,12 +6,16 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
+#include <sys/resource.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace tally {
 
 namespace {
+
+constexpr int kBackgroundNice = 10;
 
 std::string dateForName(std::int64_t now) {
     const auto time = static_cast<std::time_t>(now);
@@ -28,12 +32,24 @@ std::int64_t microsecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// The writer's threads run below the interface thread's priority: on a
+// busy or small machine the disk work waits, never a cycle's checks.
+void lowerThisThreadsPriority() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
+}
+
 } // namespace
 
 HistoryWriter::HistoryWriter(std::string path, LogLine log, Clock clock)
     : log_(std::move(log)), clock_(std::move(clock)), path_(std::move(path)) {
-    thread_ = std::thread([this] { run(); });
-    checkpointer_ = std::thread([this] { runCheckpoints(); });
+    thread_ = std::thread([this] {
+        lowerThisThreadsPriority();
+        run();
+    });
+    checkpointer_ = std::thread([this] {
+        lowerThisThreadsPriority();
+        runCheckpoints();
+    });
 }
 
 HistoryWriter::~HistoryWriter() {

@@ -5,12 +5,16 @@
 #include "platform/linux/SqliteConnection.h"
 #include "platform/linux/SqliteHistoryStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
+#include <sstream>
+#include <unistd.h>
 
 namespace tally {
 namespace {
@@ -69,6 +73,40 @@ int checksIn(const std::string& path) {
 
 HistoryWriter::Clock fixedClock() {
     return [] { return kStart; };
+}
+
+// The nice value of each of this process's threads but the calling one.
+std::vector<int> otherThreadsNice() {
+    std::vector<int> values;
+    const std::string self = std::to_string(::gettid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (entry.path().filename() == self)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        // After the name in brackets: state, then fields 4 to 19; nice is 19.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        for (int number = 3; number <= 19 && fields >> field; ++number) {
+        }
+        values.push_back(std::stoi(field));
+    }
+    return values;
+}
+
+// Its disk work gives way to the interface thread on a busy machine.
+TEST(HistoryWriter, ItsThreadsRunBelowTheInterfaceThread) {
+    test::TemporaryFolder folder;
+    LogLines log;
+    const std::vector<int> before = otherThreadsNice();
+    HistoryWriter writer(folder.pathOf("history.sqlite"), log.sink(), fixedClock());
+    writer.submit(cycleOf(kStart, "d", 3), kStart);
+    writer.waitIdle();
+    std::vector<int> added = otherThreadsNice();
+    for (const int value : before)
+        if (const auto kept = std::find(added.begin(), added.end(), value); kept != added.end())
+            added.erase(kept);
+    EXPECT_EQ(added, (std::vector<int>{10, 10}));
 }
 
 TEST(HistoryWriter, ADamagedFileIsMovedAsideOnceAndANewOneStarted) {

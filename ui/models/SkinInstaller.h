@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderChanges.h"
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -9,7 +11,6 @@
 namespace tally {
 
 class EventLog;
-class FolderChanges;
 class MessageBoxes;
 class SkinStore;
 

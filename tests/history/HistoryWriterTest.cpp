@@ -84,6 +84,8 @@ std::vector<int> otherThreadsNice() {
             continue;
         std::ifstream stat(entry.path() / "stat");
         std::string text((std::istreambuf_iterator<char>(stat)), {});
+        if (text.rfind(')') == std::string::npos)
+            continue; // the thread ended meanwhile
         // After the name in brackets: state, then fields 4 to 19; nice is 19.
         std::istringstream fields(text.substr(text.rfind(')') + 2));
         std::string field;
@@ -98,15 +100,17 @@ std::vector<int> otherThreadsNice() {
 TEST(HistoryWriter, ItsThreadsRunBelowTheInterfaceThread) {
     test::TemporaryFolder folder;
     LogLines log;
-    const std::vector<int> before = otherThreadsNice();
+    // Other threads may come meanwhile (a sanitizer's own, say), at their
+    // own priority: only those lowered are counted.
+    const auto lowered = [] {
+        const std::vector<int> values = otherThreadsNice();
+        return std::count(values.begin(), values.end(), 10);
+    };
+    const auto before = lowered();
     HistoryWriter writer(folder.pathOf("history.sqlite"), log.sink(), fixedClock());
     writer.submit(cycleOf(kStart, "d", 3), kStart);
     writer.waitIdle();
-    std::vector<int> added = otherThreadsNice();
-    for (const int value : before)
-        if (const auto kept = std::find(added.begin(), added.end(), value); kept != added.end())
-            added.erase(kept);
-    EXPECT_EQ(added, (std::vector<int>{10, 10}));
+    EXPECT_EQ(lowered() - before, 2);
 }
 
 TEST(HistoryWriter, ADamagedFileIsMovedAsideOnceAndANewOneStarted) {

@@ -84,9 +84,13 @@ ClockPair clocksNow() {
     return best;
 }
 
-// When the kernel took the packet in, on the monotonic clock: the kernel
-// stamps it on the wall clock, so the stamp's age is taken off now.
-std::uint64_t arrivalMicroseconds(const msghdr& message, const ClockPair& now) {
+// When the kernel took the packet in: its stamp, on the wall clock, and the
+// same moment on the monotonic clock, the stamp's age taken off now.
+struct Arrival {
+    std::uint64_t monotonicUs = 0;
+    std::uint64_t stampRealUs = 0; // 0 without a usable stamp
+};
+Arrival arrivalOf(const msghdr& message, const ClockPair& now) {
     const std::uint64_t nowUs = now.monotonicUs;
     const std::uint64_t nowRealUs = now.realUs;
     for (const cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
@@ -98,10 +102,25 @@ std::uint64_t arrivalMicroseconds(const msghdr& message, const ClockPair& now) {
         const std::uint64_t stampUs = microsecondsOf(stamp);
         // A wall clock set back meanwhile makes the age meaningless.
         if (stampUs > nowRealUs || nowRealUs - stampUs > nowUs)
-            return nowUs;
-        return nowUs - (nowRealUs - stampUs);
+            return {nowUs, 0};
+        return {nowUs - (nowRealUs - stampUs), stampUs};
     }
-    return nowUs;
+    return {nowUs, 0};
+}
+
+// The round trip from the send to the kernel's stamp, both on the wall
+// clock: taking the stamp over to the monotonic clock is a few microseconds
+// off, as much as a reply on loopback takes. Without a stamp, or with a wall
+// clock moved meanwhile, it is the time on the monotonic clock.
+std::uint64_t roundTripOf(std::uint64_t startUs, std::uint64_t startRealUs,
+                          const Arrival& arrival) {
+    const std::uint64_t monotonic =
+        arrival.monotonicUs > startUs ? arrival.monotonicUs - startUs : 0;
+    if (arrival.stampRealUs < startRealUs || startRealUs == 0)
+        return monotonic;
+    const std::uint64_t real = arrival.stampRealUs - startRealUs;
+    constexpr std::uint64_t kClocksApartUs = 1000;
+    return real > monotonic + kClocksApartUs ? monotonic : real;
 }
 
 void closeDescriptor(int& fd) {
@@ -308,10 +327,11 @@ void SocketEchoPoller::transmit(Outgoing& outgoing, std::uint64_t startUs,
     // An error report about an earlier request stays pending on the socket
     // (its details wait in the error queue) and fails the next send, which
     // clears it: only a second failure is this request's own.
+    const std::uint64_t startRealUs = realtimeMicroseconds();
     if (!sendOnce() && !sendOnce())
         return complete(std::move(outgoing.done), failed(icmp::sendErrorStatus(errno)));
     inFlight_.push_back({std::move(outgoing.done), std::move(outgoing.target), outgoing.sequence,
-                         startUs, deadlineUs, std::move(outgoing.name)});
+                         startUs, startRealUs, deadlineUs, std::move(outgoing.name)});
 }
 
 bool SocketEchoPoller::openFamily(int family, FamilySocket& socket, EchoOutcome& failure) {
@@ -386,14 +406,18 @@ void SocketEchoPoller::readPackets(FamilySocket& socket, int family) {
         const ssize_t length = ::recvmsg(socket.fd, &message, MSG_DONTWAIT);
         if (length < 0)
             return;
-        if (from.ss_family == family)
-            judge(buffer_.data(), static_cast<std::size_t>(length), from, socket.raw,
-                  arrivalMicroseconds(message, now));
+        if (from.ss_family != family)
+            continue;
+        const Arrival arrival = arrivalOf(message, now);
+        judge(buffer_.data(), static_cast<std::size_t>(length), from, socket.raw,
+              arrival.monotonicUs, arrival.stampRealUs);
     }
 }
 
 void SocketEchoPoller::judge(const unsigned char* packet, std::size_t length,
-                             const sockaddr_storage& from, bool raw, std::uint64_t arrivedUs) {
+                             const sockaddr_storage& from, bool raw, std::uint64_t arrivedUs,
+                             std::uint64_t stampRealUs) {
+    const Arrival arrival{arrivedUs, stampRealUs};
     for (std::size_t i = 0; i < inFlight_.size(); ++i) {
         const InFlight& request = inFlight_[i];
         if (request.target.family != from.ss_family)
@@ -413,11 +437,11 @@ void SocketEchoPoller::judge(const unsigned char* packet, std::size_t length,
             continue;
         // What came after the deadline is judged as if it had been read
         // then, however late the event loop got to it.
-        if (arrivedUs > request.deadlineUs)
+        if (arrival.monotonicUs > request.deadlineUs)
             return finish(i, failed(IcmpStatus::RequestTimedOut));
         if (match.kind == IcmpMatch::Kind::Error)
             return finish(i, failed(match.status));
-        const std::uint64_t elapsed = arrivedUs > request.startUs ? arrivedUs - request.startUs : 0;
+        const std::uint64_t elapsed = roundTripOf(request.startUs, request.startRealUs, arrival);
         EchoOutcome outcome;
         outcome.answered = true;
         outcome.reply.address = from.ss_family == AF_INET

@@ -66,6 +66,7 @@ private:
         icmp::Target target;
         std::uint16_t sequence = 0;
         std::uint64_t startUs = 0;
+        std::uint64_t startRealUs = 0; // the same moment on the wall clock
         std::uint64_t deadlineUs = 0;
         std::string name; // the host name its address was looked up for, if any
     };
@@ -121,7 +122,7 @@ private:
     void readPackets(FamilySocket& socket, int family);
     void readErrorQueue(const FamilySocket& socket);
     void judge(const unsigned char* packet, std::size_t length, const sockaddr_storage& from,
-               bool raw, std::uint64_t arrivedUs);
+               bool raw, std::uint64_t arrivedUs, std::uint64_t stampRealUs);
     void expire();
     void finish(std::size_t index, EchoOutcome outcome);
     void complete(Done done, EchoOutcome outcome);

@@ -128,6 +128,8 @@ TEST_F(SocketEchoPollerTest, HeldRequestsLeaveTogetherAndCountFromTheirSend) {
     for (std::size_t i = 0; i + 1 < requests.size(); ++i) {
         SCOPED_TRACE(requests[i].host);
         EXPECT_TRUE(got.outcomes[i].answered) << got.outcomes[i].errorText;
+        // Loopback answers within microseconds, and still takes some.
+        EXPECT_GT(got.outcomes[i].reply.roundTripMicroseconds, 0u);
         EXPECT_LT(got.outcomes[i].reply.roundTripMicroseconds, kBatchTimeOutMs * 1000);
     }
 }
